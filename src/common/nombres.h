@@ -1,0 +1,24 @@
+#pragma once
+// Numbers as the system reads and writes them in texts.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Numeric value of a text: leading blanks skipped, digits up to the first other character,
+// 0 without digits ("12AB" is 12). A leading sign is taken.
+int64_t valeur(std::string_view texte);
+// A decimal value ("12,50" or "12.50"), for amounts and prices typed by the users.
+double valeurDecimale(std::string_view texte);
+// Nearest whole number, a half going to the even neighbour.
+int64_t arrondi(double x);
+// A number placed in a text: one blank before a non-negative number (" 53"), "-" otherwise.
+std::string nombreTexte(int64_t n);
+// Right-aligned in a field of the given width, blank-padded (no truncation of digits).
+std::string aDroite(std::string_view texte, size_t largeur, char remplissage = ' ');
+// Left-aligned, cut or blank-padded to the width.
+std::string aGauche(std::string_view texte, size_t largeur);
+// n written with leading zeros to the width ("00042").
+std::string zeros(int64_t n, size_t largeur);
+// Blanks off both ends (Trim).
+std::string_view rogner(std::string_view s);
+std::string rognerChaine(std::string_view s);

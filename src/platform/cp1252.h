@@ -1,0 +1,23 @@
+#pragma once
+// Text in memory and on disk is single-byte Windows-1252; the source is UTF-8.
+// Conversion happens only where text meets the screen, the printer or a source literal.
+#include <string>
+#include <string_view>
+
+namespace cp1252 {
+// UTF-8 to Windows-1252; a character the code page lacks becomes '?'.
+std::string depuisUtf8(std::string_view utf8);
+// Windows-1252 to UTF-8; the five undefined bytes map to their C1 control points.
+std::string versUtf8(std::string_view octets);
+// One byte's Unicode code point.
+char32_t unicode(unsigned char c);
+// Upper case as the system's UCase does on Windows-1252 text.
+std::string majuscules(std::string_view s);
+std::string minuscules(std::string_view s);
+}
+
+// "Fichier occupé "_w: a French literal as the system's own bytes.
+inline std::string operator""_w(const char* s, std::size_t n)
+{
+    return cp1252::depuisUtf8(std::string_view(s, n));
+}

@@ -1,0 +1,127 @@
+#pragma once
+// The one file API. Paths are Windows paths ("D:\VBKRX\tables\code.SSS"); each drive
+// letter X: is the folder x/ under the workstation root, and each component is matched
+// against the existing names without regard to case. Messages show the Windows path.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class Acces { Lecture, Ecriture, LectureEcriture, Ajout };
+
+// The sharing clause of an open, as Windows share modes.
+enum class Partage {
+    Aucun,                // no clause: shares with everyone, still meets others' denials
+    Partage,              // "Shared"
+    VerrouLecture,        // "Lock Read": denies readers
+    VerrouEcriture,       // "Lock Write": denies writers
+    VerrouLectureEcriture // "Lock Read Write": denies everyone
+};
+
+class Disque;
+
+// An open file. Positions are 1-based, as in the system's Get and Put.
+class Fichier {
+public:
+    ~Fichier();
+    Fichier(const Fichier&) = delete;
+    Fichier& operator=(const Fichier&) = delete;
+
+    const std::string& chemin() const { return chemin_; }
+    int64_t longueur() const;
+
+    // Reads up to n bytes at pos; fewer at the end of the file.
+    std::string lire(int64_t pos, size_t n);
+    // Reads exactly n bytes at pos, or fails with error 62.
+    std::string lireExact(int64_t pos, size_t n);
+    void ecrire(int64_t pos, std::string_view octets);
+    void ajouter(std::string_view octets);
+    void tronquer(int64_t longueur);
+
+    // Fixed-length records: record k (from 1) at (k - 1) * taille + 1.
+    std::string lireEnreg(int64_t k, size_t taille) { return lireExact((k - 1) * int64_t(taille) + 1, taille); }
+    void ecrireEnreg(int64_t k, std::string_view enreg) { ecrire((k - 1) * int64_t(enreg.size()) + 1, enreg); }
+
+    // Sequential reading: next line without its CR LF; false at the end.
+    bool lireLigne(std::string& ligne);
+    bool finFichier() const;
+    void ecrireLigne(std::string_view ligne); // appends the line and CR LF
+
+    // The system's Lock and Unlock on an open file; n = 0 means the whole file.
+    // Fails at once with error 70 when another holder has the range.
+    void verrouiller(int64_t pos = 1, int64_t n = 0);
+    void deverrouiller(int64_t pos = 1, int64_t n = 0);
+
+    void vider(); // flush to the disk
+
+private:
+    friend class Disque;
+    Fichier(int fd, int fdVerrou, std::string chemin, Acces acces);
+    void verifierPlage(int64_t pos, int64_t n, bool ecriture) const;
+    int fd_;
+    int fdVerrou_;
+    std::string chemin_;
+    Acces acces_;
+    int64_t posLigne_ = 0;
+    std::string tampon_;
+    size_t posTampon_ = 0;
+    bool finAtteinte_ = false;
+};
+
+class Disque {
+public:
+    // racine: the workstation root, where drive X: is the folder x/.
+    explicit Disque(std::filesystem::path racine);
+
+    const std::filesystem::path& racine() const { return racine_; }
+
+    // The host path of a Windows path: existing components in their stored case,
+    // missing ones as written.
+    std::filesystem::path hote(std::string_view chemin) const;
+
+    bool existe(std::string_view chemin) const;
+    bool estDossier(std::string_view chemin) const;
+    bool estFichier(std::string_view chemin) const;
+    // FileLen: 53 when absent.
+    int64_t longueur(std::string_view chemin) const;
+
+    // Whole file in one read; 53 when absent, 76 when its folder is missing.
+    std::string lireTout(std::string_view chemin) const;
+    // Replaces the file whole through a temporary beside it: a failure leaves the old content.
+    void ecrireTout(std::string_view chemin, std::string_view octets);
+    void ajouter(std::string_view chemin, std::string_view octets);
+    // "Open for read-write creates the file": the file exists afterwards.
+    void creerSiAbsent(std::string_view chemin);
+
+    std::unique_ptr<Fichier> ouvrir(std::string_view chemin, Acces acces,
+                                    Partage partage = Partage::Aucun);
+
+    // MkDir: 75 when it exists, 76 when the parent is missing.
+    void creerDossier(std::string_view chemin);
+    void creerDossiers(std::string_view chemin); // every missing level, no error
+    void supprimer(std::string_view chemin);      // Kill: 53 when absent
+    void supprimerDossier(std::string_view chemin);
+    void copier(std::string_view source, std::string_view cible);
+    void renommer(std::string_view ancien, std::string_view nouveau);
+    // Names in a folder matching a pattern with * and ? (case-insensitive), sorted.
+    std::vector<std::string> lister(std::string_view dossier, std::string_view motif = "*") const;
+
+    // Joins Windows path components with one backslash.
+    static std::string joindre(std::string_view a, std::string_view b);
+
+    // For tests: makes the next whole-file writes fail after n bytes.
+    void simulerPanneEcriture(int64_t apresOctets) { panneApres_ = apresOctets; }
+
+private:
+    std::filesystem::path resoudre(std::string_view chemin, bool& trouve) const;
+    void oublier(const std::filesystem::path& dossier) const;
+    const std::vector<std::string>& noms(const std::filesystem::path& dossier) const;
+    std::filesystem::path racine_;
+    mutable std::mutex mutex_;
+    mutable std::map<std::filesystem::path, std::vector<std::string>> cache_;
+    int64_t panneApres_ = -1;
+};

@@ -1,0 +1,28 @@
+#include <gtest/gtest.h>
+#include "platform/disque.h"
+#include "platform/erreurs.h"
+#include "support/support.h"
+
+namespace fs = std::filesystem;
+
+TEST(Chemins, LettreDeLecteurEtCasseIndifferente)
+{
+    essai::RacineTemporaire r;
+    r.ecrire("d/VBKRX/Tables/code.SSS", "abc");
+    Disque d(r.chemin());
+    EXPECT_EQ(d.hote("D:\\vbkrx\\TABLES\\CODE.sss"), r.chemin() / "d/VBKRX/Tables/code.SSS");
+    EXPECT_EQ(d.lireTout("d:/VBKRX/tables/Code.SSS"), "abc");
+    // A new name is created as written, under the existing folders' own spelling.
+    d.ecrireTout("D:\\VBKRX\\TABLES\\Nouveau.SSS", "x");
+    EXPECT_TRUE(fs::exists(r.chemin() / "d/VBKRX/Tables/Nouveau.SSS"));
+}
+
+TEST(Chemins, ErreursDuSysteme)
+{
+    essai::RacineTemporaire r;
+    Disque d(r.chemin());
+    try { d.lireTout("C:\\absent.txt"); FAIL(); } catch (const ErreurSysteme& e) { EXPECT_EQ(e.numero(), 53); EXPECT_EQ(e.chemin(), "C:\\absent.txt"); }
+    try { d.ecrireTout("C:\\nulle\\part.txt", "x"); FAIL(); } catch (const ErreurSysteme& e) { EXPECT_EQ(e.numero(), 76); }
+    d.creerDossier("C:\\basic");
+    try { d.creerDossier("C:\\BASIC"); FAIL(); } catch (const ErreurSysteme& e) { EXPECT_EQ(e.numero(), 75); }
+}
