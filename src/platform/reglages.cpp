@@ -4,9 +4,40 @@
 #include <QSettings>
 #include <QString>
 
+#include <QFile>
+#include <QStringList>
+
 namespace {
 QString q(const std::string& s) { return QString::fromStdString(cp1252::versUtf8(s)); }
 std::string w(const QString& s) { return cp1252::depuisUtf8(s.toStdString()); }
+
+// A value written by hand with commas and no quotes, such as an address, comes out of
+// Qt as a list: the line of the file itself gives it back as typed.
+QString ligneBrute(const QString& fichier, const QString& cle)
+{
+    QString groupe = "General", nom = cle;
+    int k = cle.lastIndexOf('/');
+    if (k >= 0) { groupe = cle.left(k); nom = cle.mid(k + 1); }
+    QFile f(fichier);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QString courant = "General";
+    for (const QByteArray& brut : f.readAll().split('\n')) {
+        QString l = QString::fromUtf8(brut).trimmed();
+        if (l.startsWith('[') && l.endsWith(']')) { courant = l.mid(1, l.size() - 2); continue; }
+        int e = l.indexOf('=');
+        if (e > 0 && courant == groupe && l.left(e).trimmed() == nom) return l.mid(e + 1).trimmed();
+    }
+    return {};
+}
+
+QString texte(const QVariant& v, const QString& fichier, const QString& cle)
+{
+    if (v.typeId() == QMetaType::QStringList) {
+        QString l = fichier.isEmpty() ? QString() : ligneBrute(fichier, cle);
+        return l.isEmpty() ? v.toStringList().join(", ") : l;
+    }
+    return v.toString();
+}
 }
 
 Reglages::Reglages(std::filesystem::path fichier) : fichier_(std::move(fichier)) {}
@@ -19,7 +50,7 @@ std::string Reglages::lire(const std::string& app, const std::string& section,
     if (fichier_.empty()) s = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, "qon", q(app));
     else s = std::make_unique<QSettings>(QString::fromStdString(fichier_.string()), QSettings::IniFormat);
     QString k = fichier_.empty() ? q(section) + "/" + q(cle) : q(app) + "." + q(section) + "/" + q(cle);
-    return w(s->value(k, q(defaut)).toString());
+    return w(texte(s->value(k, q(defaut)), s->fileName(), k));
 }
 
 void Reglages::ecrire(const std::string& app, const std::string& section,
@@ -38,7 +69,7 @@ ReglagesInstallation::ReglagesInstallation(std::filesystem::path f) : fichier_(s
 std::string ReglagesInstallation::lire(const std::string& cle, const std::string& defaut) const
 {
     QSettings s(QString::fromStdString(fichier_.string()), QSettings::IniFormat);
-    return w(s.value(q(cle), q(defaut)).toString());
+    return w(texte(s.value(q(cle), q(defaut)), s.fileName(), q(cle)));
 }
 
 void ReglagesInstallation::ecrire(const std::string& cle, const std::string& valeur)
@@ -60,7 +91,7 @@ std::map<std::string, std::string> ReglagesInstallation::groupe(const std::strin
     QSettings s(QString::fromStdString(fichier_.string()), QSettings::IniFormat);
     std::map<std::string, std::string> r;
     s.beginGroup(q(section));
-    for (const auto& k : s.childKeys()) r[w(k)] = w(s.value(k).toString());
+    for (const auto& k : s.childKeys()) r[w(k)] = w(texte(s.value(k), s.fileName(), q(section) + "/" + k));
     s.endGroup();
     return r;
 }
