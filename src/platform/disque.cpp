@@ -268,13 +268,28 @@ void Fichier::ecrire(int64_t pos, std::string_view octets)
 
 void Fichier::ajouter(std::string_view octets)
 {
-    ecrire(longueur() + 1, octets);
+    if (acces_ != Acces::Ajout) {
+        ecrire(longueur() + 1, octets);
+        return;
+    }
+    // Opened for append: each write lands at the end as it is then, so that two
+    // workstations appending to one log never write over each other's lines.
+    verifierPlage(longueur() + 1, int64_t(octets.size()), true);
+    ecrireToutFd(fd_, octets, chemin_);
 }
 
 void Fichier::tronquer(int64_t l)
 {
     if (acces_ == Acces::Lecture) throw ErreurSysteme(err::ModeFichierIncorrect, chemin_);
+    if (autreTient(fd_, off_t(l), BASE - off_t(l), F_WRLCK)) throw ErreurSysteme(err::PermissionRefusee, chemin_);
     if (ftruncate(fd_, off_t(l)) != 0) throw ErreurSysteme(numeroErrno(errno, false), chemin_);
+}
+
+void Fichier::remplacerTout(std::string_view octets)
+{
+    ecrire(1, octets);
+    tronquer(int64_t(octets.size()));
+    vider();
 }
 
 bool Fichier::lireLigne(std::string& ligne)
@@ -618,7 +633,7 @@ std::unique_ptr<Fichier> Disque::ouvrir(std::string_view chemin, Acces acces, Pa
     if (ecrit) {
         struct stat st {};
         if (::stat(h.c_str(), &st) == 0 && lectureSeule(st)) throw ErreurSysteme(err::AccesChemin, c);
-        fd = ::open(h.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        fd = ::open(h.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | (acces == Acces::Ajout ? O_APPEND : 0), 0666);
     } else {
         fd = ::open(h.c_str(), O_RDWR | O_CLOEXEC);
         if (fd < 0) {
@@ -644,7 +659,7 @@ std::unique_ptr<Fichier> Disque::ouvrir(std::string_view chemin, Acces acces, Pa
         throw ErreurSysteme(err::PermissionRefusee, c);
     }
     std::unique_ptr<Fichier> f(new Fichier(fd, c, acces));
-    if (acces == Acces::Ecriture) f->tronquer(0);
+    if (acces == Acces::Ecriture) f->tronquer(0); // 70 while another holder has a range locked
     return f;
 }
 

@@ -41,8 +41,12 @@ public:
     // Reads exactly n bytes at pos, or fails with error 62.
     std::string lireExact(int64_t pos, size_t n);
     void ecrire(int64_t pos, std::string_view octets);
-    void ajouter(std::string_view octets);
+    void ajouter(std::string_view octets); // opened for append: at the end as it is then
     void tronquer(int64_t longueur);
+    // The whole content of a file held open under a clause, written in place through this
+    // open (Disque::ecrireTout would meet this very clause). Not proof against a crash:
+    // files that are not held are rewritten with Disque::ecrireTout.
+    void remplacerTout(std::string_view octets);
 
     // Fixed-length records: record k (from 1) at (k - 1) * taille + 1; k < 1 fails with 63.
     std::string lireEnreg(int64_t k, size_t taille);
@@ -94,7 +98,8 @@ public:
     // A component with one of < > : " | ? * or a control character fails with 52.
     std::string lireTout(std::string_view chemin) const;
     // Replaces the file whole through a temporary beside it: a failure leaves the old content.
-    // 70 while another holder writes it, denies writers or has locked a range.
+    // 70 while another open (of this program too) writes it, denies writers or has locked
+    // a range; a reader that holds it keeps reading the old content.
     void ecrireTout(std::string_view chemin, std::string_view octets);
     void ajouter(std::string_view chemin, std::string_view octets);
     // "Open for read-write creates the file": the file exists afterwards.

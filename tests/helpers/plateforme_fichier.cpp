@@ -2,6 +2,7 @@
 // stdin and answers one line on stdout: "OK [data]" or "ERR <number>".
 //   ouvrir <chemin> <L|E|LE|A> <aucun|partage|vl|ve|vle>
 //   lire <pos> <n> | ecrire <pos> <texte> | verrouiller <pos> <n> | deverrouiller <pos> <n>
+//   ajouter <n> <texte> (n lines through the open file)
 //   fermer | limite <octets> | ecriretout <chemin> <taille> <octet> | quitter
 // ecriretout answers "DEBUT" just before it starts writing.
 #include "platform/disque.h"
@@ -50,6 +51,11 @@ int main(int argc, char** argv)
                 int64_t pos, n;
                 in >> pos >> n;
                 if (cmd == "verrouiller") f->verrouiller(pos, n); else f->deverrouiller(pos, n);
+                repondre("OK");
+            } else if (cmd == "ajouter") {
+                int n; std::string t;
+                in >> n >> t;
+                for (int k = 0; k < n; ++k) f->ecrireLigne(t);
                 repondre("OK");
             } else if (cmd == "fermer") {
                 f.reset();

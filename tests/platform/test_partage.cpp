@@ -224,4 +224,48 @@ TEST_F(Partages, VerrouillageDePlages)
     EXPECT_EQ(f->lire(1, 40), "xxxxxxxxxxBBBByBBBBBxxxxxccccczzz");
 }
 
+TEST_F(Partages, DeuxPostesAjoutentAuMemeJournal)
+{
+    // Appends from two processes at once: every line whole, none written over.
+    disque.ecrireTout(CHEMIN, "");
+    auto p = lancer();
+    ASSERT_EQ(p.commande(std::string("ouvrir ") + CHEMIN + " A aucun"), "OK");
+    auto f = disque.ouvrir(CHEMIN, Acces::Ajout);
+    p.envoyer("ajouter 3000 enfant");
+    for (int k = 0; k < 3000; ++k) f->ecrireLigne("parent");
+    ASSERT_EQ(p.lireLigne(), "OK");
+    f.reset();
+    auto l = disque.ouvrir(CHEMIN, Acces::Lecture);
+    int enfant = 0, parent = 0, autre = 0;
+    std::string ligne;
+    while (l->lireLigne(ligne)) (ligne == "enfant" ? enfant : ligne == "parent" ? parent : autre)++;
+    EXPECT_EQ(enfant, 3000);
+    EXPECT_EQ(parent, 3000);
+    EXPECT_EQ(autre, 0);
+}
+
+TEST_F(Partages, SortieEtTroncatureRespectentLesPlages)
+{
+    auto p = lancer();
+    ASSERT_EQ(p.commande(std::string("ouvrir ") + CHEMIN + " LE partage"), "OK");
+    ASSERT_EQ(p.commande("verrouiller 31 10"), "OK");
+    EXPECT_EQ(essaiOuvrir(disque, {"E", "aucun"}), 70);
+    EXPECT_THROW(disque.ouvrir(CHEMIN, Acces::LectureEcriture)->tronquer(35), ErreurSysteme);
+    disque.ouvrir(CHEMIN, Acces::LectureEcriture)->tronquer(40); // below the range: nothing cut
+    EXPECT_EQ(racine.lire("d/VBKRX/base202/AD202603.SSS"), std::string(40, '.'));
+}
+
+TEST_F(Partages, RemplacerUnFichierTenu)
+{
+    // A file held under "Lock Read Write" is rewritten through its own open; a whole-file
+    // rewrite beside it meets its clause.
+    auto f = disque.ouvrir(CHEMIN, Acces::LectureEcriture, Partage::VerrouLectureEcriture);
+    EXPECT_THROW(disque.ecrireTout(CHEMIN, "x"), ErreurSysteme);
+    f->remplacerTout("court");
+    auto p = lancer();
+    EXPECT_EQ(p.commande(std::string("ouvrir ") + CHEMIN + " L partage"), "ERR 70");
+    f.reset();
+    EXPECT_EQ(disque.lireTout(CHEMIN), "court");
+}
+
 } // namespace

@@ -149,6 +149,7 @@ TEST_F(ProgrammesEssai, CodesDeFinEtEchecs)
 TEST_F(ProgrammesEssai, ProgrammeDerriereChaqueNom)
 {
     EXPECT_EQ(progs.programme("QDX"), essai::aide("plateforme_arguments").string());
+    EXPECT_EQ(progs.programme("QDX.exe"), essai::aide("plateforme_arguments").string());
     inst.ecrire("programmes/volen_excel", "/usr/bin/libreoffice");
     EXPECT_EQ(progs.programme("volen_excel"), "/usr/bin/libreoffice");
     inst.supprimer("programmes/volen_excel");
