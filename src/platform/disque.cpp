@@ -251,7 +251,8 @@ void Fichier::ecrireEnreg(int64_t k, std::string_view enreg)
 
 void Fichier::ecrire(int64_t pos, std::string_view octets)
 {
-    if (acces_ == Acces::Lecture) throw ErreurSysteme(err::ModeFichierIncorrect, chemin_);
+    // Input files take no write; append files take only appends.
+    if (acces_ == Acces::Lecture || acces_ == Acces::Ajout) throw ErreurSysteme(err::ModeFichierIncorrect, chemin_);
     if (pos < 1) throw ErreurSysteme(err::NumeroEnregIncorrect, chemin_);
     verifierPlage(pos, int64_t(octets.size()), true);
     size_t fait = 0;

@@ -107,7 +107,8 @@ TEST_F(DisqueEssai, NumerosDErreur)
         {"record 0", [&] { d.ouvrir("C:\\basic\\ZZACCSSS.1", Acces::Lecture)->lireEnreg(0, 5); }, 63, "C:\\basic\\ZZACCSSS.1"},
         {"write a file opened for input", [&] { d.ouvrir("C:\\basic\\ZZACCSSS.1", Acces::Lecture)->ecrire(1, "x"); }, 54, "C:\\basic\\ZZACCSSS.1"},
         {"read a file opened for output", [&] { d.ouvrir("C:\\basic\\sortie", Acces::Ecriture)->lire(1, 1); }, 54, "C:\\basic\\sortie"},
-        {"disk full", [&] { d.ouvrir("/dev/full", Acces::Ajout)->ecrire(1, "x"); }, 61, "/dev/full"},
+        {"write into a file opened for append", [&] { d.ouvrir("C:\\basic\\ZZACCSSS.1", Acces::Ajout)->ecrire(1, "x"); }, 54, "C:\\basic\\ZZACCSSS.1"},
+        {"disk full", [&] { d.ouvrir("/dev/full", Acces::Ajout)->ajouter("x"); }, 61, "/dev/full"},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.quoi);
