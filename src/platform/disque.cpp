@@ -557,8 +557,7 @@ void Disque::ecrireTout(std::string_view chemin, std::string_view octets)
         }
         if (fdv >= 0) {
             bool libre = prendrePartage(fdv, inscriptible, false, true, false, true) &&
-                         !autreTient(fdv, 0, BASE, F_WRLCK) && // a range locked by another
-                         !autreTient(fdv, OCT_ECRIT, 1, F_WRLCK);
+                         !autreTient(fdv, 0, BASE, F_WRLCK); // a range locked by another
             if (!libre) {
                 ::close(fdv);
                 throw ErreurSysteme(err::PermissionRefusee, c);

@@ -1,5 +1,6 @@
 #include "platform/reglages.h"
 #include "platform/cp1252.h"
+#include "platform/erreurs.h"
 
 #include <QSettings>
 #include <QString>
@@ -28,6 +29,14 @@ QString ligneBrute(const QString& fichier, const QString& cle)
         if (e > 0 && courant == groupe && l.left(e).trimmed() == nom) return l.mid(e + 1).trimmed();
     }
     return {};
+}
+
+// A setting that could not be stored is a failure, never a silent success.
+void verifier(QSettings& s)
+{
+    s.sync();
+    if (s.status() != QSettings::NoError)
+        throw ErreurSysteme(err::AccesChemin, cp1252::depuisUtf8(s.fileName().toStdString()));
 }
 
 QString texte(const QVariant& v, const QString& fichier, const QString& cle)
@@ -61,7 +70,7 @@ void Reglages::ecrire(const std::string& app, const std::string& section,
     else s = std::make_unique<QSettings>(QString::fromStdString(fichier_.string()), QSettings::IniFormat);
     QString k = fichier_.empty() ? q(section) + "/" + q(cle) : q(app) + "." + q(section) + "/" + q(cle);
     s->setValue(k, q(valeur));
-    s->sync();
+    verifier(*s);
 }
 
 ReglagesInstallation::ReglagesInstallation(std::filesystem::path f) : fichier_(std::move(f)) {}
@@ -76,14 +85,14 @@ void ReglagesInstallation::ecrire(const std::string& cle, const std::string& val
 {
     QSettings s(QString::fromStdString(fichier_.string()), QSettings::IniFormat);
     s.setValue(q(cle), q(valeur));
-    s.sync();
+    verifier(s);
 }
 
 void ReglagesInstallation::supprimer(const std::string& cle)
 {
     QSettings s(QString::fromStdString(fichier_.string()), QSettings::IniFormat);
     s.remove(q(cle));
-    s.sync();
+    verifier(s);
 }
 
 std::map<std::string, std::string> ReglagesInstallation::groupe(const std::string& section) const

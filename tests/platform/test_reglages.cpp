@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/cp1252.h"
+#include "platform/erreurs.h"
 #include "platform/horloge.h"
 #include "platform/programmes.h"
 #include "platform/reglages.h"
@@ -79,6 +80,21 @@ TEST(ReglagesInstallation, FichierEcritALaMain)
     EXPECT_EQ(inst.lire("support/adresse"), "12, rue de l'Hôpital, 75000 Paris"_w);
     EXPECT_EQ(inst.lire("programmes/volen_excel"), "/usr/bin/libreoffice");
     EXPECT_EQ(inst.groupe("support").at("adresse"), "12, rue de l'Hôpital, 75000 Paris"_w);
+}
+
+TEST(ReglagesInstallation, EcritureImpossibleSignalee)
+{
+    essai::RacineTemporaire r;
+    r.ecrire("pas-un-dossier", "x");
+    ReglagesInstallation inst(r.chemin() / "pas-un-dossier/installation.ini");
+    try {
+        inst.ecrire("support/telephone", "1");
+        FAIL() << "a setting that was not stored reported as stored";
+    } catch (const ErreurSysteme& e) {
+        EXPECT_EQ(e.numero(), 75);
+    }
+    Reglages reg(r.chemin() / "pas-un-dossier/utilisateur.ini");
+    EXPECT_THROW(reg.ecrire("KRX", "fiche", "curseur", "3"), ErreurSysteme);
 }
 
 TEST(Horloge, FixeeOuReelle)
