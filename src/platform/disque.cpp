@@ -97,6 +97,16 @@ bool caractereInterdit(unsigned char c)
     return c < 0x20 || c == '<' || c == '>' || c == ':' || c == '"' || c == '|' || c == '?' || c == '*';
 }
 
+// Windows drops the blanks and dots that end a name: "moulin " and "moulin." are "moulin".
+std::string nomWindows(std::string comp, std::string_view chemin)
+{
+    while (!comp.empty() && (comp.back() == ' ' || comp.back() == '.')) comp.pop_back();
+    if (comp.empty()) throw ErreurSysteme(err::NomFichierIncorrect, affiche(chemin));
+    for (unsigned char ch : comp)
+        if (caractereInterdit(ch)) throw ErreurSysteme(err::NomFichierIncorrect, affiche(chemin));
+    return comp;
+}
+
 bool estDossierHote(const fs::path& p)
 {
     struct stat st {};
@@ -434,8 +444,7 @@ fs::path Disque::resoudre(std::string_view chemin, bool& trouve) const
             if (profondeur == 0) p = plancher;
             continue;
         }
-        for (unsigned char ch : comp)
-            if (caractereInterdit(ch)) throw ErreurSysteme(err::NomFichierIncorrect, affiche(chemin));
+        comp = nomWindows(std::move(comp), chemin);
         ++profondeur;
         std::string hoteComp = cp1252::versUtf8(comp);
         if (trouve) {
@@ -472,10 +481,8 @@ fs::path Disque::hote(std::string_view chemin) const
 fs::path Disque::hoteNouveauNom(std::string_view chemin) const
 {
     auto [dossier, nom] = separer(chemin);
-    for (unsigned char ch : nom)
-        if (caractereInterdit(ch)) throw ErreurSysteme(err::NomFichierIncorrect, affiche(chemin));
     if (nom.empty() || nom == "." || nom == "..") return hote(chemin);
-    return hote(dossier.empty() ? std::string(".") : dossier) / cp1252::versUtf8(nom);
+    return hote(dossier.empty() ? std::string(".") : dossier) / cp1252::versUtf8(nomWindows(nom, chemin));
 }
 
 bool Disque::existe(std::string_view chemin) const

@@ -51,6 +51,12 @@ TEST_F(DisqueEssai, CheminsWindows)
     EXPECT_TRUE(fs::exists(r.chemin() / "d/VBKRX/TRAVAIL" / cp1252::versUtf8("Général.txt"_w)));
     EXPECT_EQ(d.lireTout("D:\\vbkrx\\Travail\\GÉNÉRAL.TXT"_w), "g");
     EXPECT_EQ(d.lister("D:\\VBKRX\\TRAVAIL"), std::vector<std::string>{"Général.txt"_w});
+    // Blanks and dots ending a name are dropped, as Windows does.
+    d.ecrireTout("D:\\VBKRX\\moulin  ", "m");
+    EXPECT_TRUE(fs::exists(r.chemin() / "d/VBKRX/moulin"));
+    EXPECT_EQ(d.lireTout("D:\\VBKRX \\MOULIN."), "m");
+    d.renommer("D:\\VBKRX\\moulin", "D:\\VBKRX\\sauvegarde.txt ");
+    EXPECT_TRUE(fs::exists(r.chemin() / "d/VBKRX/sauvegarde.txt"));
 }
 
 TEST_F(DisqueEssai, NomFaitParUnAutrePosteALInstant)
@@ -102,6 +108,7 @@ TEST_F(DisqueEssai, NumerosDErreur)
         {"a name with *", [&] { d.lireTout("C:\\basic\\a*b"); }, 52, "C:\\basic\\a*b"},
         {"a name with |", [&] { d.ecrireTout("C:\\basic\\a|b", "x"); }, 52, "C:\\basic\\a|b"},
         {"a name with :", [&] { d.creerDossier("C:\\basic\\a:b"); }, 52, "C:\\basic\\a:b"},
+        {"a name of blanks", [&] { d.ecrireTout("C:\\basic\\   ", "x"); }, 52, "C:\\basic\\   "},
         {"a folder with ?", [&] { d.ouvrir("C:\\ba?ic\\ZZACCSSS.1", Acces::Lecture); }, 52, "C:\\ba?ic\\ZZACCSSS.1"},
         {"input past the end", [&] { d.ouvrir("C:\\basic\\ZZACCSSS.1", Acces::Lecture)->lireExact(4, 3); }, 62, "C:\\basic\\ZZACCSSS.1"},
         {"record 0", [&] { d.ouvrir("C:\\basic\\ZZACCSSS.1", Acces::Lecture)->lireEnreg(0, 5); }, 63, "C:\\basic\\ZZACCSSS.1"},
