@@ -105,6 +105,12 @@ public:
     // "Open for read-write creates the file": the file exists afterwards.
     void creerSiAbsent(std::string_view chemin);
 
+    // Open with a sharing clause, enforced between processes and hosts. Fails at once with
+    // 70 when another open's clause or access conflicts (the caller shows its busy message
+    // and retries or skips); 53 or 76 when absent (every access but Lecture creates the
+    // file); 75 for a folder or a read-only file opened to write. Ecriture empties the
+    // file once the clause is granted; Ajout takes appends only. The clause ends with the
+    // Fichier, or with the death of the process.
     std::unique_ptr<Fichier> ouvrir(std::string_view chemin, Acces acces,
                                     Partage partage = Partage::Aucun);
 
