@@ -268,4 +268,19 @@ TEST_F(Partages, RemplacerUnFichierTenu)
     EXPECT_EQ(disque.lireTout(CHEMIN), "court");
 }
 
+TEST_F(Partages, VerrouLectureEcritureExclutVraiment)
+{
+    // Four processes bump one counter under "Lock Read Write", as case creation bumps its
+    // counter file: no increment is lost, so no two of them ever held it together.
+    disque.ecrireTout(CHEMIN, "0000000000");
+    std::vector<std::unique_ptr<essai::Processus>> ps;
+    for (int k = 0; k < 4; ++k) {
+        ps.push_back(std::make_unique<essai::Processus>(
+            std::vector<std::string>{essai::aide("plateforme_fichier").string(), racine.chemin().string()}));
+        ps.back()->envoyer(std::string("compter ") + CHEMIN + " 300");
+    }
+    for (auto& p : ps) EXPECT_EQ(p->lireLigne(), "OK");
+    EXPECT_EQ(disque.lireTout(CHEMIN), "0000001200");
+}
+
 } // namespace
