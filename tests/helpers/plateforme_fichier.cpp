@@ -5,6 +5,7 @@
 //   ajouter <n> <texte> (n lines through the open file)
 //   compter <chemin> <n>: n times, open under "Lock Read Write" (again while busy), add 1
 //   to the 10-digit counter the file holds, close
+//   utilisateur <nom> (runs on as that user: files it may only read)
 //   fermer | limite <octets> | ecriretout <chemin> <taille> <octet> | quitter
 // ecriretout answers "DEBUT" just before it starts writing.
 #include "platform/disque.h"
@@ -13,7 +14,10 @@
 #include <cstdio>
 #include <iostream>
 #include <sstream>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 int main(int argc, char** argv)
 {
@@ -77,6 +81,12 @@ int main(int argc, char** argv)
                     c->ecrire(1, t);
                 }
                 repondre("OK");
+            } else if (cmd == "utilisateur") {
+                std::string nom;
+                in >> nom;
+                passwd* pw = getpwnam(nom.c_str());
+                bool ok = pw && setgroups(0, nullptr) == 0 && setgid(pw->pw_gid) == 0 && setuid(pw->pw_uid) == 0;
+                repondre(ok ? "OK" : "ERR ?");
             } else if (cmd == "fermer") {
                 f.reset();
                 repondre("OK");
