@@ -118,4 +118,21 @@ void avecImprimante(Dialogues& d, const std::function<void()>& etape, std::strin
     }
 }
 
+std::string messageOccupe() { return "Fichier occupé "_w; }
+std::string messageReserve() { return "Dossier réservé"_w; }
+
+void avecOccupe(Dialogues& d, const std::function<void()>& etape, const std::string& message,
+                int boutons)
+{
+    for (;;) {
+        try {
+            etape();
+            return;
+        } catch (const ErreurSysteme& e) {
+            if (e.numero() != err::PermissionRefusee) throw;
+            d.message(message, boutons);
+        }
+    }
+}
+
 } // namespace echec

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-class Dialogues;
+#include "platform/dialogues.h"
 
 // The end of the program after a fatal box; caught at the top, where all files are closed.
 class FinProgramme : public std::runtime_error {
@@ -72,5 +72,13 @@ inline constexpr std::string_view InviteImprimanteQuitter = "Pour quitter appuye
 // Other failures go to the caller.
 void avecImprimante(Dialogues& d, const std::function<void()>& etape,
                     std::string_view invite = InviteImprimante, bool avecErreur = true);
+
+// The busy messages: "Fichier occupé " and "Dossier réservé".
+std::string messageOccupe();
+std::string messageReserve();
+// Runs a step until no other workstation holds its file: on error 70 the busy box, then
+// the step again. Other failures go to the caller.
+void avecOccupe(Dialogues& d, const std::function<void()>& etape, const std::string& message,
+                int boutons = vb::OKOnly + vb::Critical);
 
 } // namespace echec

@@ -98,3 +98,20 @@ TEST(Echec, ImprimanteReessaieJusquAEtoile)
     }
     EXPECT_TRUE(f.vus().empty());
 }
+
+TEST(Echec, OccupeReessaieLaMemeEtape)
+{
+    EXPECT_EQ(messageOccupe(), "Fichier occup\xE9 ");
+    EXPECT_EQ(messageReserve(), "Dossier r\xE9serv\xE9");
+    DialoguesScriptes d;
+    d.attendMessage(messageReserve()).attendMessage(messageReserve());
+    int essais = 0;
+    avecOccupe(d, [&] { if (++essais < 3) throw ErreurSysteme(70, "D:\\VBKRX\\dossier0\\fixe.KRX"); },
+               messageReserve());
+    EXPECT_EQ(essais, 3);
+    d.verifierFin();
+    // Any other failure is the caller's.
+    DialoguesScriptes e;
+    EXPECT_THROW(avecOccupe(e, [] { throw ErreurSysteme(62); }, messageOccupe()), ErreurSysteme);
+    EXPECT_TRUE(e.vus().empty());
+}
