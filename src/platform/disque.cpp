@@ -370,6 +370,12 @@ void Fichier::vider()
 
 Disque::Disque(fs::path racine) : racine_(std::move(racine)) {}
 
+void Disque::associerLecteur(char lecteur, fs::path dossier)
+{
+    std::lock_guard l(mutex_);
+    lecteurs_[char(std::tolower((unsigned char)lecteur))] = std::move(dossier);
+}
+
 std::string Disque::joindre(std::string_view a, std::string_view b)
 {
     std::string r(a);
@@ -424,11 +430,16 @@ fs::path Disque::resoudre(std::string_view chemin, bool& trouve) const
     std::replace(c.begin(), c.end(), '/', '\\');
     fs::path p = racine_;
     size_t i = 0;
+    char lecteur = 0;
     if (c.size() >= 2 && c[1] == ':' && std::isalpha((unsigned char)c[0])) {
-        p /= std::string(1, char(std::tolower((unsigned char)c[0])));
+        lecteur = char(std::tolower((unsigned char)c[0]));
         i = 2;
     } else if (!c.empty() && c[0] == '\\') {
-        p /= "c";
+        lecteur = 'c';
+    }
+    if (lecteur) {
+        auto it = lecteurs_.find(lecteur);
+        p = it != lecteurs_.end() ? it->second : racine_ / std::string(1, lecteur);
     }
     const fs::path plancher = p; // ".." never climbs above the drive
     size_t profondeur = 0;
