@@ -496,6 +496,11 @@ fs::path Disque::hoteNouveauNom(std::string_view chemin) const
     return hote(dossier.empty() ? std::string(".") : dossier) / cp1252::versUtf8(nomWindows(nom, chemin));
 }
 
+std::string Disque::argumentHote(std::string_view chemin) const
+{
+    return cp1252::depuisUtf8(hote(chemin).string());
+}
+
 bool Disque::existe(std::string_view chemin) const
 {
     struct stat st {};

@@ -90,6 +90,9 @@ public:
     // The host path of a Windows path: existing components in their stored case,
     // missing ones as written.
     std::filesystem::path hote(std::string_view chemin) const;
+    // The same, as Windows-1252 text: what goes into an outside program's argument list
+    // (Programmes turns its arguments to the host's text form).
+    std::string argumentHote(std::string_view chemin) const;
 
     bool existe(std::string_view chemin) const;
     bool estDossier(std::string_view chemin) const;
