@@ -570,16 +570,13 @@ void Disque::ecrireTout(std::string_view chemin, std::string_view octets)
 
     // While the new content is written the old file is held as an open for output that
     // denies writers: nobody writes into a file about to be replaced.
+    // A user who may not write the file may not replace it either.
     int fdv = -1;
     if (existait) {
-        bool inscriptible = true;
         fdv = ::open(h.c_str(), O_RDWR | O_CLOEXEC);
-        if (fdv < 0) {
-            fdv = ::open(h.c_str(), O_RDONLY | O_CLOEXEC);
-            inscriptible = false;
-        }
+        if (fdv < 0 && errno != ENOENT) throw ErreurSysteme(numeroErrno(errno, false), c);
         if (fdv >= 0) {
-            bool libre = prendrePartage(fdv, inscriptible, false, true, false, true) &&
+            bool libre = prendrePartage(fdv, true, false, true, false, true) &&
                          !autreTient(fdv, 0, BASE, F_WRLCK); // a range locked by another
             if (!libre) {
                 ::close(fdv);

@@ -323,6 +323,14 @@ TEST_F(Partages, PosteQuiNePeutQueLire)
     EXPECT_EQ(p.commande(std::string("ouvrir ") + CHEMIN + " L aucun"), "OK");
     EXPECT_EQ(p.commande("lire 1 5"), "ERR 70");
     EXPECT_EQ(p.commande("lire 6 5"), "OK .....");
+    g.reset();
+    ASSERT_EQ(p.commande("fermer"), "OK");
+
+    // Its folder is open to all, the file is not its own: it may not replace the file.
+    fs::permissions(racine.chemin() / HOTE_DOSSIER, fs::perms(0777));
+    EXPECT_EQ(p.commande(std::string("ecriretout ") + CHEMIN + " 3 z"), "DEBUT");
+    EXPECT_EQ(p.lireLigne(), "ERR 75");
+    EXPECT_EQ(racine.lire(HOTE), std::string(40, '.'));
 }
 
 } // namespace
