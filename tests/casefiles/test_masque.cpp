@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "casefiles/magasin.h"
 #include "casefiles/masque.h"
 #include "common/fichierlongueurs.h"
 #include "outils.h"
@@ -212,6 +213,6 @@ TEST_F(Masque, CompteDesDossiers)
     EXPECT_EQ(ctx.nbDossiers, 0);
     EXPECT_TRUE(site.existe("dossier0\\auxil.ABC"));
     // A writer elsewhere holding it: the caller gets 70.
-    auto f = ctx.fs().ouvrir(cheminAuxil(ctx), Acces::LectureEcriture, Partage::VerrouLectureEcriture);
+    auto f = ctx.fs().ouvrir(dossiers::cheminAuxil(ctx), Acces::LectureEcriture, Partage::VerrouLectureEcriture);
     try { compterDossiersDemarrage(ctx); FAIL(); } catch (const ErreurSysteme& e) { EXPECT_EQ(e.numero(), 70); }
 }
