@@ -200,7 +200,7 @@ void lecture(Contexte& ctx)
             return;
         } catch (const ErreurSysteme& e) {
             if (e.numero() != err::PermissionRefusee) {
-                ctx.dlg().message("Erreur dans module lecture " + nombreTexte(e.numero()), vb::OKOnly);
+                ctx.dlg().message("Erreur dans module lecture " + nombreTexte(int64_t(e.numero())), vb::OKOnly);
                 throw FinProgramme("lecture");
             }
         }

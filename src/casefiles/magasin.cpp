@@ -1,5 +1,6 @@
 #include "casefiles/magasin.h"
 
+#include "common/echec.h"
 #include "common/nombres.h"
 #include "platform/cp1252.h"
 #include "platform/disque.h"
@@ -126,19 +127,11 @@ std::string entree(std::string_view num, std::string_view cle)
     return std::string(num) + std::string(cle);
 }
 
-std::string messageFichierOccupe() { return "Fichier occupé "_w; }
+std::string messageFichierOccupe() { return echec::messageOccupe(); }
 
 void reessayer(Contexte& ctx, const std::string& message, const std::function<void()>& f)
 {
-    for (;;) {
-        try {
-            f();
-            return;
-        } catch (const ErreurSysteme& e) {
-            if (e.numero() != err::PermissionRefusee) throw;
-        }
-        ctx.dlg().message(message, vb::OKOnly);
-    }
+    echec::avecOccupe(ctx.dlg(), f, message);
 }
 
 int compterDossiers(Contexte& ctx)
