@@ -86,8 +86,8 @@ TEST_F(Panneau, DispositionEtCompte)
     EXPECT_TRUE(p->Label6->text().startsWith("Version : "));
     EXPECT_TRUE(p->Label6->text().endsWith(" Ko"));
     EXPECT_FALSE(list3->isVisible());
-    EXPECT_EQ(p->width(), 4600 / 15);
-    EXPECT_EQ(p->height(), 3000 / 15);
+    EXPECT_EQ(p->width(), 307); // 4600 twips at 15 per pixel, rounded
+    EXPECT_EQ(p->height(), 200);
     EXPECT_EQ(p->x(), (frame3.width() - p->width()) / 2);
     EXPECT_EQ(p->y(), (frame3.height() - p->height()) / 2);
     EXPECT_TRUE(p->Text3->hasFocus() || !QApplication::focusWidget());
