@@ -136,8 +136,11 @@ void reessayer(Contexte& ctx, const std::string& message, const std::function<vo
 
 int compterDossiers(Contexte& ctx)
 {
-    auto f = ctx.fs().ouvrir(cheminAuxil(ctx), Acces::LectureEcriture, Partage::Partage);
-    ctx.nbDossiers = int(f->longueur() / tailleAuxil);
+    // A card save holds auxil against writers for a moment: wait for it.
+    reessayer(ctx, messageFichierOccupe(), [&] {
+        auto f = ctx.fs().ouvrir(cheminAuxil(ctx), Acces::LectureEcriture, Partage::Partage);
+        ctx.nbDossiers = int(f->longueur() / tailleAuxil);
+    });
     return ctx.nbDossiers;
 }
 

@@ -70,7 +70,8 @@ void reessayer(Contexte& ctx, const std::string& messageOccupe, const std::funct
 // "Fichier occupé ".
 std::string messageFichierOccupe();
 
-// Search panel count: auxil opened read-write shared, created empty when missing.
+// Search panel count: auxil opened read-write shared, created empty when missing; while
+// another workstation holds it, "Fichier occupé " and again.
 int compterDossiers(Contexte& ctx);
 
 } // namespace dossiers
