@@ -39,6 +39,7 @@ std::string_view ajuster(Imprimante& imp, std::string_view t, double largeur)
 }
 
 struct Etat {
+    Orientation orientation;
     std::string police;
     double taille;
     bool gras;
@@ -53,13 +54,14 @@ bool Grille::imprimer(Imprimante& imp, const std::string& titre, OrientationGril
 {
     if (avecDialogue && !imp.dialogueImpression()) return false;
     if (imp.documentEnCours()) imp.finDocument();
-    Etat avant{imp.police(), imp.taille(), imp.gras(), imp.couleur(), imp.epaisseur()};
+    Etat avant{imp.orientation(), imp.police(), imp.taille(), imp.gras(), imp.couleur(), imp.epaisseur()};
     struct Retour {
         Imprimante& imp;
         Etat& e;
         ~Retour()
         {
             try {
+                imp.setOrientation(e.orientation);
                 imp.setPolice(e.police);
                 imp.setTaille(e.taille);
                 imp.setGras(e.gras);

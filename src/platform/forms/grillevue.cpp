@@ -64,9 +64,21 @@ int GrilleVue::premiereColonneDefilante() const
 int GrilleVue::largeurPixels(int c) const { return c >= 0 && c < int(w_.size()) ? w_[size_t(c)] : 0; }
 int GrilleVue::hauteurPixels(int r) const { return r >= 0 && r < int(h_.size()) ? h_[size_t(r)] : 0; }
 
+bool GrilleVue::verifierForme()
+{
+    if (forme_ == g_.versionForme() && policeConnue_ == g_.police && tailleConnue_ == g_.taillePolice &&
+        grasConnu_ == g_.policeGrasse)
+        return false;
+    geometrie();
+    return true;
+}
+
 void GrilleVue::geometrie()
 {
     forme_ = g_.versionForme();
+    policeConnue_ = g_.police;
+    tailleConnue_ = g_.taillePolice;
+    grasConnu_ = g_.policeGrasse;
     QFont f = qt::police(g_.police, g_.taillePolice, g_.policeGrasse);
     setFont(f);
     QFontMetrics fm(f);
@@ -208,7 +220,7 @@ void GrilleVue::appliquerDefilement(int haut, int gauche)
 
 void GrilleVue::montrerCellule(int r, int c)
 {
-    if (forme_ != g_.versionForme()) geometrie();
+    verifierForme();
     const int lf = premiereDefilante(), cf = premiereColonneDefilante();
     int haut = haut_, gauche = gauche_;
     if (r >= lf && r < g_.lignes()) {
@@ -233,7 +245,7 @@ void GrilleVue::montrerCellule(int r, int c)
 void GrilleVue::synchroniser()
 {
     for (int tour = 0; tour < 8; ++tour) {
-        if (forme_ != g_.versionForme()) geometrie();
+        verifierForme();
         if (g_.visible() != visibleConnu_) {
             visibleConnu_ = g_.visible();
             setVisible(visibleConnu_);
@@ -334,7 +346,7 @@ int GrilleVue::colonneSuivante(int c, int pas) const
 
 void GrilleVue::keyPressEvent(QKeyEvent* e)
 {
-    if (forme_ != g_.versionForme()) geometrie();
+    verifierForme();
     int code = qt::codeTouche(e);
     int maj = qt::majTouche(e);
     if (code && surToucheBas) {
@@ -381,7 +393,7 @@ void GrilleVue::keyPressEvent(QKeyEvent* e)
 
 void GrilleVue::mousePressEvent(QMouseEvent* e)
 {
-    if (forme_ != g_.versionForme()) geometrie();
+    verifierForme();
     setFocus(Qt::MouseFocusReason);
     auto [r, c] = celluleEn(e->position().toPoint());
     sourisLigne_ = r;
@@ -442,8 +454,7 @@ void GrilleVue::mouseDoubleClickEvent(QMouseEvent* e)
 void GrilleVue::resizeEvent(QResizeEvent* e)
 {
     QAbstractScrollArea::resizeEvent(e);
-    if (forme_ != g_.versionForme()) geometrie();
-    else plages();
+    if (!verifierForme()) plages();
 }
 
 void GrilleVue::scrollContentsBy(int, int)
@@ -472,7 +483,7 @@ void GrilleVue::focusOutEvent(QFocusEvent* e)
 
 void GrilleVue::paintEvent(QPaintEvent*)
 {
-    if (forme_ != g_.versionForme()) geometrie();
+    verifierForme();
     QPainter p(viewport());
     const QRect vp = viewport()->rect();
     const QPalette pal = palette();

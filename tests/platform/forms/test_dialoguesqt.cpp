@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/cp1252.h"
+#include "platform/forms/attentemodale.h"
 #include "platform/forms/dialoguesqt.h"
 
 #include <QApplication>
@@ -13,21 +14,6 @@
 #include <functional>
 
 namespace {
-
-// Runs f on the next modal box once it is shown.
-void surLaBoite(std::function<void(QWidget*)> f)
-{
-    auto* t = new QTimer;
-    t->setInterval(10);
-    QObject::connect(t, &QTimer::timeout, [t, f] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            t->stop();
-            t->deleteLater();
-            f(w);
-        }
-    });
-    t->start();
-}
 
 QPushButton* bouton(QWidget* w, const QString& texte)
 {
@@ -45,7 +31,8 @@ TEST(DialoguesQt, MessageAvecSesBoutonsEtSonTexte)
     QStringList boutons;
     QMessageBox::Icon icone = QMessageBox::NoIcon;
     QString parDefaut;
-    surLaBoite([&](QWidget* w) {
+    surProchainModal([&](QWidget* w) {
+        ASSERT_NE(w, nullptr);
         auto* m = qobject_cast<QMessageBox*>(w);
         ASSERT_NE(m, nullptr);
         texte = m->text();
@@ -69,7 +56,8 @@ TEST(DialoguesQt, MessageAvecSesBoutonsEtSonTexte)
 TEST(DialoguesQt, SaisieAnnuleeDonneVide)
 {
     DialoguesQt d;
-    surLaBoite([](QWidget* w) {
+    surProchainModal([](QWidget* w) {
+        ASSERT_NE(w, nullptr);
         auto* e = w->findChild<QLineEdit*>("saisie");
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(e->text().toStdString(), "NON");
@@ -77,7 +65,8 @@ TEST(DialoguesQt, SaisieAnnuleeDonneVide)
         bouton(w, "Annuler")->click();
     });
     EXPECT_EQ(d.saisie("Absence tous les jours ?", "Absence", "NON"), "");
-    surLaBoite([](QWidget* w) {
+    surProchainModal([](QWidget* w) {
+        ASSERT_NE(w, nullptr);
         auto* e = w->findChild<QLineEdit*>("saisie");
         EXPECT_EQ(e->echoMode(), QLineEdit::Password);
         e->setText(QString::fromUtf8("clé"));
