@@ -75,8 +75,9 @@ bool Grille::imprimer(Imprimante& imp, const std::string& titre, OrientationGril
     imp.setTitreDocument(titre);
     if (orientation == OrientationGrille::Portrait) imp.setOrientation(Orientation::Portrait);
     if (orientation == OrientationGrille::Paysage) imp.setOrientation(Orientation::Paysage);
+    const double taillePoliceGrille = taillePolice > 0 ? taillePolice : 8.25;
     imp.setPolice(police);
-    imp.setTaille(taillePolice);
+    imp.setTaille(taillePoliceGrille);
     imp.setGras(policeGrasse);
     imp.setEpaisseur(0);
     const double base = imp.taille();
@@ -154,7 +155,7 @@ bool Grille::imprimer(Imprimante& imp, const std::string& titre, OrientationGril
                 imp.setCouleur(couleur::Noir);
                 imp.rectangle(x1, y1, x2, y2);
                 if (cel.texte.empty()) continue;
-                imp.setTaille(std::max(1.0, (cel.taille > 0 ? cel.taille : taillePolice) * (base / taillePolice) * s));
+                imp.setTaille(std::max(1.0, (cel.taille > 0 ? cel.taille : taillePoliceGrille) * (base / taillePoliceGrille) * s));
                 imp.setGras(cel.gras || policeGrasse);
                 imp.setCouleur(couleur::resoudre(cel.texteCouleur >= 0 ? cel.texteCouleur : couleurTexte, couleur::Noir));
                 int a = alignementCellule(r, c);

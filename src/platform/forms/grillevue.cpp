@@ -264,8 +264,8 @@ void GrilleVue::synchroniser()
                 g_.colonne = c;
             }
         }
-        ligneConnue_ = g_.ligne;
-        colonneConnue_ = g_.colonne;
+        ligneConnue_ = g_.ligneSel = g_.ligne;
+        colonneConnue_ = g_.colonneSel = g_.colonne;
         if (surEntreeCellule) surEntreeCellule();
         if (g_.existe(ligneConnue_, colonneConnue_)) montrerCellule(ligneConnue_, colonneConnue_);
     }
