@@ -321,11 +321,16 @@ int GrilleVue::ligneSuivante(int r, int pas) const
     int sens = pas < 0 ? -1 : 1;
     int reste = std::abs(pas);
     int res = r;
-    for (int i = r + sens; i >= lf && i < n && reste > 0; i += sens)
+    for (int i = r + sens; i >= 0 && i < n && reste > 0; i += sens) {
+        if (i < lf) {
+            if (sens < 0) break;
+            continue;
+        }
         if (h_[size_t(i)] > 0) {
             res = i;
             --reste;
         }
+    }
     return res;
 }
 
@@ -336,11 +341,16 @@ int GrilleVue::colonneSuivante(int c, int pas) const
     int sens = pas < 0 ? -1 : 1;
     int reste = std::abs(pas);
     int res = c;
-    for (int i = c + sens; i >= cf && i < m && reste > 0; i += sens)
+    for (int i = c + sens; i >= 0 && i < m && reste > 0; i += sens) {
+        if (i < cf) {
+            if (sens < 0) break;
+            continue;
+        }
         if (w_[size_t(i)] > 0) {
             res = i;
             --reste;
         }
+    }
     return res;
 }
 

@@ -110,12 +110,18 @@ TEST_F(Vue, ToucheBasAvantLaNavigation)
     touche(v, Qt::Key_Left);
     touche(v, Qt::Key_Left);
     EXPECT_EQ(pos(), "2,1") << "the fixed column is not reached by the arrows";
+    // From a fixed cell the cursor was put on by code, the arrows lead into the data.
+    g.allerA(0, 0);
+    touche(v, Qt::Key_Down);
+    touche(v, Qt::Key_Right);
+    EXPECT_EQ(pos(), "1,1");
+    g.allerA(2, 1);
     touche(v, Qt::Key_X, Qt::NoModifier, "x");
     touche(v, Qt::Key_Eacute, Qt::NoModifier, QString::fromUtf8("é"));
     touche(v, Qt::Key_Return, Qt::NoModifier, "\r");
     touche(v, Qt::Key_Backspace, Qt::NoModifier, "\b");
     // "é" has no key code of its own here: it only comes as a character.
-    EXPECT_EQ(codes, (std::vector<int>{40, 39, 40, 113, 37, 37, 88, 13, 8}));
+    EXPECT_EQ(codes, (std::vector<int>{40, 39, 40, 113, 37, 37, 40, 39, 88, 13, 8}));
     EXPECT_EQ(caracteres, (std::vector<int>{'x', 233, 13, 8}));
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "entre 2,2"), 1);
 }
