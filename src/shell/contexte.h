@@ -60,6 +60,8 @@ public:
     // ---- case files
 
     // ---- attendance
+    std::string dateTmp;        // "01" + month + year while a month screen is built
+    int attenteVerrouMs = 2000; // silent retries on a month or summary file held elsewhere
 
     // ---- billing
 
