@@ -70,17 +70,22 @@ BoiteMois Command10_Click(Contexte& ctx, std::string_view texteMois, std::string
 EcranMois::EcranMois(Contexte& ctx) : ctx_(ctx)
 {
     construireColonnes();
+    jeton_ = grille1.observer({nullptr, [this](int, int) { surDeplacement(); }});
 }
+
+EcranMois::~EcranMois() { grille1.oublier(jeton_); }
 
 void EcranMois::construireColonnes()
 {
     grille1 = Grille(1, NbColonnes, 0, 0);
+    grille1.taillePolice = 7;
     const double cl = ctx_.coefLargeur;
     const char* entetes[5] = {"P", "A", "Dossier", "Numéro", "S"};
     const int largeurs[5] = {200, 200, 1600, 200, 150};
     for (int c = 0; c < 5; ++c) {
         grille1.setTexte(0, c, cp1252::depuisUtf8(entetes[c]));
         grille1.setLargeurColonne(c, int(std::lround(largeurs[c] * cl)));
+        grille1.setAlignementColonne(c, aligne::GaucheCentre);
     }
     ctx_.jourCourant = "01";
     ctx_.dateTmp = "01" + ctx_.moisCourant + ctx_.anneeCourante;
@@ -89,6 +94,7 @@ void EcranMois::construireColonnes()
         int c = ColJour1 + d - 1;
         grille1.setTexte(0, c, std::string(1, joursSemaine[js - 1][0]) + "/" + std::to_string(d));
         grille1.setLargeurColonne(c, 670);
+        grille1.setAlignementColonne(c, aligne::CentreCentre);
         js = js % 7 + 1;
     }
     grille1.setTexte(0, ColCle, cp1252::depuisUtf8("Clé"));
@@ -180,7 +186,7 @@ void EcranMois::montrerErreur(const ErreurSysteme& e)
 
 bool EcranMois::AFFICHE()
 {
-    grilleVisible = false;
+    grille1.setVisible(false);
     std::vector<EnregAD> enregs;
     std::vector<std::string> noms;
     try {
@@ -231,19 +237,21 @@ bool EcranMois::AFFICHE()
         compterChargement(r);
     }
     titre = "Saisie " + ctx_.moisCourant + "-" + ctx_.anneeCourante;
-    fusionSection = ctx_.nbSections == 1;
+    grille1.setFusion(Fusion::Libre);
+    grille1.setFusionColonne(ColS, ctx_.nbSections == 1);
     for (int c = ColJour1; c <= ColJour31; ++c)
         for (int r = 1; r < grille1.lignes(); ++r)
             if (grille1.texte(r, c) == ".") { grille1.setLargeurColonne(c, 0); break; }
-    grilleVisible = true;
+    grille1.setVisible(true);
     surLigne_ = surColonne_ = -1;
+    grille1.ligneHaut = grille1.lignesFixes();
     allerA(0, ColNumero);
     return true;
 }
 
 // ---------------------------------------------------------------- cursor
 
-void EcranMois::allerA(int ligne, int colonne)
+void EcranMois::surDeplacement()
 {
     if (surLigne_ >= 1 && surLigne_ < grille1.lignes()) {
         grille1.cellule(surLigne_, surColonne_).fond = fondAvant_;
@@ -251,8 +259,7 @@ void EcranMois::allerA(int ligne, int colonne)
         grille1.cellule(0, surColonne_).fond = couleurAD::faceBouton;
     }
     surLigne_ = surColonne_ = -1;
-    grille1.ligne = grille1.ligneSel = ligne;
-    grille1.colonne = grille1.colonneSel = colonne;
+    int ligne = grille1.ligne, colonne = grille1.colonne;
     if (ligne >= 1 && ligne < grille1.lignes() && colonne >= ColS && colonne <= ColCle) {
         surLigne_ = ligne;
         surColonne_ = colonne;
@@ -353,7 +360,7 @@ void EcranMois::fermerJour(int col)
     std::string rep = ctx_.dlg().saisie(invite, "FERMETURE !!!!", "NON");
     if (cp1252::majuscules(rogner(rep)) != "OUI") return;
     int d = col - ColJour1 + 1;
-    grilleVisible = false;
+    grille1.setVisible(false);
     std::optional<std::vector<EnregAD>> v;
     try {
         // Every record as the file holds it now, other workstations' codes included.
@@ -372,7 +379,7 @@ void EcranMois::fermerJour(int col)
             grille1.setTexte(r, col, " ");
         }
     }
-    grilleVisible = true;
+    grille1.setVisible(true);
     grille1.touche();
 }
 
@@ -412,7 +419,7 @@ void EcranMois::absenceMois(int r)
 
 bool EcranMois::FIN()
 {
-    grilleVisible = false;
+    grille1.setVisible(false);
     const std::string an = ctx_.anneeCourante, mois = ctx_.moisCourant;
     bool fait = false;
     try {
@@ -453,6 +460,6 @@ bool EcranMois::FIN()
         montrerErreur(e);
         fait = false;
     }
-    grilleVisible = true;
+    grille1.setVisible(true);
     return fait;
 }

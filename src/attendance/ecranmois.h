@@ -41,19 +41,21 @@ public:
 
     // Loads the screen for anneeCourante / moisCourant: the columns and the day headers.
     explicit EcranMois(Contexte& ctx);
+    ~EcranMois();
+    EcranMois(const EcranMois&) = delete;
+    EcranMois& operator=(const EcranMois&) = delete;
 
+    // Every move of its cursor, by the view or by the logic, updates the cell highlight.
     Grille grille1;
-    std::string titre;          // "Saisie 03-2024"
-    bool fusionSection = false; // column "S" shows equal adjacent cells merged
-    int colonnesFigees = 4;     // kept in view when the grid scrolls sideways
-    bool grilleVisible = true;
+    std::string titre;      // "Saisie 03-2024"
+    int colonnesFigees = 4; // kept in view when the grid scrolls sideways
 
     // Loads the month file into the grid. False when the month could not be opened (its
     // message has been shown); FinProgramme after a fatal one.
     bool AFFICHE();
 
-    // Moves the cursor, with the cell highlight of the cells left and entered.
-    void allerA(int ligne, int colonne);
+    // Moves the cursor (the highlight follows).
+    void allerA(int ligne, int colonne) { grille1.allerA(ligne, colonne); }
     // A key pressed in the grid, at the cursor. True when a code was entered.
     bool touche(char caractere);
     // A double-click, at the cursor.
@@ -69,6 +71,7 @@ public:
 
 private:
     void construireColonnes();
+    void surDeplacement();
     void ajouterLigneEnreg(int64_t k, const EnregAD& e, const std::string& nom);
     // Shows a record read from the file: the cells whose code differs from what the row
     // last knew take the file's code (a change made by another workstation).
@@ -87,4 +90,5 @@ private:
     // Highlight: the cell highlighted and the background it had before.
     int surLigne_ = -1, surColonne_ = -1;
     int64_t fondAvant_ = -1;
+    int jeton_ = 0;
 };

@@ -92,7 +92,7 @@ TEST(AFFICHE, LoadsRowsNamesCountsAndColours)
     // A single "." hides the day for every row.
     EXPECT_EQ(g.largeurColonne(col(15)), 0);
     EXPECT_EQ(g.largeurColonne(col(14)), 670);
-    EXPECT_FALSE(e.fusionSection);
+    EXPECT_FALSE(g.fusionColonne(EcranMois::ColS));
     EXPECT_EQ(s.ctx.numDossier, "00002");
     EXPECT_EQ(g.ligne, 0);
     EXPECT_EQ(g.colonne, 3);
@@ -108,7 +108,7 @@ TEST(AFFICHE, ModeP_AbsencesInBlackAndOneSectionMerged)
     EcranMois& e = s.ouvrir();
     EXPECT_EQ(e.grille1.cellule(1, col(2)).texteCouleur, couleurAD::noir);
     EXPECT_EQ(e.grille1.texte(1, 0), "1");
-    EXPECT_TRUE(e.fusionSection);
+    EXPECT_TRUE(e.grille1.fusionColonne(EcranMois::ColS));
 }
 
 TEST(AFFICHE, NewMonthIsCreatedEmpty)
