@@ -7,6 +7,7 @@
 #include "common/echec.h"
 #include "common/nombres.h"
 #include "platform/cp1252.h"
+#include "platform/avancement.h"
 #include "platform/erreurs.h"
 #include "shell/contexte.h"
 
@@ -186,7 +187,9 @@ void EcranMois::montrerErreur(const ErreurSysteme& e)
 
 bool EcranMois::AFFICHE()
 {
+    Sablier sablier(*ctx_.avancement);
     grille1.setVisible(false);
+    ctx_.avancement->rafraichir();
     std::vector<EnregAD> enregs;
     std::vector<std::string> noms;
     try {
@@ -420,6 +423,7 @@ void EcranMois::absenceMois(int r)
 bool EcranMois::FIN()
 {
     grille1.setVisible(false);
+    Sablier sablier(*ctx_.avancement);
     const std::string an = ctx_.anneeCourante, mois = ctx_.moisCourant;
     bool fait = false;
     try {
