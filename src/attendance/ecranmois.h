@@ -56,6 +56,8 @@ public:
 
     // Moves the cursor (the highlight follows).
     void allerA(int ligne, int colonne) { grille1.allerA(ligne, colonne); }
+    // The cursor has moved (the view's own moves): the highlight follows it.
+    void surDeplacement();
     // A key pressed in the grid, at the cursor. True when a code was entered.
     bool touche(char caractere);
     // A double-click, at the cursor.
@@ -71,7 +73,6 @@ public:
 
 private:
     void construireColonnes();
-    void surDeplacement();
     void ajouterLigneEnreg(int64_t k, const EnregAD& e, const std::string& nom);
     // Shows a record read from the file: the cells whose code differs from what the row
     // last knew take the file's code (a change made by another workstation).

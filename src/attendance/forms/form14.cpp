@@ -1,17 +1,16 @@
 #include "attendance/forms/form14.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
 
 #include "platform/cp1252.h"
 #include "platform/disposition.h"
+#include "platform/forms/grillevue.h"
+#include "platform/forms/qtexte.h"
 #include "shell/contexte.h"
 
 namespace {
-
-QString qs(const std::string& w) { return QString::fromUtf8(cp1252::versUtf8(w)); }
 
 struct DefOption {
     const char* legende;
@@ -34,11 +33,14 @@ Form14::Form14(Contexte& ctx, QWidget* parent)
     setFont(f);
 
     ecran_ = std::make_unique<EcranMois>(ctx_);
-    vue_ = new QWidget(this);
+    vue_ = new GrilleVue(ecran_->grille1, this);
     vue_->setObjectName("grille1");
-    vue_->setFocusPolicy(Qt::StrongFocus);
-    vue_->installEventFilter(this);
-    jeton_ = ecran_->grille1.observer({[this] { suivreGrille(); }, nullptr});
+    vue_->surEntreeCellule = [this] { ecran_->surDeplacement(); };
+    vue_->surTouche = [this](int& c) {
+        if (c >= 32 && c <= 255) ecran_->touche(char(c));
+        c = 0;
+    };
+    vue_->surDoubleClic = [this] { ecran_->doubleClic(); };
 
     const DefOption defs[7] = {
         {"1-Fermeture ", 179, 240, 217},
@@ -67,7 +69,8 @@ Form14::Form14(Contexte& ctx, QWidget* parent)
 
 Form14::~Form14()
 {
-    if (ecran_) ecran_->grille1.oublier(jeton_);
+    // The view goes before the grid it shows.
+    delete vue_;
 }
 
 void Form14::disposer()
@@ -83,15 +86,11 @@ void Form14::disposer()
     for (int i = 0; i < 7; ++i) options_[size_t(i)]->setGeometry(x + i * wb, top, wb, hb);
 }
 
-void Form14::suivreGrille()
-{
-    vue_->setVisible(ecran_->grille1.visible());
-}
-
 bool Form14::charger()
 {
     if (!ecran_->AFFICHE()) return false;
-    setWindowTitle(qs(ecran_->titre));
+    setWindowTitle(qt::texte(ecran_->titre));
+    vue_->synchroniser();
     for (auto* b : options_) b->setChecked(false);
     show();
     vue_->setFocus();
@@ -112,22 +111,4 @@ void Form14::Option6_MouseDown()
     hide();
     emit fini();
     deleteLater();
-}
-
-bool Form14::eventFilter(QObject* objet, QEvent* e)
-{
-    if (objet == vue_) {
-        if (e->type() == QEvent::KeyPress) {
-            auto* k = static_cast<QKeyEvent*>(e);
-            std::string c = cp1252::depuisUtf8(k->text().toUtf8().toStdString());
-            if (c.size() == 1 && (unsigned char)c[0] >= 32) {
-                ecran_->touche(c[0]);
-                return true;
-            }
-        } else if (e->type() == QEvent::MouseButtonDblClick) {
-            ecran_->doubleClic();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(objet, e);
 }

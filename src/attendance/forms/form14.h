@@ -8,6 +8,7 @@
 #include "attendance/ecranmois.h"
 
 class Contexte;
+class GrilleVue;
 class QPushButton;
 
 class Form14 : public QWidget {
@@ -21,7 +22,7 @@ public:
     bool charger();
 
     EcranMois& ecran() { return *ecran_; }
-    QWidget* grille1() const { return vue_; }
+    GrilleVue* grille1() const { return vue_; }
     // Option7, Option4, Option1, Option3, Option2, Option5, Option6, left to right.
     QPushButton* option(int position) const { return options_.at(size_t(position - 1)); }
     QPushButton* Option6() const { return options_[6]; }
@@ -30,18 +31,13 @@ signals:
     // "FIN" is done; the main window shows its logo panel again.
     void fini();
 
-protected:
-    bool eventFilter(QObject* objet, QEvent* evenement) override;
-
 private:
     void disposer();
     void optionPressee(int position);
     void Option6_MouseDown();
-    void suivreGrille();
 
     Contexte& ctx_;
     std::unique_ptr<EcranMois> ecran_;
-    QWidget* vue_ = nullptr;
+    GrilleVue* vue_ = nullptr;
     std::array<QPushButton*, 7> options_{};
-    int jeton_ = 0;
 };

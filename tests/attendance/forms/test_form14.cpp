@@ -12,6 +12,7 @@
 #include "attendance/forms/form14.h"
 #include "attendance/site_mois.h"
 #include "platform/cp1252.h"
+#include "platform/forms/grillevue.h"
 
 using namespace essai;
 
@@ -35,9 +36,9 @@ void frappe(QWidget* w, const char* texte)
         touche(w, cle, QString(QChar(c)));
     }
 }
-void souris(QWidget* w, QEvent::Type type)
+void souris(QWidget* w, QEvent::Type type, QPointF p = {-1, -1})
 {
-    QPointF p(w->width() / 2.0, w->height() / 2.0);
+    if (p.x() < 0) p = QPointF(w->width() / 2.0, w->height() / 2.0);
     QMouseEvent e(type, p, w->mapToGlobal(p), Qt::LeftButton,
                   type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
@@ -76,18 +77,35 @@ struct Session : SiteMois {
         QObject::disconnect(c);
         return ouvert;
     }
+    // A click on a cell of the grid, scrolled into view first.
+    QPointF cellule(Form14* f, int ligne, int colonne)
+    {
+        GrilleVue* v = f->grille1();
+        v->montrerCellule(ligne, colonne);
+        v->synchroniser();
+        QRect r = v->rectangleCellule(ligne, colonne);
+        EXPECT_FALSE(r.isEmpty()) << ligne << " " << colonne;
+        return QPointF(r.center());
+    }
+    void cliquer(Form14* f, int ligne, int colonne)
+    {
+        QPointF p = cellule(f, ligne, colonne);
+        souris(f->grille1()->viewport(), QEvent::MouseButtonPress, p);
+        souris(f->grille1()->viewport(), QEvent::MouseButtonRelease, p);
+        EXPECT_EQ(f->ecran().grille1.ligne, ligne);
+        EXPECT_EQ(f->ecran().grille1.colonne, colonne);
+    }
     void taper(Form14* f, int ligne, int jour, const char* touches)
     {
-        f->ecran().allerA(ligne, col(jour));
+        cliquer(f, ligne, col(jour));
         frappe(f->grille1(), touches);
     }
     void doubleClic(Form14* f, int ligne, int colonne)
     {
-        f->ecran().allerA(ligne, colonne);
-        souris(f->grille1(), QEvent::MouseButtonPress);
-        souris(f->grille1(), QEvent::MouseButtonRelease);
-        souris(f->grille1(), QEvent::MouseButtonDblClick);
-        souris(f->grille1(), QEvent::MouseButtonRelease);
+        cliquer(f, ligne, colonne);
+        QPointF p = cellule(f, ligne, colonne);
+        souris(f->grille1()->viewport(), QEvent::MouseButtonDblClick, p);
+        souris(f->grille1()->viewport(), QEvent::MouseButtonRelease, p);
     }
     // "FIN", then the screen is gone.
     void finir(Form14* f)
