@@ -1,0 +1,22 @@
+#pragma once
+// Case creation: the confirmation, then the counter record, the summary record and the
+// block file of a new, empty case.
+#include <string>
+
+class Contexte;
+
+// "Confirmez la création (OUI/NON) ", asked again until the answer is OUI, NON or empty
+// (letter case ignored). True for OUI.
+bool confirmerCreation(Contexte& ctx);
+
+// Appends the case to auxil, writes its blank fixe record and its empty block file, each
+// file locked against all others for its one write ("Fichier occupé " and the same open
+// again while another workstation holds it). Leaves nbDossiers, numDossier, cheminDossier,
+// tabBlocs (the six empty blocks), tabClesIndex (empty), majFiche "maj" and pageFiche 0 for
+// the card. Returns false, after its message and with nothing written, when the store is
+// full (99999 cases) or when a block file already stands at the new number.
+bool creerDossier(Contexte& ctx);
+
+// The refusal texts.
+std::string messageStorePlein();
+std::string messageBlocExistant(const std::string& chemin);
