@@ -1,13 +1,13 @@
 #include "attendance/resumes.h"
 
+#include "casefiles/magasin.h"
 #include "common/nombres.h"
 #include "platform/disque.h"
 #include "shell/contexte.h"
 
-std::string cheminFixe(const Contexte& ctx)
-{
-    return Disque::joindre(ctx.cheminDonnees, "dossier0\\fixe." + ctx.extCible);
-}
+std::string cheminFixe(const Contexte& ctx) { return dossiers::cheminFixe(ctx); }
+
+static_assert(TAILLE_FIXE == size_t(dossiers::tailleFixe));
 
 ResumeDossier lireResume(Fichier& fixe, int64_t c)
 {
