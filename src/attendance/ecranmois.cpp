@@ -292,6 +292,18 @@ void EcranMois::appliquerEnreg(int r, const EnregAD& e)
     vu = e;
 }
 
+EnregAD EcranMois::enregDepuisLigne(int r) const
+{
+    std::vector<std::string> jours(NB_JOURS_AD);
+    const EnregAD& vu = ombres_.at(size_t(r));
+    for (int d = 1; d <= NB_JOURS_AD; ++d) {
+        std::string t = rognerChaine(grille1.texte(r, ColJour1 + d - 1));
+        if (t == "." && vu.code(d) == ' ') t.clear();
+        jours[size_t(d - 1)] = t;
+    }
+    return EnregAD::depuisLigne(grille1.texte(r, ColNumero), grille1.texte(r, ColS), jours);
+}
+
 bool EcranMois::touche(char caractere)
 {
     int r = grille1.ligne, col = grille1.colonne;

@@ -70,6 +70,9 @@ public:
     int64_t cle(int ligne) const;
     // The record this screen last read or wrote for a row.
     const EnregAD& enregLigne(int ligne) const { return ombres_.at(size_t(ligne)); }
+    // The rebuild of a record from a row (number, section, first character of each day
+    // cell), where a day that shows "." for a typed blank stays a blank.
+    EnregAD enregDepuisLigne(int ligne) const;
 
 private:
     void construireColonnes();

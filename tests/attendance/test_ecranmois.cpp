@@ -199,6 +199,66 @@ TEST(Saisie, TypedBlankIsStoredAsABlankAndShownAsDot)
     EXPECT_EQ(e2.grille1.texte(1, col(2)), " ");
 }
 
+TEST(Saisie, RowRebuildKeepsTypedBlanksBlank)
+{
+    Ecran s;
+    s.ecrireMois("AD202403.001", {ad("12", "2", "PP..P")});
+    EcranMois& e = s.ouvrir();
+    e.allerA(1, col(2));
+    e.touche(' ');
+    EXPECT_EQ(e.grille1.texte(1, col(2)), ".");
+    // The closed days keep their "."; the typed blank is a blank.
+    EXPECT_EQ(e.enregDepuisLigne(1).octets, ad("12", "2", "P ..P"));
+    EXPECT_EQ(e.enregDepuisLigne(1).octets, s.enregMars(1));
+}
+
+namespace {
+// Lets go of the other workstation's open when the busy box shows, or gives up.
+struct DialoguesOccupe : DialoguesScriptes {
+    std::unique_ptr<Fichier> tenu;
+    int reponse = vb::OK;
+    int vus = 0;
+    int message(const std::string& t, int b, const std::string& titre) override
+    {
+        if (t != "Patientez Fichier ou Dossier réservé !!! "_w) return DialoguesScriptes::message(t, b, titre);
+        ++vus;
+        if (reponse == vb::OK) tenu.reset();
+        return reponse;
+    }
+};
+}
+
+TEST(Saisie, BusyMonthOnLoadAndOnEntry)
+{
+    Ecran s;
+    s.ecrireMois("AD202403.001", {ad("1", "1", "PPP")});
+    auto d = std::make_unique<DialoguesOccupe>();
+    DialoguesOccupe* occ = d.get();
+    s.ctx.dialogues = std::move(d);
+    auto tenir = [&] {
+        occ->tenu = s.ctx.fs().ouvrir(cheminMoisCourant(s.ctx), Acces::LectureEcriture, Partage::VerrouEcriture);
+    };
+    tenir();
+    EcranMois e(s.ctx);
+    ASSERT_TRUE(e.AFFICHE());
+    EXPECT_EQ(occ->vus, 1);
+    // Giving up on an entry leaves both the file and the screen as they were.
+    tenir();
+    occ->reponse = vb::Cancel;
+    e.allerA(1, col(2));
+    EXPECT_FALSE(e.touche('A'));
+    EXPECT_EQ(e.grille1.texte(1, col(2)), "P");
+    EXPECT_EQ(e.grille1.colonne, col(2));
+    occ->tenu.reset();
+    EXPECT_EQ(s.enregMars(1), ad("1", "1", "PPP"));
+    // Waiting for it writes it.
+    tenir();
+    occ->reponse = vb::OK;
+    EXPECT_TRUE(e.touche('A'));
+    EXPECT_EQ(s.enregMars(1), ad("1", "1", "PAP"));
+    EXPECT_EQ(occ->vus, 3);
+}
+
 TEST(Saisie, ModeP_OnlyItsCodes)
 {
     Ecran s;
