@@ -107,7 +107,8 @@ void CadreMois::Command10_Click()
         }
     } catch (const FinProgramme&) {
         delete f;
-        QCoreApplication::exit(1);
+        // The fatal box has been shown: the program ends.
+        QCoreApplication::exit(0);
         return;
     }
     emit moisOuvert(f);

@@ -1,6 +1,7 @@
 #include "attendance/forms/form14.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QPushButton>
 #include <QScreen>
 
@@ -108,7 +109,13 @@ void Form14::optionPressee(int position)
 void Form14::Option6_MouseDown()
 {
     if (!ecran_->FIN()) return;
+    fini_ = true;
     hide();
     emit fini();
     deleteLater();
+}
+
+void Form14::closeEvent(QCloseEvent* e)
+{
+    if (!fini_) e->ignore();
 }

@@ -31,6 +31,10 @@ signals:
     // "FIN" is done; the main window shows its logo panel again.
     void fini();
 
+protected:
+    // The window has no control box: it goes only through "FIN".
+    void closeEvent(QCloseEvent* e) override;
+
 private:
     void disposer();
     void optionPressee(int position);
@@ -39,5 +43,6 @@ private:
     Contexte& ctx_;
     std::unique_ptr<EcranMois> ecran_;
     GrilleVue* vue_ = nullptr;
+    bool fini_ = false;
     std::array<QPushButton*, 7> options_{};
 };
