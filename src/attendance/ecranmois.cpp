@@ -281,6 +281,13 @@ void EcranMois::surDeplacement()
 void EcranMois::appliquerEnreg(int r, const EnregAD& e)
 {
     EnregAD& vu = ombres_.at(size_t(r));
+    if (e.estEmplacementVide() && !vu.estEmplacementVide()) {
+        // Removed from the month by another workstation meanwhile: a deleted slot.
+        for (int c = 0; c <= ColJour31; ++c) grille1.setTexte(r, c, {});
+        grille1.setHauteurLigne(r, 0);
+        vu = e;
+        return;
+    }
     for (int d = 1; d <= NB_JOURS_AD; ++d) {
         if (e.code(d) == vu.code(d)) continue;
         int c = ColJour1 + d - 1;
@@ -437,44 +444,52 @@ bool EcranMois::FIN()
     grille1.setVisible(false);
     Sablier sablier(*ctx_.avancement);
     const std::string an = ctx_.anneeCourante, mois = ctx_.moisCourant;
-    bool fait = false;
-    try {
-        fait = avecAttenteVerrou(ctx_, [&] {
-            // Others may read the summary file meanwhile, not write it.
-            auto fixe = ctx_.fs().ouvrir(cheminFixe(ctx_), Acces::LectureEcriture,
-                                         Partage::VerrouEcriture);
-            int64_t n = fixe->longueur() / int64_t(TAILLE_FIXE);
-            for (int r = 1; r < grille1.lignes(); ++r) {
-                int64_t c = valeur(grille1.texte(r, ColNumero));
-                if (c < 1) continue;
-                int premier = 0, dernier = 0;
-                for (int d = 1; d <= NB_JOURS_AD; ++d) {
-                    std::string t = cp1252::majuscules(rogner(grille1.texte(r, ColJour1 + d - 1)));
-                    if (t == "X" || t == "P") {
-                        if (!premier) premier = d;
-                        dernier = d;
-                    }
-                }
-                if (!premier) continue;
-                // A case without a summary record is left alone rather than given a
-                // record made of nothing.
-                if (c > n) continue;
-                int64_t pos = (c - 1) * int64_t(TAILLE_FIXE) + POS_PREMIERE_PRESENCE;
-                std::string dates = fixe->lireExact(pos, 16);
-                std::string d1 = dates.substr(0, 8), d2 = dates.substr(8, 8);
-                std::string f = deuxChiffres(premier) + mois + an;
-                std::string l = deuxChiffres(dernier) + mois + an;
-                int64_t stocke1 = dateAaaammjj(d1), stocke2 = dateAaaammjj(d2);
-                if (stocke1 == 0) stocke1 = 99999999;
-                std::string nouveau = dates;
-                if (stocke1 > dateAaaammjj(f)) nouveau.replace(0, 8, f);
-                if (stocke2 < dateAaaammjj(l)) nouveau.replace(8, 8, l);
-                if (nouveau != dates) fixe->ecrire(pos, nouveau);
+    // The first and last attended day of every row, before the summary file is locked.
+    struct Presence { int64_t c; int premier, dernier; };
+    std::vector<Presence> presences;
+    for (int r = 1; r < grille1.lignes(); ++r) {
+        int64_t c = valeur(grille1.texte(r, ColNumero));
+        if (c < 1) continue;
+        Presence p{c, 0, 0};
+        for (int d = 1; d <= NB_JOURS_AD; ++d) {
+            std::string t = cp1252::majuscules(rogner(grille1.texte(r, ColJour1 + d - 1)));
+            if (t == "X" || t == "P") {
+                if (!p.premier) p.premier = d;
+                p.dernier = d;
             }
-        });
-    } catch (const ErreurSysteme& e) {
-        montrerErreur(e);
-        fait = false;
+        }
+        if (p.premier) presences.push_back(p);
+    }
+    bool fait = true;
+    if (!presences.empty()) {
+        try {
+            fait = avecAttenteVerrou(ctx_, [&] {
+                // Others may read the summary file meanwhile, not write it.
+                auto fixe = ctx_.fs().ouvrir(cheminFixe(ctx_), Acces::LectureEcriture,
+                                             Partage::VerrouEcriture);
+                int64_t n = fixe->longueur() / int64_t(TAILLE_FIXE);
+                for (const Presence& p : presences) {
+                    // A case without a summary record is left alone rather than given a
+                    // record made of nothing.
+                    if (p.c > n) continue;
+                    int64_t pos = (p.c - 1) * int64_t(TAILLE_FIXE) + POS_PREMIERE_PRESENCE;
+                    std::string dates = fixe->lireExact(pos, 16);
+                    std::string f = deuxChiffres(p.premier) + mois + an;
+                    std::string l = deuxChiffres(p.dernier) + mois + an;
+                    int64_t stocke1 = dateAaaammjj(dates.substr(0, 8));
+                    int64_t stocke2 = dateAaaammjj(dates.substr(8, 8));
+                    if (stocke1 == 0) stocke1 = 99999999;
+                    std::string nouveau = dates;
+                    if (stocke1 > dateAaaammjj(f)) nouveau.replace(0, 8, f);
+                    if (stocke2 < dateAaaammjj(l)) nouveau.replace(8, 8, l);
+                    if (nouveau != dates) fixe->ecrire(pos, nouveau);
+                }
+            });
+        } catch (const ErreurSysteme& e) {
+            // The codes are all in the month file already; the dates are recomputed by
+            // the rebuild. The screen is not kept open on a file it cannot reach.
+            montrerErreur(e);
+        }
     }
     grille1.setVisible(true);
     return fait;

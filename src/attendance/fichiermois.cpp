@@ -52,9 +52,11 @@ MoisEndommage::MoisEndommage(std::string chemin, int64_t longueur)
 {
 }
 
-std::string MoisEndommage::message() const
+std::string MoisEndommage::message(bool avecLongueur) const
 {
-    return "Erreur très grave fichier "_w + chemin_ + "  " + std::to_string(longueur_);
+    std::string m = "Erreur très grave fichier "_w + chemin_;
+    if (avecLongueur) m += "  " + std::to_string(longueur_);
+    return m;
 }
 
 // ---------------------------------------------------------------- paths

@@ -61,8 +61,8 @@ public:
     MoisEndommage(std::string chemin, int64_t longueur);
     const std::string& chemin() const { return chemin_; }
     int64_t longueur() const { return longueur_; }
-    // "Erreur très grave fichier <path>  <length>"
-    std::string message() const;
+    // "Erreur très grave fichier <path>", followed by two blanks and the length when asked.
+    std::string message(bool avecLongueur = true) const;
 
 private:
     std::string chemin_;

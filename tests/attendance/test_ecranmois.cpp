@@ -405,6 +405,22 @@ TEST(DeuxPostes, ClosingADayKeepsWhatTheOtherScreenWrote)
     EXPECT_EQ(a.grille1.texte(2, 1), "7");
 }
 
+TEST(DeuxPostes, CaseRemovedElsewhereBecomesADeletedSlotOnScreen)
+{
+    Ecran s;
+    s.ecrireMois("AD202403.001", {ad("1", "1", "PPPP"), ad("2", "1", "PPPP")});
+    EcranMois& a = s.ouvrir();
+    // The other workstation's utilities remove case 2 from the month.
+    ASSERT_TRUE(modifierEnreg(s.ctx, cheminMoisCourant(s.ctx), 2, [](EnregAD& e) { e = EnregAD::emplacementVide(); }));
+    a.allerA(1, col(1));
+    s.dialogues->attendSaisie("!!!!!!  FERMETURE TOUS DOSSIER POUR CE JOUR : ?  !!!!!  \r\n\r\nV/1", "OUI");
+    a.doubleClic();
+    EXPECT_EQ(s.lireMois("AD202403.001"), ad("1", "1", " PPP") + ad("0", "0", ""));
+    EXPECT_EQ(a.grille1.hauteurLigne(2), 0);
+    EXPECT_EQ(a.grille1.texte(2, EcranMois::ColNumero), "");
+    EXPECT_TRUE(a.FIN());
+}
+
 // ---------------------------------------------------------------- month end
 
 TEST(FIN, WidensFirstAndLastAttendanceDates)
@@ -468,6 +484,29 @@ TEST(FIN, BusySummaryFileCanBeGivenUp)
     EXPECT_EQ(s.lireFixe(), fixe("DUPONT", "Marie", "", "", ""));
     EXPECT_TRUE(e.FIN());
     EXPECT_EQ(s.lireFixe(), fixe("DUPONT", "Marie", "01032024", "01032024", ""));
+}
+
+TEST(FIN, UnreachableSummaryFileIsShownAndTheScreenCloses)
+{
+    Ecran s;
+    s.ecrireMois("AD202403.001", {ad("1", "1", "A"), ad("2", "1", "P")});
+    s.ecrireFixe({fixe("A", "", "", "", ""), fixe("B", "", "", "", "")});
+    EcranMois& e = s.ouvrir();
+    // A folder where the file should be.
+    std::filesystem::remove(s.racine.chemin() / "d/VBKRX/dossier0/fixe.001");
+    s.racine.ecrire("d/VBKRX/dossier0/fixe.001/.garde", "");
+    s.dialogues->attendMessageDebut("Veuillez noter le message suivant :\r\n\r\nErreur n° 75 "_w);
+    EXPECT_TRUE(e.FIN());
+    s.dialogues->verifierFin();
+}
+
+TEST(FIN, NoAttendedDayLeavesTheSummaryFileAlone)
+{
+    Ecran s;
+    s.ecrireMois("AD202403.001", {ad("1", "1", "AAC")});
+    EcranMois& e = s.ouvrir();
+    EXPECT_TRUE(e.FIN());
+    EXPECT_FALSE(s.ctx.fs().existe("D:\\VBKRX\\dossier0\\fixe.001"));
 }
 
 TEST(FIN, EmptyMonthJustCloses)

@@ -66,6 +66,7 @@ TEST(LireMois, LengthDecidesTheRecords)
         FAIL() << "a 77-byte file was read";
     } catch (const MoisEndommage& e) {
         EXPECT_EQ(e.message(), "Erreur très grave fichier D:\\VBKRX\\base202\\AD202403.001  77"_w);
+        EXPECT_EQ(e.message(false), "Erreur très grave fichier D:\\VBKRX\\base202\\AD202403.001"_w);
     }
 }
 

@@ -28,10 +28,7 @@ Form14::Form14(Contexte& ctx, QWidget* parent)
     pal.setColor(QPalette::Window, QColor(192, 192, 192));
     setPalette(pal);
     setAutoFillBackground(true);
-    QFont f("MS Sans Serif");
-    f.setPointSizeF(8.25);
-    f.setBold(true);
-    setFont(f);
+    setFont(qt::police("MS Sans Serif", 8.25, true));
 
     ecran_ = std::make_unique<EcranMois>(ctx_);
     vue_ = new GrilleVue(ecran_->grille1, this);
