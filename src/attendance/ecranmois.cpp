@@ -120,7 +120,7 @@ void EcranMois::fond(int ligne, int colonne, int64_t couleur)
     grille1.touche();
 }
 
-void EcranMois::ajouterLigneEnreg(int64_t k, const EnregAD& e, const std::string& nom)
+void EcranMois::ajouterLigne(int64_t k, const EnregAD& e, const std::string& nom)
 {
     std::vector<std::string> cellules(NbColonnes);
     int r = grille1.lignes();
@@ -232,7 +232,7 @@ bool EcranMois::AFFICHE()
     grille1.setLignes(1);
     grille1.setLignesFixes(0);
     ombres_.assign(1, EnregAD());
-    for (size_t i = 0; i < enregs.size(); ++i) ajouterLigneEnreg(int64_t(i) + 1, enregs[i], noms[i]);
+    for (size_t i = 0; i < enregs.size(); ++i) ajouterLigne(int64_t(i) + 1, enregs[i], noms[i]);
     if (grille1.lignes() > 1) grille1.setLignesFixes(1);
 
     for (int r = 1; r < grille1.lignes(); ++r) {
@@ -278,7 +278,7 @@ void EcranMois::surDeplacement()
 
 // ---------------------------------------------------------------- entry
 
-void EcranMois::appliquerEnreg(int r, const EnregAD& e)
+void EcranMois::montrerEnreg(int r, const EnregAD& e)
 {
     EnregAD& vu = ombres_.at(size_t(r));
     if (e.estEmplacementVide() && !vu.estEmplacementVide()) {
@@ -335,7 +335,7 @@ bool EcranMois::touche(char caractere)
         return false;
     }
     if (!e) return false;
-    appliquerEnreg(r, *e);
+    montrerEnreg(r, *e);
 
     auto& cel = grille1.cellule(r, col);
     if (x == ' ') {
@@ -397,7 +397,7 @@ void EcranMois::fermerJour(int col)
     if (v) {
         for (int r = 1; r < grille1.lignes(); ++r) {
             int64_t k = cle(r);
-            if (k >= 1 && k <= int64_t(v->size())) appliquerEnreg(r, (*v)[size_t(k - 1)]);
+            if (k >= 1 && k <= int64_t(v->size())) montrerEnreg(r, (*v)[size_t(k - 1)]);
             grille1.setTexte(r, col, " ");
         }
     }
@@ -428,7 +428,7 @@ void EcranMois::absenceMois(int r)
         montrerErreur(err);
     }
     if (e) {
-        appliquerEnreg(r, *e);
+        montrerEnreg(r, *e);
         for (int d : changes) grille1.cellule(r, ColJour1 + d - 1).texteCouleur = couleurAD::rouge;
         grille1.setTexte(r, ColA, std::to_string(changes.size()));
         grille1.setTexte(r, ColP, "0");

@@ -70,16 +70,19 @@ public:
     int64_t cle(int ligne) const;
     // The record this screen last read or wrote for a row.
     const EnregAD& enregLigne(int ligne) const { return ombres_.at(size_t(ligne)); }
+    // Appends the row of record k (a deleted slot: an empty row of zero height); the
+    // screens that add records take k from ajouterEnregs.
+    void ajouterLigne(int64_t k, const EnregAD& e, const std::string& nom);
+    // Shows a record as the file now holds it, after a write under the lock: the cells
+    // whose code differs from what the row last knew take the file's code (changes made
+    // by another workstation meanwhile), with the load's colours.
+    void montrerEnreg(int ligne, const EnregAD& e);
     // The rebuild of a record from a row (number, section, first character of each day
     // cell), where a day that shows "." for a typed blank stays a blank.
     EnregAD enregDepuisLigne(int ligne) const;
 
 private:
     void construireColonnes();
-    void ajouterLigneEnreg(int64_t k, const EnregAD& e, const std::string& nom);
-    // Shows a record read from the file: the cells whose code differs from what the row
-    // last knew take the file's code (a change made by another workstation).
-    void appliquerEnreg(int ligne, const EnregAD& e);
     void couleurChargement(int ligne, int colonne);
     void compterChargement(int ligne);
     void compterTouche(int ligne);
