@@ -78,7 +78,7 @@ EcranMois::~EcranMois() { grille1.oublier(jeton_); }
 
 void EcranMois::construireColonnes()
 {
-    grille1 = Grille(1, NbColonnes, 0, 0);
+    grille1 = Grille(1, NbColonnes, 0, 4);
     grille1.taillePolice = 7;
     const double cl = ctx_.coefLargeur;
     const char* entetes[5] = {"P", "A", "Dossier", "Numéro", "S"};
