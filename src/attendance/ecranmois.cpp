@@ -248,6 +248,7 @@ bool EcranMois::AFFICHE()
     grille1.setVisible(true);
     surLigne_ = surColonne_ = -1;
     grille1.ligneHaut = grille1.lignesFixes();
+    grille1.colonneGauche = grille1.colonnesFixes();
     allerA(0, ColNumero);
     return true;
 }
