@@ -108,3 +108,20 @@ bool creerDossier(Contexte& ctx)
     ctx.pageFiche = 0;
     return true;
 }
+
+std::string statutDossier(const Contexte& ctx)
+{
+    return "Dossier numéro "_w + std::to_string(valeur(ctx.numDossier));
+}
+
+void nouveauDossier(Contexte& ctx, const ActionsCreation& a)
+{
+    if (!confirmerCreation(ctx) || !creerDossier(ctx)) {
+        if (a.retirerImage) a.retirerImage();
+        if (a.dossierExistant) a.dossierExistant();
+        return;
+    }
+    if (a.statut) a.statut(statutDossier(ctx));
+    ctx.pageFiche = 0;
+    if (a.ouvrirFiche) a.ouvrirFiche();
+}

@@ -98,3 +98,16 @@ ActionNumeroNom actionNumeroNom(const Contexte& ctx, const std::string& t)
     a.texte = n;
     return a;
 }
+
+std::string legendePanneau(int n)
+{
+    return std::to_string(n) + " Dossiers";
+}
+
+std::string legendeVersion(const std::string& dateHeure, int64_t octets)
+{
+    std::string d = std::to_string(octets < 0 ? 0 : octets);
+    std::string bas = d.size() > 3 ? d.substr(d.size() - 3) : d;
+    std::string haut = d.size() > 3 ? d.substr(0, d.size() - 3) : std::string();
+    return "Version : " + dateHeure + " - " + haut + " " + bas + " Ko";
+}

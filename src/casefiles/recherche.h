@@ -33,3 +33,9 @@ struct ActionNumeroNom {
 };
 // t is the box's text; a number above nbDossiers does nothing.
 ActionNumeroNom actionNumeroNom(const Contexte& ctx, const std::string& t);
+
+// The search panel's count: "<n> Dossiers".
+std::string legendePanneau(int nbDossiers);
+// Label6: "Version : " + the program file's date and time + " - " + its size with the
+// pattern "### ### Ko" (123456 bytes: "123 456 Ko").
+std::string legendeVersion(const std::string& dateHeure, int64_t octets);

@@ -91,3 +91,24 @@ TEST_F(Enregistrement, ValeurTropLongueRefuseeSansRienEcrire)
     EXPECT_EQ(site.lire("dossier0\\R01\\ZDO00001.ABC"), essai::dore("casefiles/data/dossier_vide.ABC"));
     EXPECT_FALSE(site.existe("dossier0\\invnomen\\L.ABC"));
 }
+
+TEST(EnregFixe, ChampsCoupesEtCodesSeuls)
+{
+    essai::SiteDossiers site;
+    ContenuDossier c = essai::exempleDossier();
+    c.fiche[0] = "Abcdefghijklmnopqrstuvwxyz";
+    c.fiche[15] = "<1> Section A";
+    c.fiche[8] = "75";
+    c.pc.back()[16] = "1234";
+    std::string r = enregFixe(site.ctx, c, std::string(260, 'z'));
+    ASSERT_EQ(r.size(), 260u);
+    EXPECT_EQ(r.substr(0, 20), "Abcdefghijklmnopqrst");
+    EXPECT_EQ(r.substr(69, 3), "1  ");
+    EXPECT_EQ(r.substr(61, 5), "75   ");
+    EXPECT_EQ(r.substr(81, 16), std::string(16, 'z'));
+    EXPECT_EQ(r.substr(124, 3), "123");
+    EXPECT_EQ(r.substr(203, 52), std::string(52, ' '));
+    EXPECT_EQ(r.substr(256, 4), "    ");
+    EXPECT_EQ(codeSeul("<12> Douze"), "12");
+    EXPECT_EQ(codeSeul("<> vide"), "");
+}

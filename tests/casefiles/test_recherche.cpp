@@ -149,3 +149,37 @@ TEST_F(Recherche, NumeroOuNom)
         EXPECT_EQ(a.texte, c.cherche) << c.texte;
     }
 }
+
+TEST_F(Recherche, CompartimentTenuParUneSauvegardeAttendu)
+{
+    nouveau("Martin", "Leo", "", "Martin", "1850000000000");
+    struct Liberant : Dialogues {
+        std::unique_ptr<Fichier> tenu;
+        std::vector<std::string> vus;
+        int message(const std::string& t, int, const std::string&) override
+        {
+            vus.push_back(t);
+            tenu.reset();
+            return vb::OK;
+        }
+        std::string saisie(const std::string&, const std::string&, const std::string&) override { return {}; }
+        std::string motDePasse(const std::string&, const std::string&) override { return {}; }
+    };
+    auto d = std::make_unique<Liberant>();
+    Liberant* l = d.get();
+    l->tenu = ctx.fs().ouvrir(dossiers::cheminCompartiment(ctx, "invnomen", "M"), Acces::LectureEcriture,
+                              Partage::VerrouLectureEcriture);
+    ctx.dialogues = std::move(d);
+    EXPECT_EQ(cherche("NOM1", "mart").size(), 1u);
+    ASSERT_EQ(l->vus.size(), 1u);
+    EXPECT_EQ(l->vus[0], "Fichier occupé "_w);
+}
+
+TEST_F(Recherche, CompteDuPanneauCreeLeCompteur)
+{
+    EXPECT_EQ(dossiers::compterDossiers(ctx), 0);
+    EXPECT_TRUE(site.existe("dossier0\\auxil.ABC"));
+    EXPECT_EQ(legendePanneau(0), "0 Dossiers");
+    EXPECT_EQ(legendeVersion("21/12/2026 10:00:00", 123456), "Version : 21/12/2026 10:00:00 - 123 456 Ko");
+    EXPECT_EQ(legendeVersion("x", 999), "Version : x -  999 Ko");
+}
