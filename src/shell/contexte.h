@@ -1,5 +1,7 @@
 #pragma once
 // The state of one running program, passed by reference to every procedure that needs it.
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "platform/horloge.h"
 #include "platform/programmes.h"
 #include "platform/reglages.h"
+#include "reftables/codes.h"
 
 class Imprimante;
 
@@ -52,10 +55,35 @@ public:
     std::string cycleCourant;
     int etatEcran = 0;
     std::string menuCourant;
+    int nbBoutonsSousMenu = 10;
+    std::vector<std::string> tabLettres;      // "A".."Z" at 0..25
+    std::array<int, 13> tabJoursMois{};       // month 1..12
+    std::vector<std::string> tabJoursSemaine; // weekday 1..8 ("Dimanche" at 1 and 8)
 
     // ---- shell: sites and login
 
     // ---- reference tables
+    std::vector<EnregCode> tabCodes;          // table order, from 0
+    int nbCodes = 0;
+    std::vector<std::string> tabLibSections;  // section n at n (0 unused)
+    std::vector<std::string> tabRegimes = std::vector<std::string>(101); // by regime number
+    // Establishment sheet: [section 0..20][row 0..20]; section 0 holds the labels.
+    std::vector<std::vector<std::string>> tabSignaletique =
+        std::vector<std::vector<std::string>>(21, std::vector<std::string>(21));
+    std::vector<std::vector<std::string>> tabEtablissement; // [section][row 1..6]
+    // Per section, at the section's number (0 unused).
+    std::vector<std::string> tabMT, tabDMT, tabTypeActeSection, tabForfaitFamille;
+    std::vector<float> tabForfaitJournalier;
+    std::vector<int16_t> tabMaxDiagnostics;
+    // Daily prices: price row n at n - 1; columns section, year, start, end, price.
+    std::vector<std::array<std::string, 5>> tabPrixJournee;
+    // [year - 1990, 0..50][section 0..30]: 17-character groups start, end, price.
+    std::vector<std::vector<std::string>> tabPeriodesPrix =
+        std::vector<std::vector<std::string>>(51, std::vector<std::string>(31));
+    // Teletransmission destinations: destination d (rank A = 1) at d - 1, parameters 0..30,
+    // the password (27) readable.
+    std::vector<std::array<std::string, 31>> tabTeletrans;
+    int nbTeletrans = 0;
 
     // ---- case files
 
