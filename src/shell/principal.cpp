@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "casefiles/masque.h"
 #include "common/echec.h"
 #include "common/nombres.h"
 #include "platform/cp1252.h"
@@ -89,6 +90,14 @@ std::string rapportFatal(const Etat& e)
 Appels appelsParDefaut()
 {
     Appels a;
+    a.masque = [](Contexte& c) { chargerMasque(c); };
+    a.inverse = [](Contexte& c) {
+        if (!chargerInverse(c)) {
+            c.dlg().message(messageInverse());
+            throw FinProgramme("inverse");
+        }
+    };
+    a.comptage = [](Contexte& c) { compterDossiersDemarrage(c); };
     return a;
 }
 
@@ -333,26 +342,25 @@ const char* const codesListe[36] = {
     "THE2  ", "TYP1  ", "SPE1  ", "TPA1  ", "TER1  ", "TAX1  ", "RYT1  ", "MED2  ", "NEW1  ",
 };
 
-std::vector<std::string> listeCodes(const ListesRubriques& l)
+std::vector<std::string> listeCodes(const Contexte& ctx)
 {
     static const std::pair<const char*, const char*> fixes[] = {
         {"SER1  ", "Services"}, {"GRP1  ", "Groupes"}, {"SPE1  ", "Codes spéciaux"},
         {"THE1  ", "Thérapeutes"}, {"TYP1  ", "Types d'acte"}, {"TER1  ", "Assistant (e)"},
         {"MED2  ", "Objet-2"},
     };
-    const std::pair<const std::string*, const std::vector<std::string>*> listes[] = {
-        {&l.rubFiche, &l.tabLibFiche}, {&l.rubCodes, &l.tabLibCodes},
-        {&l.rubSuite, &l.tabLibSuite}, {&l.rubPC, &l.tabLibPC},
+    const std::pair<const std::string*, const std::array<std::string, 51>*> listes[] = {
+        {&ctx.rubFiche, &ctx.tabLibFiche}, {&ctx.rubCodes, &ctx.tabLibCodes},
+        {&ctx.rubSuite, &ctx.tabLibSuite}, {&ctx.rubPC, &ctx.tabLibPC},
     };
     std::vector<std::string> r;
     for (const char* code : codesListe) {
         std::string libelle;
         bool trouve = false;
         for (const auto& [rub, lib] : listes) {
-            size_t p = rub->find(code);
-            if (p == std::string::npos) continue;
-            size_t i = p / 6 + 1;
-            if (i < lib->size()) libelle = (*lib)[i];
+            int i = positionRubrique(*rub, code);
+            if (i <= 0) continue;
+            if (size_t(i) < lib->size()) libelle = (*lib)[size_t(i)];
             trouve = true;
             break;
         }

@@ -86,13 +86,8 @@ std::vector<long long> hautsSousMenu(double hauteurFrame, int n, int pas, double
 
 // The code list of "TABLES-&CODES": the 36 codes in their order, each in 6 characters.
 extern const char* const codesListe[36];
-// The rubric lists of the field dictionary, for the labels of the list.
-struct ListesRubriques {
-    std::string rubFiche, rubCodes, rubSuite, rubPC;
-    std::vector<std::string> tabLibFiche, tabLibCodes, tabLibSuite, tabLibPC; // position p at p
-};
-// The entries label + 60 blanks + slot, sorted.
-std::vector<std::string> listeCodes(const ListesRubriques& l);
+// The entries label + 60 blanks + slot, sorted; labels from the field dictionary's lists.
+std::vector<std::string> listeCodes(const Contexte& ctx);
 
 // "&FACTURATION": writes `local`; true when the built-in billing sub-menu is to be shown,
 // false after the sibling billing program has been started (the program then ends).
