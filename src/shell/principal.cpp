@@ -123,6 +123,7 @@ private:
     }
     void ligne(const char* l)
     {
+        if (e_.ligne == l) return;
         e_.ligne = l;
         if (suivi_) suivi_(e_);
     }
