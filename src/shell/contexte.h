@@ -1,5 +1,6 @@
 #pragma once
 // The state of one running program, passed by reference to every procedure that needs it.
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,12 +57,32 @@ public:
     // ---- shell: sites and login
 
     // ---- reference tables
+    // edition-parameter dialog Form95: the caller sets jeuParam, hautParam, gaucheParam;
+    // the dialog gives retourParam (1 validated, 0 cancelled) and the answers of items 1..99
+    struct ItemParam { std::string libelle, valeur; };
+    std::string jeuParam;
+    int hautParam = 0;
+    int gaucheParam = 0;
+    int retourParam = 0;
+    std::array<ItemParam, 100> tabParamEdition; // item k at index k (0 unused)
 
     // ---- case files
 
     // ---- attendance
 
     // ---- billing
+    // set-up prepa: section letters, caisse table, B2 layouts
+    std::array<std::string, 27> tabLettres;          // 1..26 = "A".."Z"
+    std::vector<std::array<std::string, 11>> tabCaisses; // row r (1..nbCaisses), column c (1..10); row 0 unused
+    int nbCaisses = 0;
+    std::array<int, 7> nbChampsB2{};
+    std::array<std::array<int, 29>, 7> tabJustifB2{};    // [layout][field 1..28]
+    std::array<std::array<int, 29>, 7> tabLongueursB2{};
+    std::array<std::string, 29> tabValeursB2;         // field values of the record being composed
+    // teletransmission destinations of the start-up: parameter p of rank r at
+    // tabTeletrans[r][p] (rank 0 unused)
+    std::vector<std::vector<std::string>> tabTeletrans;
+    int nbTeletrans = 0;
 
     // ---- statistics
 
