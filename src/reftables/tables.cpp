@@ -341,7 +341,7 @@ void chargerTeletrans(Contexte& ctx, const std::function<void(int)>& etape)
     auto marquer = [&](int n) { if (etape) etape(n); };
     marquer(15);
     const std::string courant = chemin(ctx, "oxutrans");
-    std::vector<std::array<std::string, 31>> dest;
+    std::vector<std::vector<std::string>> dest;
 
     if (ctx.fs().estFichier(courant) && ctx.fs().longueur(courant) > 0) {
         const std::string octets = ctx.fs().lireTout(courant);
@@ -357,7 +357,7 @@ void chargerTeletrans(Contexte& ctx, const std::function<void(int)>& etape)
         }
         std::vector<std::string> gardees;
         for (const auto& l : lignes) {
-            std::array<std::string, 31> d;
+            std::vector<std::string> d(maxParametresTeletrans);
             size_t p = 0;
             for (int c = 0; c < nbParametresTeletrans; ++c) {
                 size_t tab = l.find('\t', p);
@@ -388,7 +388,7 @@ void chargerTeletrans(Contexte& ctx, const std::function<void(int)>& etape)
             const int64_t K = c.compte1, P = c.compte2;
             if (K > maxTeletrans || P > maxParametresTeletrans) horsLimites(ancien);
             for (int64_t d = 0; d < K; ++d) {
-                std::array<std::string, 31> a;
+                std::vector<std::string> a(maxParametresTeletrans);
                 for (int64_t q = 0; q < P; ++q)
                     a[size_t(q)] = cp1252::majuscules(trim(c.valeurs[size_t(d * P + q)]));
                 a[7] = "98";
@@ -409,8 +409,9 @@ void chargerTeletrans(Contexte& ctx, const std::function<void(int)>& etape)
         d[7] = "05";
         d[size_t(parametreMotDePasse)] = motDePasseLisible(ctx, d[size_t(parametreMotDePasse)]);
     }
+    ctx.nbTeletrans = int(dest.size());
+    dest.insert(dest.begin(), std::vector<std::string>(maxParametresTeletrans));
     ctx.tabTeletrans = std::move(dest);
-    ctx.nbTeletrans = int(ctx.tabTeletrans.size());
 }
 
 } // namespace tables

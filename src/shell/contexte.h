@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/avancement.h"
 #include "platform/dialogues.h"
 #include "platform/disque.h"
 #include "platform/horloge.h"
@@ -25,6 +26,7 @@ public:
     std::unique_ptr<ReglagesInstallation> installation; // installation settings
     std::unique_ptr<Programmes> programmes;
     Imprimante* imprimante = nullptr;                  // owned by the shell
+    std::unique_ptr<Avancement> avancement = std::make_unique<Avancement>(); // bar, hourglass
 
     // ---- fixed at start-up and login
     std::string cheminAppli = "C:\\QON";
@@ -56,7 +58,6 @@ public:
     int etatEcran = 0;
     std::string menuCourant;
     int nbBoutonsSousMenu = 10;
-    std::vector<std::string> tabLettres;      // "A".."Z" at 0..25
     std::array<int, 13> tabJoursMois{};       // month 1..12
     std::vector<std::string> tabJoursSemaine; // weekday 1..8 ("Dimanche" at 1 and 8)
 
@@ -80,10 +81,14 @@ public:
     // [year - 1990, 0..50][section 0..30]: 17-character groups start, end, price.
     std::vector<std::vector<std::string>> tabPeriodesPrix =
         std::vector<std::vector<std::string>>(51, std::vector<std::string>(31));
-    // Teletransmission destinations: destination d (rank A = 1) at d - 1, parameters 0..30,
-    // the password (27) readable.
-    std::vector<std::array<std::string, 31>> tabTeletrans;
-    int nbTeletrans = 0;
+    // edition-parameter dialog Form95: the caller sets jeuParam, hautParam, gaucheParam;
+    // the dialog gives retourParam (1 validated, 0 cancelled) and the answers of items 1..99
+    struct ItemParam { std::string libelle, valeur; };
+    std::string jeuParam;
+    int hautParam = 0;
+    int gaucheParam = 0;
+    int retourParam = 0;
+    std::array<ItemParam, 100> tabParamEdition; // item k at index k (0 unused)
 
     // ---- case files
     // Field dictionary: a code list is 6-character rubric codes back to back, a kind list one
@@ -118,6 +123,18 @@ public:
     // ---- attendance
 
     // ---- billing
+    // set-up prepa: section letters, caisse table, B2 layouts
+    std::array<std::string, 27> tabLettres;          // 1..26 = "A".."Z"
+    std::vector<std::array<std::string, 11>> tabCaisses; // row r (1..nbCaisses), column c (1..10); row 0 unused
+    int nbCaisses = 0;
+    std::array<int, 7> nbChampsB2{};
+    std::array<std::array<int, 29>, 7> tabJustifB2{};    // [layout][field 1..28]
+    std::array<std::array<int, 29>, 7> tabLongueursB2{};
+    std::array<std::string, 29> tabValeursB2;         // field values of the record being composed
+    // teletransmission destinations of the start-up: parameter p (0..30) of rank r at
+    // tabTeletrans[r][p] (rank 0 unused); the password (27) readable
+    std::vector<std::vector<std::string>> tabTeletrans;
+    int nbTeletrans = 0;
 
     // ---- statistics
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "billing/prepa.h"
 #include "casefiles/masque.h"
 #include "common/echec.h"
 #include "common/nombres.h"
@@ -98,6 +99,7 @@ Appels appelsParDefaut()
         }
     };
     a.comptage = [](Contexte& c) { compterDossiersDemarrage(c); };
+    a.prepa = [](Contexte& c) { facturation::prepa(c); };
     return a;
 }
 
@@ -182,8 +184,7 @@ void Sequence::executer()
     faire([&] { c.derniereAnnee = derniereAnnee(c); });
 
     etape(4, "c", "2");
-    c.tabLettres.clear();
-    for (char l = 'A'; l <= 'Z'; ++l) c.tabLettres.push_back(std::string(1, l));
+    for (int i = 1; i <= 26; ++i) c.tabLettres[size_t(i)] = std::string(1, char('A' + i - 1));
 
     etape(5, "c", "2");
     faire([&] { ecran_.placerFenetre(); });

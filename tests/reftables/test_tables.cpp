@@ -198,7 +198,7 @@ TEST(Teletransmission, LignesSansIndicatifRetireesDuFichier)
     tables::chargerTeletrans(s.ctx);
     EXPECT_EQ(s.table("oxutrans.SSS"), a + "\r\n" + c + "\r\n");
     ASSERT_EQ(s.ctx.nbTeletrans, 2);
-    const auto& d = s.ctx.tabTeletrans[0];
+    const auto& d = s.ctx.tabTeletrans[1];
     EXPECT_EQ(d[2], " 1 2");
     EXPECT_EQ(d[3], " 1");
     EXPECT_EQ(d[5], "751");
@@ -223,7 +223,7 @@ TEST(Teletransmission, TypeInconnuAvertitEtGardeLaDestination)
     s.dialogues->verifierFin();
     EXPECT_EQ(s.ctx.etatEcran, 11);
     EXPECT_EQ(s.ctx.nbTeletrans, 1);
-    EXPECT_EQ(s.ctx.tabTeletrans[0][4], "3");
+    EXPECT_EQ(s.ctx.tabTeletrans[1][4], "3");
 }
 
 TEST(Teletransmission, AncienneTable)
@@ -238,9 +238,9 @@ TEST(Teletransmission, AncienneTable)
     tables::chargerTeletrans(s.ctx, [&](int n) { marques.push_back(n); });
     EXPECT_EQ(marques, (std::vector<int>{15, 16, 17}));
     ASSERT_EQ(s.ctx.nbTeletrans, 1);
-    EXPECT_EQ(s.ctx.tabTeletrans[0][1], "KRX");
-    EXPECT_EQ(s.ctx.tabTeletrans[0][0], "X");
-    EXPECT_EQ(s.ctx.tabTeletrans[0][7], "05");
+    EXPECT_EQ(s.ctx.tabTeletrans[1][1], "KRX");
+    EXPECT_EQ(s.ctx.tabTeletrans[1][0], "X");
+    EXPECT_EQ(s.ctx.tabTeletrans[1][7], "05");
 }
 
 TEST(Teletransmission, SiteSansDestinationContinueApresLeMessage)
@@ -276,6 +276,6 @@ TEST(Teletransmission, MotDePasseProtegeAuRepos)
 
     s.ecrireTable("oxutrans.SSS", destination("1", "KRX", "1", p) + "\r\n");
     tables::chargerTeletrans(s.ctx);
-    EXPECT_EQ(s.ctx.tabTeletrans[0][27], "m0t de passe é"_w);
+    EXPECT_EQ(s.ctx.tabTeletrans[1][27], "m0t de passe é"_w);
     EXPECT_NE(s.table("oxutrans.SSS").find(p), std::string::npos);
 }

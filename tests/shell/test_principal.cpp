@@ -91,8 +91,8 @@ TEST(Demarrage, EtapesDansLOrdreAvecLeursMarqueurs)
     EXPECT_EQ(c.nbInverses, 3);
     EXPECT_EQ(c.nbTeletrans, 1);
     EXPECT_EQ(c.derniereAnnee, 2023);
-    EXPECT_EQ(c.tabLettres.size(), 26u);
-    EXPECT_EQ(c.tabLettres[25], "Z");
+    EXPECT_EQ(c.tabLettres[1], "A");
+    EXPECT_EQ(c.tabLettres[26], "Z");
     EXPECT_EQ(c.tabJoursMois[2], 28);
     EXPECT_EQ(c.tabJoursSemaine[8], "Dimanche");
     EXPECT_EQ(c.tabJoursSemaine[2], "Lundi");
