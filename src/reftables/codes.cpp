@@ -76,6 +76,8 @@ long long valeurCode(std::string_view code) { return valeur(code); }
 void lectcode(Contexte& ctx)
 {
     const std::string chemin = cheminCode(ctx);
+    // The caller puts the pointer back.
+    if (ctx.avancement) ctx.avancement->sablier();
     std::string octets;
     try {
         auto f = ctx.fs().ouvrir(chemin, Acces::LectureEcriture);
