@@ -48,7 +48,7 @@ LegendeSauvegarde legendeSauvegarde(Contexte& ctx)
     year_month_day aujourdhui{year(h.annee), month(unsigned(h.mois)), day(unsigned(h.jour))};
     long long jours = (sys_days(aujourdhui) - sys_days(d)).count();
     if (jours > 7) {
-        l.texte += "\r\n" + nombreTexte(jours) + " jours";
+        l.texte += "\r\n" + nombreTexte(int64_t(jours)) + " jours";
         l.rouge = true;
     }
     return l;
