@@ -23,6 +23,8 @@
 #include "platform/cp1252.h"
 #include "platform/disposition.h"
 #include "platform/erreurs.h"
+#include "platform/forms/avancementqt.h"
+#include "platform/forms/grillevue.h"
 #include "shell/contexte.h"
 #include "shell/sauvegarde.h"
 
@@ -47,15 +49,6 @@ QString css(int64_t c)
 
 int px(double twips) { return disposition::pixels(twips); }
 double twips(int pixels) { return disposition::twips(pixels); }
-
-// The grids of the work area; a text grid view takes their place once the grid widget exists.
-QWidget* grille(QWidget* parent, const char* nom)
-{
-    auto* g = new QWidget(parent);
-    g->setObjectName(nom);
-    g->hide();
-    return g;
-}
 
 template <class T>
 T* cree(QWidget* parent, const char* nom)
@@ -184,7 +177,21 @@ Form1::Form1(Contexte& c, QWidget* parent) : QWidget(parent), ctx(c)
     setCouleur(Command4, couleur::FaceBouton);
 }
 
-Form1::~Form1() = default;
+Form1::~Form1()
+{
+    // The views go before the models they show.
+    for (GrilleVue* g : {Grid1, Grid2, Grid91, Grid92, grille1, grille4, grille5, grille6, grid9, grid99, grid11, grid21})
+        delete g;
+}
+
+GrilleVue* Form1::grille(QWidget* parent, const char* nom)
+{
+    modeles_.emplace_back();
+    auto* g = new GrilleVue(modeles_.back(), parent);
+    g->setObjectName(nom);
+    g->hide();
+    return g;
+}
 
 int Form1::tw(double d) const { return px(d * ctx.coefLargeur); }
 int Form1::th(double d) const { return px(d * ctx.coefHauteur); }
@@ -676,6 +683,7 @@ Form1* ouvrirFenetrePrincipale(Contexte& ctx)
 {
     auto* f = new Form1(ctx);
     f->setAttribute(Qt::WA_DeleteOnClose);
+    if (auto* a = dynamic_cast<AvancementQt*>(ctx.avancement.get())) a->setBarre(f->Bar1);
     if (!f->charger()) return nullptr;
     return f;
 }

@@ -4,13 +4,17 @@
 #include <QWidget>
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <map>
+
+#include "platform/grille.h"
 
 #include "shell/dispatcher.h"
 #include "shell/principal.h"
 
 class Contexte;
+class GrilleVue;
 class QGroupBox;
 class QLabel;
 class QListWidget;
@@ -116,19 +120,19 @@ public:
     QLineEdit* Text12 = nullptr;
     QLineEdit* Text88 = nullptr;
     QProgressBar* Bar1 = nullptr;
-    // Grids of the work area.
-    QWidget* Grid1 = nullptr;
-    QWidget* Grid2 = nullptr;
-    QWidget* Grid91 = nullptr;
-    QWidget* Grid92 = nullptr;
-    QWidget* grille1 = nullptr;
-    QWidget* grille4 = nullptr;
-    QWidget* grille5 = nullptr;
-    QWidget* grille6 = nullptr;
-    QWidget* grid9 = nullptr;
-    QWidget* grid99 = nullptr;
-    QWidget* grid11 = nullptr;
-    QWidget* grid21 = nullptr;
+    // Grids of the work area; each view's model is view->grille(), owned by the window.
+    GrilleVue* Grid1 = nullptr;
+    GrilleVue* Grid2 = nullptr;
+    GrilleVue* Grid91 = nullptr;
+    GrilleVue* Grid92 = nullptr;
+    GrilleVue* grille1 = nullptr;
+    GrilleVue* grille4 = nullptr;
+    GrilleVue* grille5 = nullptr;
+    GrilleVue* grille6 = nullptr;
+    GrilleVue* grid9 = nullptr;
+    GrilleVue* grid99 = nullptr;
+    GrilleVue* grid11 = nullptr;
+    GrilleVue* grid21 = nullptr;
 
     // ---- EcranPrincipal: the layout operations of the load step
     void masquerAuxiliaires() override;
@@ -161,6 +165,8 @@ private:
     int tw(double design) const;  // design twips, horizontal, to pixels
     int th(double design) const;  // vertical
     QString chemin(const std::string& fichier) const; // host path of a program-folder file
+    GrilleVue* grille(QWidget* parent, const char* nom);
+    std::deque<Grille> modeles_; // stable addresses for the views
     bool fini_ = false;
 };
 
