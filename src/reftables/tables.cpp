@@ -414,4 +414,77 @@ void chargerTeletrans(Contexte& ctx, const std::function<void(int)>& etape)
     ctx.tabTeletrans = std::move(dest);
 }
 
+// ---------------------------------------------------------------- stored forms
+
+std::string composerSignaletique(const std::vector<std::vector<std::string>>& valeurs, int S)
+{
+    std::vector<std::string> v;
+    for (int r = 0; r < nbLignesSignaletique; ++r) {
+        v.push_back(libellesSignaletique[r]);
+        for (int k = 0; k < S; ++k) {
+            const bool present = size_t(r) < valeurs.size() && size_t(k) < valeurs[size_t(r)].size();
+            v.push_back(present ? valeurs[size_t(r)][size_t(k)] : std::string());
+        }
+    }
+    return fl::composer(fl::Variante::A, nbLignesSignaletique, S, v);
+}
+
+void ecrireSignaletique(Contexte& ctx, const std::vector<std::vector<std::string>>& valeurs, int S)
+{
+    ctx.fs().ecrireTout(chemin(ctx, "signal1"), composerSignaletique(valeurs, S));
+}
+
+namespace {
+std::vector<std::vector<std::string>> enregistrements(Disque& d, const std::string& p, fl::Forme f)
+{
+    std::string o;
+    try {
+        o = d.lireTout(p);
+    } catch (const ErreurSysteme& e) {
+        if (e.numero() == err::FichierIntrouvable) return {};
+        throw;
+    }
+    std::vector<std::vector<std::string>> r;
+    if (o.empty()) return r;
+    fl::Contenu c = fl::lireFlux(o, f);
+    const int64_t n = f.deuxComptes ? c.compte2 + f.ajoutSecondCompte : f.valeursParEnreg;
+    for (int64_t i = 0; i < c.compte1; ++i)
+        r.emplace_back(c.valeurs.begin() + i * n, c.valeurs.begin() + (i + 1) * n);
+    return r;
+}
+}
+
+std::vector<std::vector<std::string>> lireAdresses(Contexte& ctx)
+{
+    return enregistrements(ctx.fs(), ctx.cheminDonnees + "\\tables\\adresses.sss", fl::Forme{false, 8, 0});
+}
+
+std::vector<std::vector<std::string>> lireSignal2(Contexte& ctx)
+{
+    return enregistrements(ctx.fs(), ctx.cheminDonnees + "\\tables\\signal2.sss", fl::Forme{true, 0, 1});
+}
+
+std::vector<std::vector<std::string>> lireNewtrans(Contexte& ctx)
+{
+    return enregistrements(ctx.fs(), ctx.cheminDonnees + "\\tables\\newtrans.sss", fl::Forme{true, 0, 0});
+}
+
+std::string composerNewtrans(const std::vector<std::vector<std::string>>& destinations, int P)
+{
+    std::vector<std::string> v;
+    for (const auto& d : destinations)
+        for (int p = 0; p < P; ++p) v.push_back(size_t(p) < d.size() ? d[size_t(p)] : std::string());
+    return fl::composer(fl::Variante::A, int64_t(destinations.size()), P, v);
+}
+
+int64_t nombreCellule(std::string_view cellule)
+{
+    size_t i = 0;
+    while (i < cellule.size() && cellule[i] == ' ') ++i;
+    int64_t n = 0;
+    for (; i < cellule.size() && cellule[i] >= '0' && cellule[i] <= '9' && n < 100000000000LL; ++i)
+        n = n * 10 + (cellule[i] - '0');
+    return n;
+}
+
 } // namespace tables

@@ -1,6 +1,7 @@
 #pragma once
 // The reference table files of a site (establishment sheet, caisses, teletransmission
 // destinations, daily prices, with their older forms) and their loading at start-up.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -51,6 +52,23 @@ void chargerPrixJournee(Contexte& ctx);
 // Tells 15, 16, 17 as it looks for the current table, opens and reads the older one
 // (the start-up's number marker).
 void chargerTeletrans(Contexte& ctx, const std::function<void(int)>& etape = {});
+
+// ---- the stored forms, for the editors and the other readers
+
+// The establishment sheet as stored: 14 rows, each its label then the values of sections
+// 1..S (valeurs[r][k - 1], missing values empty). Every value is checked before any byte is
+// written (error 6 for a value of more than 999 characters).
+std::string composerSignaletique(const std::vector<std::vector<std::string>>& valeurs, int S);
+void ecrireSignaletique(Contexte& ctx, const std::vector<std::vector<std::string>>& valeurs, int S);
+// The older forms, read as they stand (not trimmed): records of fields. An absent file
+// reads as no record; a file shorter than its counts fails with 62.
+std::vector<std::vector<std::string>> lireAdresses(Contexte& ctx);   // 8 fields
+std::vector<std::vector<std::string>> lireSignal2(Contexte& ctx);    // 5 fields
+std::vector<std::vector<std::string>> lireNewtrans(Contexte& ctx);   // P parameters
+// The older teletransmission table as its editor saves it: K destinations of P parameters.
+std::string composerNewtrans(const std::vector<std::vector<std::string>>& destinations, int P);
+// A regime or caisse cell: the number its text starts with, 0 when none ("12AB" is 12).
+int64_t nombreCellule(std::string_view cellule);
 
 // The message of a site without teletransmission destinations.
 std::string messageSansTeletrans();

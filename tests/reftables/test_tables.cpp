@@ -279,3 +279,59 @@ TEST(Teletransmission, MotDePasseProtegeAuRepos)
     EXPECT_EQ(s.ctx.tabTeletrans[1][27], "m0t de passe é"_w);
     EXPECT_NE(s.table("oxutrans.SSS").find(p), std::string::npos);
 }
+
+TEST(FormesStockees, FicheVideDeDeuxSections)
+{
+    std::string attendu = "14   2    ";
+    for (int i = 0; i < 14; ++i) {
+        std::string l = tables::libellesSignaletique[i];
+        std::string n = std::to_string(l.size());
+        attendu += std::string(3 - n.size(), '0') + n + l + "000000";
+    }
+    EXPECT_EQ(tables::composerSignaletique({}, 2), attendu);
+    EXPECT_EQ(attendu.substr(10, 6), "003Nom");
+
+    essai::SiteTables s;
+    s.ctx.nbSections = 2;
+    tables::ecrireSignaletique(s.ctx, {{"A", "B"}, {}, {}, {}, {"29000 Q", "29100 D"}}, 2);
+    tables::chargerSignaletique(s.ctx);
+    EXPECT_TRUE(s.dialogues->vus().empty());
+    EXPECT_EQ(s.ctx.tabSignaletique[2][1], "B");
+    EXPECT_EQ(s.ctx.tabSignaletique[0][5], "CODE POSTAL ET VILLE");
+}
+
+TEST(FormesStockees, AnciennesTablesEtCellulesNumeriques)
+{
+    essai::SiteTables s;
+    EXPECT_TRUE(tables::lireAdresses(s.ctx).empty());
+    EXPECT_FALSE(s.ctx.disque->existe("D:\\VBKRXSSS\\tables\\adresses.sss"));
+    s.ecrireTable("signal2.SSS", compte(2) + compte(4) + champs({"1", "2024", "0101", "3112", "9.5",
+                                                                 "2", "2024", "0101", "3112", " 7 "}));
+    auto p = tables::lireSignal2(s.ctx);
+    ASSERT_EQ(p.size(), 2u);
+    EXPECT_EQ(p[1][4], " 7 ");
+    s.ecrireTable("adresses.SSS", compte(1) + champs({"G", "1", "751", "a", "b", "c", "d", "e"}));
+    auto a = tables::lireAdresses(s.ctx);
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(a[0][7], "e");
+
+    const std::string nt = tables::composerNewtrans({{"123", "KRX"}}, 28);
+    EXPECT_EQ(nt.substr(0, 10), "1    28   ");
+    s.ecrireTable("newtrans.SSS", nt);
+    auto n = tables::lireNewtrans(s.ctx);
+    ASSERT_EQ(n.size(), 1u);
+    EXPECT_EQ(n[0].size(), 28u);
+    EXPECT_EQ(n[0][1], "KRX");
+
+    const std::pair<const char*, int64_t> cas[] = {{"12AB", 12}, {"AB", 0}, {"", 0}, {" 751", 751}, {"1 2", 1}};
+    for (const auto& [c, v] : cas) EXPECT_EQ(tables::nombreCellule(c), v) << c;
+}
+
+TEST(Teletransmission, LigneGardeeReecriteTelleQuelle)
+{
+    essai::SiteTables s;
+    const std::string longue = destination("1", "KRX", "1") + "\tcolonne de plus";
+    s.ecrireTable("oxutrans.SSS", longue + "\r\n" + destination("2", "", "1") + "\n");
+    tables::chargerTeletrans(s.ctx);
+    EXPECT_EQ(s.table("oxutrans.SSS"), longue + "\r\n");
+}
