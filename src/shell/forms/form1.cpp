@@ -491,6 +491,12 @@ void Form1::Command6_Click(int index)
         } catch (const FinProgramme&) {
             terminer();
         }
+    } catch (const std::exception&) {
+        try {
+            principal::erreurMenu(ctx, ErreurSysteme(5), {});
+        } catch (const FinProgramme&) {
+            terminer();
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -260,4 +261,27 @@ TEST(Form1, ZeroDeuxFoisCommeUneEtQuitter)
     EXPECT_TRUE(w.f->Frame2->isVisible());
     w.f->Command6[9]->click();
     EXPECT_EQ(w.fins, 1);
+}
+
+TEST(Form1, FocusDesBoutons)
+{
+    Fenetre w;
+    ASSERT_TRUE(w.charger());
+    QApplication::setActiveWindow(w.f.get());
+    w.f->Command6_Click(6);
+    QApplication::processEvents();
+    if (!w.f->Command1[0]->hasFocus()) GTEST_SKIP() << "no keyboard focus on this platform";
+    EXPECT_EQ(Form1::couleur(w.f->Command1[0]), couleur::Vert);
+    w.f->Command1[1]->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(Form1::couleur(w.f->Command1[0]), couleur::FaceBouton);
+    EXPECT_EQ(Form1::couleur(w.f->Command1[1]), couleur::Vert);
+
+    // Enter on a focused main-menu button presses it.
+    w.f->Command6[3]->setFocus();
+    QApplication::processEvents();
+    QKeyEvent entree(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(w.f->Command6[3], &entree);
+    EXPECT_EQ(w.site.ctx.menuCourant, "4");
+    EXPECT_EQ(w.sousMenuVisible().size(), 5u);
 }
