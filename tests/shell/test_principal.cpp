@@ -31,7 +31,12 @@ struct EcranTrace : EcranPrincipal {
     void afficherNombreDossiers(int n) override { appels.push_back("dossiers"); nbDossiers = n; }
     void montrer() override { appels.push_back("montrer"); }
     void focusMenu() override { appels.push_back("focus"); }
-    void ouvrirRecherche() override { appels.push_back("recherche"); }
+    bool rechercheEchoue = false;
+    void ouvrirRecherche() override
+    {
+        appels.push_back("recherche");
+        if (rechercheEchoue) throw ErreurSysteme(70, "D:\\VBKRXSSS\\dossier0\\invnomen\\A.KRX");
+    }
 };
 
 struct Demarrage {
@@ -257,4 +262,14 @@ TEST(RappelSauvegarde, JoursDepuisLaDerniereSauvegarde)
             EXPECT_EQ(e.numero(), err::TypeIncompatible);
         }
     }
+}
+
+TEST(Demarrage, PanneDuPanneauDeRechercheRapporteeSansChemin)
+{
+    essai::SitePrincipal s;
+    Demarrage d;
+    d.ecran.rechercheEchoue = true;
+    s.dialogues->attendMessage("  Veuillez notez : \r\n\r\nPiège = prix\r\nLigneErreur$ = 19"_w);
+    EXPECT_THROW(d.lancer(s.ctx), FinProgramme);
+    s.dialogues->verifierFin();
 }
