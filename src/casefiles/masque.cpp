@@ -1,5 +1,7 @@
 #include "casefiles/masque.h"
 
+#include "casefiles/magasin.h"
+
 #include "common/fichierlongueurs.h"
 #include "common/nombres.h"
 #include "platform/cp1252.h"
@@ -33,11 +35,6 @@ std::string cheminMasque(const Contexte& ctx)
 std::string cheminInverse(const Contexte& ctx)
 {
     return Disque::joindre(ctx.cheminReglages, "inverse." + ctx.extTables);
-}
-
-std::string cheminAuxil(const Contexte& ctx)
-{
-    return Disque::joindre(ctx.cheminDonnees, "dossier0\\auxil." + ctx.extCible);
 }
 
 int positionRubrique(std::string_view liste, std::string_view code)
@@ -191,7 +188,7 @@ std::string messageInverse() { return "Voir définition des 3 fichiers inverse"_
 
 void compterDossiersDemarrage(Contexte& ctx)
 {
-    auto f = ctx.fs().ouvrir(cheminAuxil(ctx), Acces::LectureEcriture, Partage::VerrouEcriture);
+    auto f = ctx.fs().ouvrir(dossiers::cheminAuxil(ctx), Acces::LectureEcriture, Partage::VerrouEcriture);
     ctx.nbDossiers = int(f->longueur() / 11);
     ctx.nbDossiersInitial = ctx.nbDossiers;
 }

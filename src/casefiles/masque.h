@@ -22,8 +22,6 @@ bool inverseValide(const Contexte& ctx);
 // "Voir définition des 3 fichiers inverse", the start-up's stop when the check fails.
 std::string messageInverse();
 
-// "<cheminDonnees>\dossier0\auxil.<extCible>".
-std::string cheminAuxil(const Contexte& ctx);
 // Start-up count: auxil opened read-write denying writers (created empty when missing);
 // sets nbDossiers and nbDossiersInitial. A busy file fails with 70 for the caller.
 void compterDossiersDemarrage(Contexte& ctx);

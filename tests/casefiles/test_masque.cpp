@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
+#include "casefiles/magasin.h"
 #include "casefiles/masque.h"
 #include "common/fichierlongueurs.h"
 #include "outils.h"
@@ -212,6 +216,17 @@ TEST_F(Masque, CompteDesDossiers)
     EXPECT_EQ(ctx.nbDossiers, 0);
     EXPECT_TRUE(site.existe("dossier0\\auxil.ABC"));
     // A writer elsewhere holding it: the caller gets 70.
-    auto f = ctx.fs().ouvrir(cheminAuxil(ctx), Acces::LectureEcriture, Partage::VerrouLectureEcriture);
+    auto f = ctx.fs().ouvrir(dossiers::cheminAuxil(ctx), Acces::LectureEcriture, Partage::VerrouLectureEcriture);
     try { compterDossiersDemarrage(ctx); FAIL(); } catch (const ErreurSysteme& e) { EXPECT_EQ(e.numero(), 70); }
+}
+
+TEST(Installation, FichiersLivresEgauxAuGenerateur)
+{
+    essai::RacineTemporaire r;
+    auto prog = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "casefiles_installation";
+    std::string commande = "'" + prog.string() + "' '" + r.chemin().string() + "'";
+    ASSERT_EQ(std::system(commande.c_str()), 0);
+    auto inst = std::filesystem::path(QON_SOURCE_DIR) / "installation";
+    EXPECT_EQ(essai::lireFichier(r.chemin() / "masque.SSS"), essai::lireFichier(inst / "masque.SSS"));
+    EXPECT_EQ(essai::lireFichier(r.chemin() / "inverse.SSS"), essai::lireFichier(inst / "inverse.SSS"));
 }
