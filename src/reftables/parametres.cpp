@@ -272,11 +272,7 @@ bool DialogueParam::charger()
 
 void DialogueParam::allerA(int ligne, int colonne)
 {
-    grille_.ligne = ligne;
-    grille_.colonne = colonne;
-    grille_.ligneSel = ligne;
-    grille_.colonneSel = colonne;
-    grille_.touche();
+    grille_.allerA(ligne, colonne);
 }
 
 void DialogueParam::caractere(unsigned char c)
