@@ -11,7 +11,7 @@ public:
     virtual void montrerBarre(int maximum) {}
     virtual void valeurBarre(int valeur) {}
     virtual void cacherBarre() {}
-    // Mouse pointer: hourglass or the normal arrow. Nested hourglasses need as many restores.
+    // Mouse pointer: hourglass or the normal arrow, set and restored as a whole (not counted).
     virtual void sablier() {}
     virtual void pointeurNormal() {}
     // DoEvents inside a long loop: lets pending repaints through (cheap when called often).

@@ -33,6 +33,8 @@ void Grille::copier(const Grille& o)
     colonnes_ = o.colonnes_;
     lignesFixes_ = o.lignesFixes_;
     colonnesFixes_ = o.colonnesFixes_;
+    lignesGelees_ = o.lignesGelees_;
+    colonnesGelees_ = o.colonnesGelees_;
     fusion_ = o.fusion_;
     visible_ = o.visible_;
     ligne = o.ligne; colonne = o.colonne; ligneSel = o.ligneSel; colonneSel = o.colonneSel;
@@ -99,6 +101,20 @@ void Grille::setColonnesFixes(int n)
 {
     if (n < 0) throw ErreurSysteme(err::IndiceHorsLimites);
     colonnesFixes_ = n;
+    forme();
+}
+
+void Grille::setLignesGelees(int n)
+{
+    if (n < 0) throw ErreurSysteme(err::IndiceHorsLimites);
+    lignesGelees_ = n;
+    forme();
+}
+
+void Grille::setColonnesGelees(int n)
+{
+    if (n < 0) throw ErreurSysteme(err::IndiceHorsLimites);
+    colonnesGelees_ = n;
     forme();
 }
 
@@ -419,7 +435,7 @@ void Grille::setVisible(bool v)
 //
 // Text lines ending CR LF, numbers in decimal, fields separated by one blank:
 //   QONGRILLE 1
-//   G <rows> <columns> <fixed rows> <fixed columns> <merging 0/1>
+//   G <rows> <columns> <fixed rows> <fixed columns> <frozen rows> <frozen columns> <merging 0/1>
 //   A <back colour> <fixed back colour> <text colour> <font size> <bold 0/1> <font name>
 //   C <width> <merge 0/1> <alignment>                       one line per column
 //   L <height> <merge 0/1>                                   one line per row
@@ -501,6 +517,7 @@ std::string Grille::composerFormat() const
     std::string o = "QONGRILLE 1\r\n";
     o += "G " + std::to_string(lignes()) + " " + std::to_string(colonnes_) + " " +
          std::to_string(lignesFixes_) + " " + std::to_string(colonnesFixes_) + " " +
+         std::to_string(lignesGelees_) + " " + std::to_string(colonnesGelees_) + " " +
          (fusion_ == Fusion::Libre ? "1" : "0") + "\r\n";
     o += "A " + std::to_string(fond) + " " + std::to_string(fondFixe) + " " + std::to_string(couleurTexte) + " ";
     nombre(o, taillePolice);
@@ -536,11 +553,17 @@ void Grille::lireFormat(std::string_view s)
     r.blanc();
     int64_t cf = r.entier(0, 100000);
     r.blanc();
+    int64_t lg = r.entier(0, 10000000);
+    r.blanc();
+    int64_t cg = r.entier(0, 100000);
+    r.blanc();
     int64_t fu = r.entier(0, 1);
     r.fin();
     // Every cell takes several bytes: a damaged count cannot make us allocate wildly.
     if (nl * nc > int64_t(s.size())) r.faux();
     Grille g(0, int(nc), int(lf), int(cf));
+    g.lignesGelees_ = int(lg);
+    g.colonnesGelees_ = int(cg);
     g.fusion_ = fu ? Fusion::Libre : Fusion::Aucune;
     r.mot("A ");
     g.fond = r.entier(-1, CouleurMax);

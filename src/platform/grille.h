@@ -65,6 +65,11 @@ public:
     int colonnesFixes() const { return colonnesFixes_; }
     void setLignesFixes(int n);
     void setColonnesFixes(int n);
+    // Frozen rows and columns (after the fixed ones): ordinary cells that do not scroll.
+    int lignesGelees() const { return lignesGelees_; }
+    int colonnesGelees() const { return colonnesGelees_; }
+    void setLignesGelees(int n);
+    void setColonnesGelees(int n);
 
     const std::string& texte(int r, int c) const;
     void setTexte(int r, int c, std::string t);
@@ -189,6 +194,8 @@ private:
     int colonnes_ = 0;
     int lignesFixes_ = 0;
     int colonnesFixes_ = 0;
+    int lignesGelees_ = 0;
+    int colonnesGelees_ = 0;
     Fusion fusion_ = Fusion::Aucune;
     bool visible_ = true;
     uint64_t version_ = 0;
