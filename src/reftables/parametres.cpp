@@ -104,11 +104,18 @@ std::vector<std::string> lireJeu(Disque& d, const std::string& chemin)
 {
     std::vector<std::string> v;
     if (!d.estFichier(chemin)) return v;
-    std::string o = d.lireTout(chemin);
-    if (o.empty()) return v;
-    // Read as far as the bytes go: a damaged set gives empty values, never a failure.
-    auto c = fl::lireEntier(o, fl::Forme{});
-    for (auto& s : c.valeurs) v.push_back(rognerChaine(s));
+    const std::string o = d.lireTout(chemin);
+    if (o.size() < 5) return v;
+    const int64_t compte = fl::lireNombre(std::string_view(o).substr(0, 5));
+    // A set cut short gives the items it holds; the rows after them keep their defaults.
+    size_t pos = 5;
+    for (int64_t i = 0; i < compte && pos + 3 <= o.size(); ++i) {
+        size_t l = size_t(fl::lireNombre(std::string_view(o).substr(pos, 3)));
+        pos += 3;
+        if (pos + l > o.size()) break;
+        v.push_back(rognerChaine(std::string_view(o).substr(pos, l)));
+        pos += l;
+    }
     return v;
 }
 
@@ -162,7 +169,7 @@ std::optional<std::string> DialogueParam::construireLignesFixes()
 {
     const std::string& nom = ctx_.jeuParam;
     bool bordereaux = nom == "file95-1" || nom == "file95-4";
-    std::string lib[4] = {"Port Imprimante (1/2...)", "Imprimante par défaut ",
+    std::string lib[4] = {"Port Imprimante (1/2...)", "Imprimante par défaut "_w,
                           bordereaux ? "Orientation des Bordereaux (V/H)" : "Orientation (V/H)",
                           "Taille 7/8..."};
     std::string val[4] = {"1", impression::imprimanteCourante(ctx_), "V", nom == "file95-1" ? "6.5" : "9"};
@@ -272,11 +279,7 @@ bool DialogueParam::charger()
 
 void DialogueParam::allerA(int ligne, int colonne)
 {
-    grille_.ligne = ligne;
-    grille_.colonne = colonne;
-    grille_.ligneSel = ligne;
-    grille_.colonneSel = colonne;
-    grille_.touche();
+    grille_.allerA(ligne, colonne);
 }
 
 void DialogueParam::caractere(unsigned char c)

@@ -23,12 +23,19 @@ std::string cheminMois(const Contexte& ctx, int annee, int mois)
     return ctx.cheminDonnees + "\\base" + a.substr(0, 3) + "\\AD" + b + "." + ctx.extCible;
 }
 
-void verifierMois(Contexte& ctx, const Progression& p)
+struct Barre {
+    Avancement& a;
+    explicit Barre(Avancement& av, int maximum) : a(av) { a.montrerBarre(maximum); }
+    ~Barre() { a.cacherBarre(); }
+};
+
+void verifierMois(Contexte& ctx)
 {
     int n = ctx.derniereAnnee - 1979;
-    if (p.debut) p.debut(1, n < 1 ? 1 : n);
+    Barre barre(*ctx.avancement, n < 1 ? 1 : n);
     for (int annee = 1980; annee <= ctx.derniereAnnee; ++annee) {
-        if (p.avance) p.avance(annee - 1979);
+        ctx.avancement->valeurBarre(annee - 1979);
+        ctx.avancement->rafraichir();
         for (int mois = 1; mois <= 12; ++mois) {
             std::string c = cheminMois(ctx, annee, mois);
             int64_t l;
@@ -114,9 +121,9 @@ std::vector<std::string> argumentsCopie(Contexte& ctx, const std::string& donnee
 #endif
 }
 
-Resultat sauvegarde(Contexte& ctx, const Progression& p)
+Resultat sauvegarde(Contexte& ctx)
 {
-    verifierMois(ctx, p);
+    verifierMois(ctx);
 
     if (!estLecteur(ctx.cheminDonnees)) {
         ctx.dlg().message("Les données ne sont pas sur un lecteur : "_w + ctx.cheminDonnees, vb::Exclamation,

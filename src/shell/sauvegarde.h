@@ -2,7 +2,6 @@
 // The backup of the main menu: checks that every month file holds whole records, asks the
 // drive letter, copies the data root onto that drive with the outside copy program and,
 // once the copy has ended well, records the date in sauvegarde.txt.
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,19 +11,14 @@ class Contexte;
 
 namespace sauvegarde {
 
-// The progress bar Bar1 of the work area, as the main window shows it.
-struct Progression {
-    std::function<void(int minimum, int maximum)> debut;
-    std::function<void(int valeur)> avance; // the screen may repaint here
-};
-
 enum class Resultat { Faite, Abandonnee, Echouee };
 
-// The main-menu entry. A month file that is not a whole number of 38-byte records shows
+// The main-menu entry; the check of the month files moves ctx.avancement's bar from 1 to
+// derniereAnnee - 1979. A month file that is not a whole number of 38-byte records shows
 // "Erreur très grave fichier <path>" and ends the program (FinProgramme); a month file
 // locked elsewhere shows "Fichier occupé " and is skipped; other file errors are thrown
 // (ErreurSysteme with the path) to the main-menu handler.
-Resultat sauvegarde(Contexte& ctx, const Progression& progression = {});
+Resultat sauvegarde(Contexte& ctx);
 
 // Settings of the drive letter: application "qon", section "Save", key "Lettre".
 extern const char* const applicationReglages;
