@@ -22,7 +22,10 @@
 #include "common/nombres.h"
 #include "platform/cp1252.h"
 #include "platform/disposition.h"
+#include "casefiles/creation.h"
+#include "casefiles/forms/panneaurecherche.h"
 #include "platform/erreurs.h"
+#include "reftables/forms/form95.h"
 #include "platform/forms/avancementqt.h"
 #include "platform/forms/grillevue.h"
 #include "shell/contexte.h"
@@ -79,7 +82,6 @@ Form1::Form1(Contexte& c, QWidget* parent) : QWidget(parent), ctx(c)
     Picture4 = cree<QLabel>(Frame3, "Picture4");
     Frame5->raise();
     Frame1 = cree<QGroupBox>(Frame3, "Frame1");
-    Frame7 = cree<QGroupBox>(Frame3, "Frame7");
     Frame8 = cree<QGroupBox>(Frame3, "Frame8");
 
     Command6[0] = cree<QPushButton>(Frame2, "Command6_0");
@@ -127,15 +129,41 @@ Form1::Form1(Contexte& c, QWidget* parent) : QWidget(parent), ctx(c)
     }
     Text12 = cree<QLineEdit>(Frame3, "Text12");
 
-    // Search panel (its behaviour belongs to the case files).
-    Text3 = cree<QLineEdit>(Frame7, "Text3");
-    Text4 = cree<QLineEdit>(Frame7, "Text4");
-    Text5 = cree<QLineEdit>(Frame7, "Text5");
-    List3 = cree<QListWidget>(Frame7, "List3");
-    Label3 = cree<QLabel>(Frame7, "Label3");
-    Label4 = cree<QLabel>(Frame7, "Label4");
-    Label5 = cree<QLabel>(Frame7, "Label5");
-    Label6 = cree<QLabel>(Frame7, "Label6");
+    // Search panel of the case files, with the window's hit list.
+    List3 = cree<QListWidget>(Frame3, "List3");
+    PanneauRecherche::Actions recherche;
+    recherche.zero = [this] { zero(); };
+    recherche.subload10 = [this] { if (ouvrirFiche) ouvrirFiche(); };
+    recherche.echap = [this] {
+        Picture4->show();
+        for (int j = 0; j <= 5; ++j) Command6[size_t(j)]->setIcon(QIcon());
+        Command6[1]->setFocus();
+    };
+    Frame7 = new PanneauRecherche(ctx, Frame3, List3, recherche);
+    Text3 = Frame7->Text3;
+    Text4 = Frame7->Text4;
+    Text5 = Frame7->Text5;
+    Label3 = Frame7->Label3;
+    Label4 = Frame7->Label4;
+    Label5 = Frame7->Label5;
+    Label6 = Frame7->Label6;
+    direct = [this] { Frame7->direct(); };
+    nouveauDossier = [this] {
+        ActionsCreation a;
+        a.dossierExistant = [this] { Command6_Click(1); };
+        a.retirerImage = [this] { Command6[0]->setIcon(QIcon()); };
+        a.statut = [this](const std::string& t) {
+            Label1->setStyleSheet("background-color: white; color: black; font-size: 14pt;");
+            Label1->setText(q(t));
+            Label1->show();
+        };
+        a.ouvrirFiche = [this] { if (ouvrirFiche) ouvrirFiche(); };
+        ::nouveauDossier(ctx, a);
+    };
+    form95 = [this] {
+        Form95 f(ctx, ctx.jeuParam, ctx.hautParam, ctx.gaucheParam, int(std::lround(twips(Frame3->width()))), this);
+        f.executer();
+    };
 
     // Attendance month box.
     Text2 = cree<QLineEdit>(Frame1, "Text2");
@@ -154,13 +182,10 @@ Form1::Form1(Contexte& c, QWidget* parent) : QWidget(parent), ctx(c)
     Label1 = cree<QLabel>(Frame6, "Label1");
 
     // Design sizes of the controls the load does not place.
-    Frame7->setGeometry(px(300), px(300), px(6500), px(4500));
     Frame8->setGeometry(px(1500), px(1500), px(4000), px(2000));
     Frame1->setGeometry(px(1500), px(1000), px(4000), px(2500));
     Image4->setGeometry(0, 0, px(570), px(210));
     Bar1->setGeometry(px(500), px(4600), px(6000), px(300));
-    List3->setGeometry(px(200), px(1200), px(6000), px(3000));
-    Text3->setGeometry(px(200), px(600), px(3000), px(350));
 
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Command16, &QPushButton::pressed, this, [this] { Frame8->hide(); });
@@ -471,10 +496,7 @@ void Form1::Command6_Click(int index)
             if (principal::portailFacturation(ctx)) remplirSousMenu(5);
             break;
         case 8: {
-            sauvegarde::Progression p;
-            p.debut = [this](int mini, int maxi) { Bar1->setRange(mini, maxi); Bar1->show(); };
-            p.avance = [this](int v) { Bar1->setValue(v); QCoreApplication::processEvents(); };
-            sauvegarde::sauvegarde(ctx, p);
+            sauvegarde::sauvegarde(ctx);
             Bar1->hide();
             majLegendeSauvegarde();
             Picture4->show();

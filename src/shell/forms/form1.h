@@ -15,6 +15,7 @@
 
 class Contexte;
 class GrilleVue;
+class PanneauRecherche;
 class QGroupBox;
 class QLabel;
 class QListWidget;
@@ -51,12 +52,15 @@ public:
     // the work area. Also the new case file (Command6(0)), the search panel `direct`, the
     // code-table editor opened from the code list (the keyword slot), the attendance OK.
     std::map<dispatcher::Action, std::function<void()>> services;
-    std::function<void()> nouveauDossier;
-    std::function<void()> direct;
+    std::function<void()> nouveauDossier; // by default the case creation
+    std::function<void()> direct;         // by default the search panel Frame7
     std::function<void(const std::string& code)> editeurCodes;
     std::function<void()> Command10_Click;
-    // Shows the edition-parameter dialog modally for ctx.jeuParam (sets ctx.retourParam).
+    // Shows the edition-parameter dialog modally for ctx.jeuParam (sets ctx.retourParam);
+    // by default Form95 at hautParam, gaucheParam.
     std::function<void()> form95;
+    // Loads and shows the case card of the case just read or created (the card's window).
+    std::function<void()> ouvrirFiche;
     // Called once the program is to end; by default closes the window and leaves the loop.
     std::function<void()> finProgramme;
     // Trace of the failure report of a sub-menu click.
@@ -70,7 +74,7 @@ public:
     QGroupBox* Frame5 = nullptr; // sub-menu
     QGroupBox* Frame6 = nullptr; // bottom banner
     QGroupBox* Frame1 = nullptr; // attendance month box
-    QGroupBox* Frame7 = nullptr; // search panel
+    PanneauRecherche* Frame7 = nullptr; // search panel
     QGroupBox* Frame8 = nullptr; // invoice-edition range box
     QLabel* Image3 = nullptr;    // banner
     QLabel* Image4 = nullptr;    // logo picture

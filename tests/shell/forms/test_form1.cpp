@@ -12,6 +12,7 @@
 #include "platform/cp1252.h"
 #include "platform/disposition.h"
 #include "reftables/tables.h"
+#include "casefiles/forms/panneaurecherche.h"
 #include "shell/forms/form1.h"
 #include "shell/site_principal.h"
 
@@ -65,6 +66,8 @@ TEST(Form1, DemarrageMontreMenuNombreDeDossiersEtSauvegarde)
     EXPECT_NE(t(w.f->Frame6->title()).find("!!!!!!!!!!!!!!!!!!!!!!!!!!   CONTACT PAR MAIL  "), std::string::npos);
     EXPECT_EQ(t(w.f->Frame2->title()), "D:\\VBKRXSSS KRX (1)");
     EXPECT_FALSE(w.f->Command4->isVisible());
+    EXPECT_TRUE(w.f->Frame7->isVisible()); // the start-up ends on the search panel
+    EXPECT_FALSE(w.f->Picture4->isVisible());
     EXPECT_EQ(w.site.ctx.menuCourant, "2");
     EXPECT_TRUE(w.f->Command6[1]->hasFocus() || !QApplication::focusWidget());
 }
