@@ -121,6 +121,8 @@ public:
     std::string majFiche;
 
     // ---- attendance
+    std::string dateTmp;        // "01" + month + year while a month screen is built
+    int attenteVerrouMs = 2000; // silent retries on a month or summary file held elsewhere
 
     // ---- billing
     // set-up prepa: section letters, caisse table, B2 layouts
