@@ -268,7 +268,7 @@ bool DialogueParam::charger()
             proposerCycle();
         }
     } catch (const ErreurSysteme& e) {
-        ctx_.dlg().message("Dans Form95_Form_Load\r\nErreur n° "_w + nombreTexte(e.numero()) + "\r\n" +
+        ctx_.dlg().message("Dans Form95_Form_Load\r\nErreur n° "_w + nombreTexte(int64_t(e.numero())) + "\r\n" +
                                e.description() + "\r\nFichier : " + (e.chemin().empty() ? chemin : e.chemin()),
                            vb::Information, "Form95_Form_Load");
         return false;
@@ -358,7 +358,7 @@ bool DialogueParam::valider()
         for (int k = 1; k <= n && k < int(reponses.size()); ++k) v.push_back(reponses[size_t(k)].valeur);
         ctx_.fs().ecrireTout(fichier, composerJeu(v));
     } catch (const ErreurSysteme& e) {
-        ctx_.dlg().message("Dans Form95_Command1_Click\r\nErreur n° "_w + nombreTexte(e.numero()) + "\r\n" +
+        ctx_.dlg().message("Dans Form95_Command1_Click\r\nErreur n° "_w + nombreTexte(int64_t(e.numero())) + "\r\n" +
                                e.description() + "\r\nFichier : " + fichier + "\r\nPiege$ = " + piege,
                            vb::Information, "Form95_Command1_Click");
         return false;

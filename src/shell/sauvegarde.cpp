@@ -44,7 +44,7 @@ void verifierMois(Contexte& ctx)
                 l = f->longueur();
             } catch (const ErreurSysteme& e) {
                 if (e.numero() == err::PermissionRefusee) {
-                    ctx.dlg().message("Fichier occupé "_w, vb::Exclamation);
+                    ctx.dlg().message(echec::messageOccupe(), vb::Exclamation);
                     continue;
                 }
                 if (e.numero() == err::AccesChemin) continue;
@@ -148,7 +148,7 @@ Resultat sauvegarde(Contexte& ctx)
     if (code != 0) {
         ctx.dlg().message("La copie de sauvegarde a échoué"_w + "\r\n\r\n" + commande + "\r\n\r\n" +
                               (code < 0 ? "Le programme de copie n'a pas pu être lancé."_w
-                                        : "Code retour :"_w + nombreTexte(code)),
+                                        : "Code retour :"_w + nombreTexte(int64_t(code))),
                           vb::Critical, "SAUVEGARDE");
         return Resultat::Echouee;
     }
