@@ -218,7 +218,9 @@ void DialogueParam::appliquerProposition(const std::string& cycle)
 
 void DialogueParam::proposerCycle()
 {
-    auto p = guidefac::proposerCycle(ctx_);
+    // The marking holds the guide for a moment: wait for it as the busy convention says.
+    guidefac::Proposition p;
+    echec::avecOccupe(ctx_.dlg(), [&] { p = guidefac::proposerCycle(ctx_); }, echec::messageOccupe());
     if (p.etat == guidefac::Proposition::Propose) {
         appliquerProposition(p.cycle);
     } else if (p.etat == guidefac::Proposition::GuideVide) {

@@ -493,3 +493,34 @@ TEST(Parametres, EchecDeLaSauvegardeDuJeu)
 }
 
 } // namespace
+
+namespace {
+// Holds the guide the first time the dialog asks for it, as a marking workstation would.
+struct Occupant : Dialogues {
+    std::unique_ptr<Fichier> verrou;
+    std::vector<std::string> vus;
+    int message(const std::string& t, int, const std::string&) override
+    {
+        vus.push_back(t);
+        verrou.reset();
+        return vb::OK;
+    }
+    std::string saisie(const std::string&, const std::string&, const std::string&) override { return {}; }
+    std::string motDePasse(const std::string&, const std::string&) override { return {}; }
+};
+
+TEST(Parametres, GuideOccupeParUnMarquage)
+{
+    SiteParam s;
+    s.guide("M ");
+    auto o = std::make_unique<Occupant>();
+    Occupant* occ = o.get();
+    occ->verrou = s.ctx.fs().ouvrir("D:\\DORURIVU\\guidefac.KRX", Acces::LectureEcriture, Partage::VerrouLectureEcriture);
+    s.ctx.dialogues = std::move(o);
+    s.ctx.jeuParam = "file95-4";
+    param::DialogueParam d(s.ctx);
+    ASSERT_TRUE(d.charger());
+    EXPECT_EQ(occ->vus, std::vector<std::string>{"Fichier occupé "_w});
+    EXPECT_EQ(d.grille().texte(4, 1), "502");
+}
+} // namespace
