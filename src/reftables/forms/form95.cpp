@@ -108,6 +108,8 @@ Form95::Form95(Contexte& ctx, const std::string& jeu, int haut, int gauche, int 
         c = 0;
         rafraichir();
     };
+    // Typing in the edit line makes it an edit, as F2 does (the instructions it shows are not one).
+    connect(text1_, &QLineEdit::textEdited, this, [this] { logique_.focusLigneEdition = true; });
     connect(text1_, &QLineEdit::returnPressed, this, [this] {
         logique_.ligneEdition = qt::octets(text1_->text());
         bool edition = logique_.focusLigneEdition;

@@ -103,6 +103,21 @@ TEST(Form95, EditionParLaLigneDeSaisie)
     EXPECT_EQ(s.ctx.tabParamEdition[5].valeur, "05/03/2026 \xe9");
 }
 
+TEST(Form95, EntreeDansLaLigneDeSaisieSansEdition)
+{
+    SiteForm s;
+    Form95 f(s.ctx, "qdx-75", 1500, 300);
+    f.show();
+    auto* g = enfant<GrilleVue>(&f, "grille4");
+    auto* t1 = enfant<QLineEdit>(&f, "Text1");
+    QMetaObject::invokeMethod(t1, "returnPressed"); // the instructions are not written anywhere
+    EXPECT_EQ(g->grille().texte(4, 1), "");
+    t1->setText("2");
+    QMetaObject::invokeMethod(t1, "textEdited", Q_ARG(QString, "2"));
+    QMetaObject::invokeMethod(t1, "returnPressed");
+    EXPECT_EQ(g->grille().texte(4, 1), "2");
+}
+
 TEST(Form95, RefusPuisAnnulation)
 {
     SiteForm s;
