@@ -88,7 +88,7 @@ std::vector<std::string> preparerDispositions(Contexte& ctx, const std::array<st
         int somme = 0;
         for (int f = 1; f <= ctx.nbChampsB2[size_t(t)]; ++f) somme += ctx.tabLongueursB2[size_t(t)][size_t(f)];
         if (somme != LongueurEnreg)
-            messages.push_back("ERREUR DE LONGUEUR " + nombreTexte(t) + nombreTexte(somme));
+            messages.push_back("ERREUR DE LONGUEUR " + nombreTexte(int64_t(t)) + nombreTexte(int64_t(somme)));
     }
     return messages;
 }

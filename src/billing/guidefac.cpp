@@ -121,7 +121,7 @@ std::optional<std::string> premiereMiseEnPlace(Contexte& ctx, const std::vector<
     for (size_t k = 0; k < rangs.size() && k < size_t(MaxRangs); ++k) {
         int t = int(k) + 1;
         const auto& r = rangs[k];
-        std::string invite = "Télétransmission rang "_w + nombreTexte(t) + "\r\n" + "Section" + r.sections +
+        std::string invite = "Télétransmission rang "_w + nombreTexte(int64_t(t)) + "\r\n" + "Section" + r.sections +
                              "\r\n" + "Régime "_w + r.regimes + "\r\n" + "Caisse " + r.caisse + "\r\n\r\n" +
                              "Premier numéro de lot"_w;
         int64_t lot;

@@ -93,7 +93,7 @@ void prepa(Contexte& ctx)
         chemin.clear();
         for (const auto& m : b2::preparerDispositions(ctx)) ctx.dlg().message(m);
     } catch (const ErreurSysteme& e) {
-        ctx.dlg().message(chemin + " Module prépa Erreur no "_w + nombreTexte(e.numero()), vb::Critical);
+        ctx.dlg().message(chemin + " Module prépa Erreur no "_w + nombreTexte(int64_t(e.numero())), vb::Critical);
         throw FinProgramme("prepa");
     }
 }

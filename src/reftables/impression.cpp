@@ -141,36 +141,27 @@ void pageEssaiPolices(Contexte& ctx)
     Imprimante& p = imp(ctx);
     if (p.documentEnCours()) p.finDocument();
     for (Orientation o : {Orientation::Portrait, Orientation::Paysage}) {
-        for (;;) {
+        echec::avecImprimante(ctx.dlg(), [&] {
             try {
                 passe(p, o);
-                break;
-            } catch (const ErreurSysteme& e) {
-                if (!estErreurImprimante(e.numero())) throw;
+            } catch (const ErreurSysteme&) {
+                // the pass starts again from a clean document
                 try { p.annulerDocument(); } catch (const ErreurSysteme&) {}
-                signalerErreurImprimante(ctx, e);
+                throw;
             }
-        }
+        });
     }
 }
 
-bool estErreurImprimante(int n)
-{
-    return n == 25 || n == 27 || n == err::ErreurES || n == err::Imprimante;
-}
+bool estErreurImprimante(int n) { return echec::estErreurImprimante(n); }
 
 void signalerErreurImprimante(Contexte& ctx, const ErreurSysteme& e)
 {
-    ctx.dlg().message("Imprimante !!!! " + nombreTexte(e.numero()) + " " + e.description(), vb::Critical);
-    std::string r = ctx.dlg().saisie("Pour ABANDONNER appuyer sur * ");
-    if (r == "*") throw FinProgramme("imprimante");
+    ctx.dlg().message(echec::imprimante(e.numero()), vb::OKOnly + vb::Critical);
+    std::string r = ctx.dlg().saisie(std::string(echec::InviteImprimante));
+    if (rognerChaine(r) == "*") throw FinProgramme("abandon à l'imprimante");
 }
 
-std::string texteTaille(double t)
-{
-    char b[32];
-    std::snprintf(b, sizeof b, "%g", t);
-    return t >= 0 ? std::string(" ") + b : std::string(b);
-}
+std::string texteTaille(double t) { return nombreTexte(t); }
 
 } // namespace impression

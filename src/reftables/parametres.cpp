@@ -218,7 +218,9 @@ void DialogueParam::appliquerProposition(const std::string& cycle)
 
 void DialogueParam::proposerCycle()
 {
-    auto p = guidefac::proposerCycle(ctx_);
+    // The marking holds the guide for a moment: wait for it as the busy convention says.
+    guidefac::Proposition p;
+    echec::avecOccupe(ctx_.dlg(), [&] { p = guidefac::proposerCycle(ctx_); }, echec::messageOccupe());
     if (p.etat == guidefac::Proposition::Propose) {
         appliquerProposition(p.cycle);
     } else if (p.etat == guidefac::Proposition::GuideVide) {
@@ -268,7 +270,7 @@ bool DialogueParam::charger()
             proposerCycle();
         }
     } catch (const ErreurSysteme& e) {
-        ctx_.dlg().message("Dans Form95_Form_Load\r\nErreur n° "_w + nombreTexte(e.numero()) + "\r\n" +
+        ctx_.dlg().message("Dans Form95_Form_Load\r\nErreur n° "_w + nombreTexte(int64_t(e.numero())) + "\r\n" +
                                e.description() + "\r\nFichier : " + (e.chemin().empty() ? chemin : e.chemin()),
                            vb::Information, "Form95_Form_Load");
         return false;
@@ -358,7 +360,7 @@ bool DialogueParam::valider()
         for (int k = 1; k <= n && k < int(reponses.size()); ++k) v.push_back(reponses[size_t(k)].valeur);
         ctx_.fs().ecrireTout(fichier, composerJeu(v));
     } catch (const ErreurSysteme& e) {
-        ctx_.dlg().message("Dans Form95_Command1_Click\r\nErreur n° "_w + nombreTexte(e.numero()) + "\r\n" +
+        ctx_.dlg().message("Dans Form95_Command1_Click\r\nErreur n° "_w + nombreTexte(int64_t(e.numero())) + "\r\n" +
                                e.description() + "\r\nFichier : " + fichier + "\r\nPiege$ = " + piege,
                            vb::Information, "Form95_Command1_Click");
         return false;

@@ -63,6 +63,7 @@ public:
     const JeuParam* jeu() const { return jeu_; }
     std::string ligneEdition;   // Text1
     std::string indication;     // Text2
+    // The edit line holds an edit under way (F2, or the user typed in it) and has the focus.
     bool focusLigneEdition = false;
     // A beep that the window gives and clears.
     bool bip = false;

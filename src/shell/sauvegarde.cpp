@@ -23,19 +23,35 @@ std::string cheminMois(const Contexte& ctx, int annee, int mois)
     return ctx.cheminDonnees + "\\base" + a.substr(0, 3) + "\\AD" + b + "." + ctx.extCible;
 }
 
+// The bar of the check: the caller's, or the progress service's (hidden again at the end).
 struct Barre {
-    Avancement& a;
-    explicit Barre(Avancement& av, int maximum) : a(av) { a.montrerBarre(maximum); }
-    ~Barre() { a.cacherBarre(); }
+    Contexte& ctx;
+    const Progression* p;
+    Barre(Contexte& c, const Progression* pr, int maximum) : ctx(c), p(pr)
+    {
+        if (p && p->debut) p->debut(1, maximum);
+        else ctx.avancement->montrerBarre(maximum);
+    }
+    void valeur(int v)
+    {
+        if (p && p->avance) p->avance(v);
+        else {
+            ctx.avancement->valeurBarre(v);
+            ctx.avancement->rafraichir();
+        }
+    }
+    ~Barre()
+    {
+        if (!(p && p->debut)) ctx.avancement->cacherBarre();
+    }
 };
 
-void verifierMois(Contexte& ctx)
+void verifierMois(Contexte& ctx, const Progression* p)
 {
     int n = ctx.derniereAnnee - 1979;
-    Barre barre(*ctx.avancement, n < 1 ? 1 : n);
+    Barre barre(ctx, p, n < 1 ? 1 : n);
     for (int annee = 1980; annee <= ctx.derniereAnnee; ++annee) {
-        ctx.avancement->valeurBarre(annee - 1979);
-        ctx.avancement->rafraichir();
+        barre.valeur(annee - 1979);
         for (int mois = 1; mois <= 12; ++mois) {
             std::string c = cheminMois(ctx, annee, mois);
             int64_t l;
@@ -44,7 +60,7 @@ void verifierMois(Contexte& ctx)
                 l = f->longueur();
             } catch (const ErreurSysteme& e) {
                 if (e.numero() == err::PermissionRefusee) {
-                    ctx.dlg().message("Fichier occupé "_w, vb::Exclamation);
+                    ctx.dlg().message(echec::messageOccupe(), vb::Exclamation);
                     continue;
                 }
                 if (e.numero() == err::AccesChemin) continue;
@@ -121,9 +137,11 @@ std::vector<std::string> argumentsCopie(Contexte& ctx, const std::string& donnee
 #endif
 }
 
-Resultat sauvegarde(Contexte& ctx)
+Resultat sauvegarde(Contexte& ctx) { return sauvegarde(ctx, Progression{}); }
+
+Resultat sauvegarde(Contexte& ctx, const Progression& progression)
 {
-    verifierMois(ctx);
+    verifierMois(ctx, &progression);
 
     if (!estLecteur(ctx.cheminDonnees)) {
         ctx.dlg().message("Les données ne sont pas sur un lecteur : "_w + ctx.cheminDonnees, vb::Exclamation,
@@ -148,7 +166,7 @@ Resultat sauvegarde(Contexte& ctx)
     if (code != 0) {
         ctx.dlg().message("La copie de sauvegarde a échoué"_w + "\r\n\r\n" + commande + "\r\n\r\n" +
                               (code < 0 ? "Le programme de copie n'a pas pu être lancé."_w
-                                        : "Code retour :"_w + nombreTexte(code)),
+                                        : "Code retour :"_w + nombreTexte(int64_t(code))),
                           vb::Critical, "SAUVEGARDE");
         return Resultat::Echouee;
     }

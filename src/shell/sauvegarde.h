@@ -2,6 +2,7 @@
 // The backup of the main menu: checks that every month file holds whole records, asks the
 // drive letter, copies the data root onto that drive with the outside copy program and,
 // once the copy has ended well, records the date in sauvegarde.txt.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,13 @@ enum class Resultat { Faite, Abandonnee, Echouee };
 // locked elsewhere shows "Fichier occupé " and is skipped; other file errors are thrown
 // (ErreurSysteme with the path) to the main-menu handler.
 Resultat sauvegarde(Contexte& ctx);
+
+// The same with a bar of the caller's own in place of ctx.avancement's.
+struct Progression {
+    std::function<void(int minimum, int maximum)> debut;
+    std::function<void(int valeur)> avance; // the screen may repaint here
+};
+Resultat sauvegarde(Contexte& ctx, const Progression& progression);
 
 // Settings of the drive letter: application "qon", section "Save", key "Lettre".
 extern const char* const applicationReglages;

@@ -204,3 +204,21 @@ TEST(Sauvegarde, DateDeLaSauvegarde)
 }
 
 } // namespace
+
+namespace {
+TEST(Sauvegarde, BarreDeLAppelant)
+{
+    SiteSauvegarde s;
+    s.ctx.derniereAnnee = 1989;
+    sauvegarde::Progression p;
+    int mini = 0, maxi = 0;
+    std::vector<int> v;
+    p.debut = [&](int a, int b) { mini = a; maxi = b; };
+    p.avance = [&](int x) { v.push_back(x); };
+    s.dialogues->attendSaisie(invite(""), "");
+    EXPECT_EQ(sauvegarde::sauvegarde(s.ctx, p), sauvegarde::Resultat::Abandonnee);
+    EXPECT_EQ(mini, 1);
+    EXPECT_EQ(maxi, 10);
+    EXPECT_EQ(v, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+}
+} // namespace

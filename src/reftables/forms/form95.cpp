@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
 
 #include "common/echec.h"
 #include "platform/disposition.h"
@@ -52,6 +53,7 @@ Form95::Form95(Contexte& ctx, const std::string& jeu, int haut, int gauche, int 
     grille4_ = new GrilleVue(logique_.grille(), this);
     grille4_->setObjectName("grille4");
     colorer(grille4_->viewport(), FondDialogue);
+    grille4_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // both columns always fit
     command1_ = new QPushButton("OK", this);
     command1_->setObjectName("Command1");
     command2_ = new QPushButton("Annuler", this);
@@ -82,6 +84,8 @@ Form95::Form95(Contexte& ctx, const std::string& jeu, int haut, int gauche, int 
     g.setAlignementColonne(0, aligne::GaucheCentre);
     g.setAlignementColonne(1, aligne::GaucheCentre);
     placer(false);
+    g.ligneHaut = 0; // the cursor was placed before the grid had its size: show from the top
+    grille4_->montrerCellule(g.ligne, g.colonne);
 
     grille4_->surToucheBas = [this](int& code, int) {
         garde([&] {
@@ -104,6 +108,8 @@ Form95::Form95(Contexte& ctx, const std::string& jeu, int haut, int gauche, int 
         c = 0;
         rafraichir();
     };
+    // Typing in the edit line makes it an edit, as F2 does (the instructions it shows are not one).
+    connect(text1_, &QLineEdit::textEdited, this, [this] { logique_.focusLigneEdition = true; });
     connect(text1_, &QLineEdit::returnPressed, this, [this] {
         logique_.ligneEdition = qt::octets(text1_->text());
         bool edition = logique_.focusLigneEdition;
@@ -152,7 +158,10 @@ template <class F> void Form95::garde(F f)
 
 void Form95::rafraichir()
 {
-    if (text1_->text() != qt::texte(logique_.ligneEdition)) text1_->setText(qt::texte(logique_.ligneEdition));
+    if (text1_->text() != qt::texte(logique_.ligneEdition)) {
+        text1_->setText(qt::texte(logique_.ligneEdition));
+        text1_->setCursorPosition(logique_.focusLigneEdition ? text1_->text().size() : 0);
+    }
     text2_->setPlainText(qt::texteAffiche(logique_.indication));
     if (logique_.focusLigneEdition && !text1_->hasFocus()) text1_->setFocus();
     grille4_->synchroniser();
@@ -169,8 +178,14 @@ void Form95::placer(bool agrandi)
     g.setLargeurColonne(0, disposition::largeur(c0, cl));
     g.setLargeurColonne(1, disposition::largeur(c1, cl));
     const int largeurColonnes = disposition::largeur(c0, cl) + disposition::largeur(c1, cl);
-    const int largeurGrille = largeurColonnes + (agrandi || retreci ? disposition::largeur(350, cl) : 0);
     const int hauteurGrille = disposition::hauteur(std::min(n * 270, agrandi ? 5200 : 3600), ch);
+    for (int r = 0; r < n; ++r) g.setHauteurLigne(r, disposition::hauteur(270, ch));
+    // Rows beyond the height scroll: room for the scroll bar, so that both columns show.
+    const int barre = n * 270 > (agrandi ? 5200 : 3600)
+                          ? int(disposition::twips(grille4_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                                                   2 * grille4_->frameWidth() + 2))
+                          : int(disposition::twips(2 * grille4_->frameWidth() + 2));
+    const int largeurGrille = largeurColonnes + (agrandi || retreci ? disposition::largeur(350, cl) : barre);
 
     int largeurDialogue, hauteurDialogue, x, y;
     QRect ecran = screen() ? screen()->geometry() : QRect(0, 0, 1280, 1024);
