@@ -312,6 +312,16 @@ EnregAD EcranMois::enregDepuisLigne(int r) const
     return EnregAD::depuisLigne(grille1.texte(r, ColNumero), grille1.texte(r, ColS), jours);
 }
 
+void EcranMois::viderMois()
+{
+    grille1.setLignes(1);
+    grille1.setLignesFixes(0);
+    ombres_.assign(1, EnregAD());
+    surLigne_ = surColonne_ = -1;
+    grille1.allerA(0, ColNumero);
+    grille1.touche();
+}
+
 bool EcranMois::touche(char caractere)
 {
     int r = grille1.ligne, col = grille1.colonne;

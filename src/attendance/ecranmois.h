@@ -81,6 +81,9 @@ public:
     // The rebuild of a record from a row (number, section, first character of each day
     // cell), where a day that shows "." for a typed blank stays a blank.
     EnregAD enregDepuisLigne(int ligne) const;
+    // The state of a month without any record, after its file was deleted: one row, no
+    // header row.
+    void viderMois();
 
 private:
     void construireColonnes();
