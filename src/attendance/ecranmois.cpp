@@ -317,6 +317,7 @@ void EcranMois::viderMois()
     grille1.setLignes(1);
     grille1.setLignesFixes(0);
     ombres_.assign(1, EnregAD());
+    if (surColonne_ >= 0) grille1.cellule(0, surColonne_).fond = couleurAD::faceBouton;
     surLigne_ = surColonne_ = -1;
     grille1.allerA(0, ColNumero);
     grille1.touche();
