@@ -162,6 +162,7 @@ void imprimerMois(Contexte& ctx, Grille& mois)
     g.setFusionLigne(t, true);
     try {
         echec::avecImprimante(ctx.dlg(), [&] {
+            if (!ctx.imprimante) throw ErreurSysteme(err::Imprimante);
             g.imprimer(*ctx.imprimante, titre, OrientationGrille::Paysage, 200, 500, false);
         });
     } catch (...) {
