@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "attendance/forms/form44.h"
+#include "attendance/forms/form45.h"
 #include "platform/cp1252.h"
 #include "platform/disposition.h"
 #include "platform/forms/grillevue.h"
@@ -107,6 +109,8 @@ void Form14::optionPressee(int position)
     QPushButton* b = option(position);
     b->setChecked(false);
     vue_->setFocus();
+    if (position == 4) Form44::menuSur(ctx_, *this);
+    if (position == 6) Form45::menuSur(ctx_, *this);
     if (position == 7) Option6_MouseDown();
 }
 
