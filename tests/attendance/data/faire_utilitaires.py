@@ -21,7 +21,7 @@ enregs = [
     ("1", "1", "AAPP" + "P" * 27),                 # 29 present, 2 absent
     ("2", "1", "PPPAAA" + "P" * 25),               # 28 present, 3 absent
     ("0", "0", " " * 31),                          # deleted slot
-    ("3", "2", "FFFFA" + "P" * 21 + "XXCGT"),      # 29 present, 2 absent
+    ("3", "2", "FFFFA" + "P" * 21 + "XXCGT"),      # 28 present, 2 absent
     ("1", "2", "." * 19 + "AAAA" + "X" * 8),       # 8 present, 4 absent
     ("2", "1", "T" * 31),                          # nothing counted
 ]
