@@ -90,7 +90,7 @@ bool ExisteMarqueur(Contexte& ctx)
 
 // ---------------------------------------------------------------- Décompte
 
-std::string decompteMois(const Grille& g, int nbSections)
+std::string decompteMois(const Grille& g)
 {
     std::map<int64_t, std::pair<int64_t, int64_t>> totaux;
     int64_t n = 0;
@@ -104,9 +104,6 @@ std::string decompteMois(const Grille& g, int nbSections)
         ++n;
     }
     std::string m;
-    // Sections beyond nbSections (a record written for a section since removed) are shown
-    // after the others rather than lost.
-    (void)nbSections;
     for (const auto& [s, t] : totaux) {
         if (s < 1 || (t.first == 0 && t.second == 0)) continue;
         m += "Section " + nombreTexte(s) + " = " + nombreTexte(t.first + t.second) + " jours\r\n";

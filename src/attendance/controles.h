@@ -11,7 +11,9 @@
 class Contexte;
 
 // Décompte: the message text of the totals of a month grid (grille1's columns).
-std::string decompteMois(const Grille& mois, int nbSections);
+// Sections are shown in their order, those beyond nbSections included (records written
+// for a section since removed), so that no day goes uncounted.
+std::string decompteMois(const Grille& mois);
 
 // Impression: the month grid at the print widths with a total row, landscape, no print
 // dialog; then "Impression OK". Printer failures follow the printer convention.

@@ -20,10 +20,10 @@ TEST(Controles, CountsShowASectionBeyondTheSectionCount)
     ligne("", "", "", "");      // a removed case
     ligne("0", "", "2", "1");   // nothing counted
     ligne("4", "1", "5", "1");
-    EXPECT_EQ(decompteMois(g, 2), cp1252::depuisUtf8("Section  1 =  5 jours\r\nPrésents  4\r\nAbsents 1\r\n"
+    EXPECT_EQ(decompteMois(g), cp1252::depuisUtf8("Section  1 =  5 jours\r\nPrésents  4\r\nAbsents 1\r\n"
                                                      "Section  3 =  20 jours\r\nPrésents  20\r\nAbsents 0\r\n"
                                                      "\r\nNombre de dossiers = 2"));
-    EXPECT_EQ(decompteMois(Grille(1, EcranMois::NbColonnes), 2), "\r\nNombre de dossiers = 0");
+    EXPECT_EQ(decompteMois(Grille(1, EcranMois::NbColonnes)), "\r\nNombre de dossiers = 0");
 }
 
 TEST(Controles, DailyPricesYearsAndLookup)

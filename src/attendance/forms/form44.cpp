@@ -65,7 +65,7 @@ void Form44::decharger()
 
 void Form44::decompte_Click()
 {
-    std::string texte = decompteMois(ecran_.ecran().grille1, ctx_.nbSections);
+    std::string texte = decompteMois(ecran_.ecran().grille1);
     decharger();
     ctx_.dlg().message(texte);
 }
