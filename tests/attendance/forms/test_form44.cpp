@@ -174,3 +174,29 @@ TEST(Form44, RegimeAboveTheTableStopsAtItsRow)
     s.dialogues->verifierFin();
     EXPECT_FALSE(s.ctx.fs().existe("D:\\VBKRX\\abs_03_2024.txt"));
 }
+
+// The valuation read by the spreadsheet with French settings: the same cells, the amounts
+// with their decimal comma read as numbers.
+TEST(Form44, AbsenceExportOpensInLibreOfficeWithTheCellsOfTheGrid)
+{
+    QString lo = libreOffice();
+    if (lo.isEmpty()) GTEST_SKIP() << "LibreOffice is not installed";
+    SessionMois s;
+    s.ouvrir();
+    s.controle("absence");
+    Form44* c = s.f->findChild<Form44*>();
+    ASSERT_TRUE(c);
+    const Grille& g = c->valorisation().Grid1;
+    std::vector<std::vector<std::string>> lignes;
+    ASSERT_NO_FATAL_FAILURE(lignes = enTableur(lo, s.racine.chemin(), s.racine.chemin() / cheminAbs));
+    ASSERT_EQ(int(lignes.size()), g.lignes());
+    for (int r = 0; r < g.lignes(); ++r) {
+        std::vector<std::string>& l = lignes[size_t(r)];
+        l.resize(size_t(g.colonnes()));
+        for (int k = 0; k < g.colonnes(); ++k) {
+            std::string attendu = cp1252::versUtf8(g.texte(r, k));
+            if (attendu.find(',') != std::string::npos) std::replace(attendu.begin(), attendu.end(), ',', '.');
+            EXPECT_EQ(l[size_t(k)], attendu) << r << " " << k;
+        }
+    }
+}

@@ -4,8 +4,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProcess>
-#include <QStandardPaths>
 
 #include "attendance/forms/session_utilitaires.h"
 #include "common/nombres.h"
@@ -346,59 +344,19 @@ TEST(Form45, ExportIsTheWholeGridAndOpensInTheSpreadsheet)
 // cells of the grid.
 TEST(Form45, ExportOpensInLibreOfficeWithTheCellsOfTheGrid)
 {
-    QString lo = QStandardPaths::findExecutable("libreoffice");
-    if (lo.isEmpty()) lo = QStandardPaths::findExecutable("soffice");
+    QString lo = libreOffice();
     if (lo.isEmpty()) GTEST_SKIP() << "LibreOffice is not installed";
     SessionMois s;
     s.ouvrir();
     s.utilitaire("exp");
-    const std::filesystem::path ex = s.racine.chemin() / "d/VBKRX/base202/EX202403.001";
-    const std::filesystem::path sortie = s.racine.chemin() / "csv";
-    std::filesystem::create_directories(sortie);
-    QProcess p;
-    // A profile of its own, so that a running LibreOffice or another test never interferes.
-    QString profil = QString::fromStdString("file://" + (s.racine.chemin() / "profil").string());
-    p.start(lo, {"-env:UserInstallation=" + profil, "--headless", "--infilter=Text - txt - csv (StarCalc):9,34,1,1",
-                 "--convert-to", "csv:Text - txt - csv (StarCalc):9,34,76,1", "--outdir",
-                 QString::fromStdString(sortie.string()), QString::fromStdString(ex.string())});
-    ASSERT_TRUE(p.waitForFinished(240000));
-    const std::filesystem::path csv = sortie / "EX202403.csv";
-    ASSERT_TRUE(std::filesystem::exists(csv)) << p.readAllStandardError().toStdString();
-    std::string t = lireFichier(csv);
-    // Back into rows of cells (UTF-8, TAB-separated, text cells in double quotes).
     std::vector<std::vector<std::string>> lignes;
-    size_t pos = 0;
-    while (pos < t.size()) {
-        size_t fin = t.find('\n', pos);
-        std::string l = t.substr(pos, fin == std::string::npos ? std::string::npos : fin - pos);
-        pos = fin == std::string::npos ? t.size() : fin + 1;
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        std::vector<std::string> cellules;
-        size_t q = 0;
-        for (;;) {
-            size_t tab = l.find('\t', q);
-            std::string c = l.substr(q, tab == std::string::npos ? std::string::npos : tab - q);
-            if (c.size() >= 2 && c.front() == '"' && c.back() == '"') {
-                std::string u;
-                for (size_t i = 1; i + 1 < c.size(); ++i) {
-                    u += c[i];
-                    if (c[i] == '"') ++i;
-                }
-                c = u;
-            }
-            cellules.push_back(c);
-            if (tab == std::string::npos) break;
-            q = tab + 1;
-        }
-        lignes.push_back(cellules);
-    }
+    ASSERT_NO_FATAL_FAILURE(lignes = enTableur(lo, s.racine.chemin(), s.racine.chemin() / "d/VBKRX/base202/EX202403.001"));
     Grille& g = s.g();
     ASSERT_EQ(int(lignes.size()), g.lignes());
     for (int r = 0; r < g.lignes(); ++r) {
         std::vector<std::string>& l = lignes[size_t(r)];
         l.resize(size_t(g.colonnes()));
-        for (int c = 0; c < g.colonnes(); ++c) {
+        for (int c = 0; c < g.colonnes(); ++c)
             EXPECT_EQ(l[size_t(c)], cp1252::versUtf8(g.texte(r, c))) << r << " " << c;
-        }
     }
 }
