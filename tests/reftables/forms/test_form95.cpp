@@ -97,8 +97,9 @@ TEST(Form95, EditionParLaLigneDeSaisie)
     touche(g, Qt::Key_F2);
     EXPECT_EQ(t1->text(), "01");
     t1->setText(QString::fromUtf8("05/03/2026 é"));
-    QMetaObject::invokeMethod(t1, "returnPressed");
+    touche(t1, Qt::Key_Return);
     EXPECT_EQ(g->grille().texte(4, 1), "05/03/2026 \xe9");
+    EXPECT_TRUE(f.isVisible()); // Enter is no default button
     enfant<QPushButton>(&f, "Command1")->click();
     EXPECT_EQ(s.ctx.tabParamEdition[5].valeur, "05/03/2026 \xe9");
 }
