@@ -3,6 +3,8 @@
 
 int main(int argc, char** argv)
 {
+    // Window tests run headless, also when ctest lists them without its environment.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
