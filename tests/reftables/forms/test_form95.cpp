@@ -79,7 +79,7 @@ TEST(Form95, SaisieEtValidation)
     EXPECT_EQ(s.ctx.tabParamEdition[5].valeur, "2025");
     EXPECT_EQ(s.ctx.tabParamEdition[6].valeur, "1");
     EXPECT_EQ(s.ctx.tabParamEdition[7].valeur, "6");
-    EXPECT_EQ(s.jeu("oxu-56"), "    8  11 18Imprimante de test  1V  19  42025  11  16  0");
+    EXPECT_EQ(s.jeu("oxu-56"), "    8  11 18IMPRIMANTE DE TEST  1V  19  42025  11  16  0");
     EXPECT_EQ(s.ctx.hautParam, 1500);
     EXPECT_EQ(s.ctx.jeuParam, "oxu-56");
 }
