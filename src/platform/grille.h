@@ -119,6 +119,8 @@ public:
     std::string police = "MS Sans Serif";
     double taillePolice = 8.25;
     bool policeGrasse = false;
+    // WordWrap: long texts run onto further lines of their cell, on screen and in print.
+    bool retourLigne = false;
 
     // Merging of equal adjacent cells: rows marked merge sideways, columns marked merge
     // downwards; empty cells never merge, fixed and non-fixed cells never merge together.

@@ -573,7 +573,9 @@ void GrilleVue::paintEvent(QPaintEvent*)
                 QRect t = q.adjusted(3, 1, -3, -1);
                 p.save();
                 p.setClipRect(t.intersected(clip));
-                p.drawText(t, int(alignementQt(g_.alignementCellule(r, c))), qt::texteAffiche(x.texte));
+                int drapeaux = int(alignementQt(g_.alignementCellule(r, c)));
+                if (g_.retourLigne) drapeaux |= Qt::TextWordWrap;
+                p.drawText(t, drapeaux, qt::texteAffiche(x.texte));
                 p.restore();
             }
         }
