@@ -286,5 +286,7 @@ TEST(ImpressionGrille, RetourALaLigneDansLesHautesLignes)
     for (size_t i = 1; i < t.size(); ++i) tout += (i > 1 ? " " : "") + t[i];
     EXPECT_EQ(tout, "12 <CPAM DE PARIS> <21 RUE GEORGES AURIC> <75948 PARIS CEDEX 19>");
     for (const auto& x : imp.documents()[1].pages[0].traces)
-        if (x.genre == Trace::Texte) EXPECT_LE(x.x2, 100 + 1800 + 3500);
+        if (x.genre == Trace::Texte) {
+            EXPECT_LE(x.x2, 100 + 1800 + 3500);
+        }
 }

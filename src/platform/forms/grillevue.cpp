@@ -277,13 +277,10 @@ void GrilleVue::synchroniser()
 
 void GrilleVue::apres() { synchroniser(); }
 
-void GrilleVue::deplacementParCode(int ar, int ac)
+// The view knows the cell being left itself: the same handling as a change found later.
+void GrilleVue::deplacementParCode(int, int)
 {
-    int r = g_.ligne, c = g_.colonne;
-    if (r == ligneConnue_ && c == colonneConnue_) return;
-    (void)ar;
-    (void)ac;
-    // Same handling as a change found later: the known cell is the one being left.
+    if (g_.ligne == ligneConnue_ && g_.colonne == colonneConnue_) return;
     synchroniser();
 }
 
@@ -437,14 +434,12 @@ void GrilleVue::mouseMoveEvent(QMouseEvent* e)
 
 void GrilleVue::mouseReleaseEvent(QMouseEvent* e)
 {
-    bool etait = appui_;
     appui_ = false;
     if (doubleClic_) {
         doubleClic_ = false;
         return;
     }
     if (e->button() == Qt::LeftButton && viewport()->rect().contains(e->position().toPoint()) && surClic) {
-        (void)etait;
         surClic();
         apres();
     }
