@@ -76,6 +76,7 @@ std::vector<std::string> couper(Imprimante& imp, std::string_view texte, double 
 }
 
 struct Etat {
+    std::string titre;
     Orientation orientation;
     std::string police;
     double taille;
@@ -86,18 +87,23 @@ struct Etat {
 
 } // namespace
 
+// Choices of this print: the title heads every page as well as naming the job; the fixed
+// rows are repeated under it on every page; columns wider than the page are narrowed
+// together, font included; hidden rows and columns take no room; cell colours are printed;
+// the printer's title, orientation, font and pen are given back afterwards.
 bool Grille::imprimer(Imprimante& imp, const std::string& titre, OrientationGrille orientation,
                       int margeGD, int margeHB, bool avecDialogue) const
 {
     if (avecDialogue && !imp.dialogueImpression()) return false;
     if (imp.documentEnCours()) imp.finDocument();
-    Etat avant{imp.orientation(), imp.police(), imp.taille(), imp.gras(), imp.couleur(), imp.epaisseur()};
+    Etat avant{imp.titreDocument(), imp.orientation(), imp.police(), imp.taille(), imp.gras(), imp.couleur(), imp.epaisseur()};
     struct Retour {
         Imprimante& imp;
         Etat& e;
         ~Retour()
         {
             try {
+                imp.setTitreDocument(e.titre);
                 imp.setOrientation(e.orientation);
                 imp.setPolice(e.police);
                 imp.setTaille(e.taille);

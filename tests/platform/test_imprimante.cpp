@@ -235,6 +235,13 @@ TEST(ImpressionGrille, RetrecitAuLargeurDeLaPage)
     ASSERT_FALSE(t.empty());
     EXPECT_LT(t[0]->police.taille, g.taillePolice) << "the font shrinks with the columns";
     EXPECT_EQ(imp.taille(), 12) << "the printer's font comes back";
+    EXPECT_EQ(imp.orientation(), Orientation::Portrait);
+    imp.setOrientation(Orientation::Paysage);
+    imp.setTitreDocument("avant");
+    g.imprimer(imp, "Grille", OrientationGrille::Portrait, 200, 250);
+    EXPECT_EQ(imp.documents().back().pages[0].orientation, Orientation::Portrait);
+    EXPECT_EQ(imp.orientation(), Orientation::Paysage);
+    EXPECT_EQ(imp.titreDocument(), "avant");
 }
 
 TEST(ImpressionGrille, FusionCouleursEtDialogue)
