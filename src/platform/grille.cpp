@@ -452,6 +452,7 @@ void Grille::defilerA(int haut, int gauche)
 void Grille::setVisible(bool v)
 {
     visible_ = v;
+    ++versionVisible_;
     touche();
 }
 

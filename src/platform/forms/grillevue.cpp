@@ -43,8 +43,8 @@ GrilleVue::GrilleVue(Grille& g, QWidget* parent) : QAbstractScrollArea(parent), 
     ligneConnue_ = g_.ligne;
     colonneConnue_ = g_.colonne;
     geometrie();
-    visibleConnu_ = g_.visible();
-    if (!visibleConnu_) setVisible(false);
+    visibleConnu_ = g_.versionVisible();
+    if (!g_.visible()) setVisible(false);
 }
 
 GrilleVue::~GrilleVue() { g_.oublier(jeton_); }
@@ -246,9 +246,9 @@ void GrilleVue::synchroniser()
 {
     for (int tour = 0; tour < 8; ++tour) {
         verifierForme();
-        if (g_.visible() != visibleConnu_) {
-            visibleConnu_ = g_.visible();
-            setVisible(visibleConnu_);
+        if (g_.versionVisible() != visibleConnu_) {
+            visibleConnu_ = g_.versionVisible();
+            setVisible(g_.visible());
         }
         bool bouge = g_.ligne != ligneConnue_ || g_.colonne != colonneConnue_;
         if (!bouge) break;

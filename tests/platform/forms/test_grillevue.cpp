@@ -171,6 +171,11 @@ TEST_F(Vue, FormeVisibiliteEtFusion)
     g.setVisible(true);
     QApplication::processEvents();
     EXPECT_TRUE(vue->isVisible());
+    // Hidden by its window, shown again by the logic.
+    vue->hide();
+    g.setVisible(true);
+    QApplication::processEvents();
+    EXPECT_TRUE(vue->isVisible());
     g.setLignes(0);
     vue->grab();
 }
