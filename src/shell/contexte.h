@@ -54,6 +54,9 @@ public:
     std::string menuCourant;
 
     // ---- shell: sites and login
+    std::vector<std::vector<std::string>> tabCibles; // kept site rows (10 cells), numbered from 1
+    int nbCibles = 0;
+    std::vector<std::string> listeConnexion;          // the login list's entries
 
     // ---- reference tables
 
