@@ -81,7 +81,7 @@ void usage()
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    std::filesystem::path racine = "/";
+    std::filesystem::path racine = demarrage::racineParDefaut();
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--racine") == 0 && i + 1 < argc) racine = argv[++i];
         else { usage(); return 2; }

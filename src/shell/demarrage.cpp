@@ -1,5 +1,7 @@
 #include "shell/demarrage.h"
 
+#include <cstdlib>
+
 #include "common/echec.h"
 #include "common/nombres.h"
 #include "platform/cp1252.h"
@@ -44,6 +46,13 @@ namespace demarrage {
 std::string cheminInstallation(const std::string& cheminAppli)
 {
     return Disque::joindre(cheminAppli, "installation.ini");
+}
+
+std::filesystem::path racineParDefaut()
+{
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::filesystem::path(x) / "qon";
+    const char* h = std::getenv("HOME");
+    return std::filesystem::path(h && *h ? h : ".") / ".local/share/qon";
 }
 
 std::string chargement(Contexte& ctx)

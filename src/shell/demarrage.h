@@ -1,5 +1,6 @@
 #pragma once
 // The start form's load step and start timer: workstation number, site table, login list.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ namespace demarrage {
 
 // The installation settings file, in the program folder.
 std::string cheminInstallation(const std::string& cheminAppli);
+// The workstation root when none is given: $XDG_DATA_HOME/qon, else ~/.local/share/qon.
+std::filesystem::path racineParDefaut();
 
 // Load step of the start form, once the scale factors and cheminAppli are set: deletes a
 // cmd.exe left in the program folder and returns the path of the start picture, which must
