@@ -11,9 +11,11 @@
 
 namespace connexion {
 
-const char* const RefusCompte = "Connexion refusée : utilisateur ou mot de passe incorrect.";
-const char* const AucunCompte =
-    "Connexion refusée : aucun compte n'est défini, créez-en un avec la commande qon-compte.";
+std::string refusCompte() { return "Connexion refusée : utilisateur ou mot de passe incorrect."_w; }
+std::string aucunCompte()
+{
+    return "Connexion refusée : aucun compte n'est défini, créez-en un avec la commande qon-compte."_w;
+}
 
 std::string reglagesDe(const std::string& donnees)
 {
@@ -69,11 +71,11 @@ Issue valider(Contexte& ctx, const std::vector<sites::Cible>& cibles, const Sais
         switch (comptes::verifier(*ctx.installation, s.utilisateur, s.motDePasse)) {
         case comptes::Verdict::Accepte: break;
         case comptes::Verdict::Refuse:
-            ctx.dlg().message(cp1252::depuisUtf8(RefusCompte), vb::Exclamation);
+            ctx.dlg().message(refusCompte(), vb::Exclamation);
             rendre();
             return Issue::Reste;
         case comptes::Verdict::AucunCompte:
-            ctx.dlg().message(cp1252::depuisUtf8(AucunCompte), vb::Exclamation);
+            ctx.dlg().message(aucunCompte(), vb::Exclamation);
             rendre();
             return Issue::Reste;
         }

@@ -50,7 +50,7 @@ Issue valider(Contexte& ctx, const std::vector<sites::Cible>& cibles, const Sais
               const std::function<void(Contexte&)>& ouvrir, Marqueurs* marqueurs = nullptr);
 
 // The refusal of an unknown user or a wrong password, and of an installation without account.
-extern const char* const RefusCompte;
-extern const char* const AucunCompte;
+std::string refusCompte();
+std::string aucunCompte();
 
 } // namespace connexion
