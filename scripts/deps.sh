@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when some are missing.
 set -euo pipefail
-PKGS=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
+PKGS=(cmake g++ clang libclang-rt-14-dev ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
       libsodium-dev libgtest-dev libgmock-dev libbenchmark-dev
       fonts-liberation fonts-dejavu-core xvfb xauth poppler-utils)
 missing=()

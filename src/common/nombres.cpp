@@ -1,16 +1,19 @@
 #include "common/nombres.h"
+
 #include <cmath>
+#include <cstdio>
+#include <limits>
 
 int64_t valeur(std::string_view t)
 {
+    constexpr int64_t plafond = 999999999999999999LL;
     size_t i = 0;
     while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
     bool neg = false;
     if (i < t.size() && (t[i] == '-' || t[i] == '+')) { neg = t[i] == '-'; ++i; }
     int64_t n = 0;
-    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) {
-        if (n < 100000000000000000LL) n = n * 10 + (t[i] - '0');
-    }
+    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
+        n = n > (plafond - (t[i] - '0')) / 10 ? plafond : n * 10 + (t[i] - '0');
     return neg ? -n : n;
 }
 
@@ -31,7 +34,15 @@ double valeurDecimale(std::string_view t)
 
 int64_t arrondi(double x)
 {
-    return int64_t(std::nearbyint(x)); // the default rounding mode sends halves to even
+    if (std::isnan(x)) return 0;
+    constexpr double borne = 9.2e18;
+    if (x >= borne) return std::numeric_limits<int64_t>::max();
+    if (x <= -borne) return std::numeric_limits<int64_t>::min();
+    // Not nearbyint: it would follow whatever rounding mode is current.
+    double e = std::floor(x);
+    double reste = x - e;
+    if (reste > 0.5 || (reste == 0.5 && std::fmod(e, 2.0) != 0)) e += 1;
+    return int64_t(e);
 }
 
 std::string nombreTexte(int64_t n)
@@ -39,10 +50,40 @@ std::string nombreTexte(int64_t n)
     return n >= 0 ? " " + std::to_string(n) : std::to_string(n);
 }
 
+namespace {
+std::string quinzeChiffres(double x)
+{
+    if (x == 0 || std::isnan(x)) return "0";
+    char b[64];
+    std::snprintf(b, sizeof b, "%.15G", x);
+    return b;
+}
+} // namespace
+
+std::string nombreTexte(double x)
+{
+    std::string d = quinzeChiffres(x);
+    return d[0] == '-' ? d : " " + d;
+}
+
+std::string decimalTexte(double x, char sep)
+{
+    std::string d = quinzeChiffres(x);
+    for (char& c : d)
+        if (c == '.') c = sep;
+    return d;
+}
+
 std::string aDroite(std::string_view t, size_t l, char r)
 {
     if (t.size() >= l) return std::string(t);
     return std::string(l - t.size(), r) + std::string(t);
+}
+
+std::string aDroiteCoupe(std::string_view t, size_t l)
+{
+    if (t.size() >= l) return std::string(t.substr(t.size() - l));
+    return std::string(l - t.size(), ' ') + std::string(t);
 }
 
 std::string aGauche(std::string_view t, size_t l)
@@ -54,7 +95,7 @@ std::string aGauche(std::string_view t, size_t l)
 
 std::string zeros(int64_t n, size_t l)
 {
-    std::string d = std::to_string(n < 0 ? -n : n);
+    std::string d = n < 0 ? std::to_string(n).substr(1) : std::to_string(n);
     if (d.size() < l) d = std::string(l - d.size(), '0') + d;
     return n < 0 ? "-" + d : d;
 }

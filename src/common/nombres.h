@@ -5,16 +5,24 @@
 #include <string_view>
 
 // Numeric value of a text: leading blanks skipped, digits up to the first other character,
-// 0 without digits ("12AB" is 12). A leading sign is taken.
+// 0 without digits ("12AB" is 12). A leading sign is taken. Saturates at 18 nines.
 int64_t valeur(std::string_view texte);
 // A decimal value ("12,50" or "12.50"), for amounts and prices typed by the users.
 double valeurDecimale(std::string_view texte);
-// Nearest whole number, a half going to the even neighbour.
+// Nearest whole number, a half going to the even neighbour (2.5 -> 2, 3.5 -> 4).
 int64_t arrondi(double x);
 // A number placed in a text: one blank before a non-negative number (" 53"), "-" otherwise.
 std::string nombreTexte(int64_t n);
+// A decimal number placed in a text: the same leading blank, "." before the decimals, no
+// trailing zeros, up to 15 significant digits (" 12.5", " 3", "-0.25").
+std::string nombreTexte(double x);
+// A decimal number as the screens write it: no leading blank, the given separator, no
+// trailing zeros, up to 15 significant digits ("12,5", "0,25").
+std::string decimalTexte(double x, char separateur = ',');
 // Right-aligned in a field of the given width, blank-padded (no truncation of digits).
 std::string aDroite(std::string_view texte, size_t largeur, char remplissage = ' ');
+// Right-aligned and cut: blank-padded on the left, a longer text keeps its last characters.
+std::string aDroiteCoupe(std::string_view texte, size_t largeur);
 // Left-aligned, cut or blank-padded to the width.
 std::string aGauche(std::string_view texte, size_t largeur);
 // n written with leading zeros to the width ("00042").

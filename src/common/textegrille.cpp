@@ -2,14 +2,36 @@
 #include "platform/disque.h"
 #include "platform/grille.h"
 
+#include <algorithm>
+
 // Choices the convention leaves open:
-// - every line, the last included, ends with CR LF; an empty grid is an empty file;
-// - a TAB, CR or LF inside a cell is saved as a blank, so the file always reads back
-//   with the same rows and cells;
-// - on loading, a line with more fields than the grid has columns keeps the first ones;
-//   a lone LF also ends a line; the end of the file after a line end adds no row, but an
-//   empty line inside the file is an empty row.
+// - every line, the last included, ends with CR LF; a grid without rows to save is an
+//   empty file;
+// - a TAB, CR or LF inside a cell is saved as a blank, so the file always reads back with
+//   the same rows and cells;
+// - in the comma-separated text, a cell holding a comma or a double quote is written in
+//   double quotes, its quotes doubled, so that the spreadsheet keeps it in one column;
+// - on loading, a line with more fields than the grid has columns widens the grid, so that
+//   nothing of the file is lost; readers then use only the columns they set;
+// - a lone LF also ends a line; the end of the file after a line end adds no row, but an
+//   empty line inside the file is a row of empty cells;
+// - without the fixed cells, the save starts at the first non-fixed column and the load
+//   fills from there, so that a saved grid reloads in the same cells.
 namespace tg {
+
+namespace {
+void ajouterCellule(std::string& r, const std::string& t, char sep)
+{
+    bool guillemets = sep == ',' && t.find_first_of(",\"") != std::string::npos;
+    if (guillemets) r += '"';
+    for (char ch : t) {
+        if (ch == '\t' || ch == '\r' || ch == '\n') r += ' ';
+        else if (guillemets && ch == '"') r += "\"\"";
+        else r += ch;
+    }
+    if (guillemets) r += '"';
+}
+} // namespace
 
 std::string composer(const Grille& g, bool avecFixes, char sep)
 {
@@ -19,7 +41,7 @@ std::string composer(const Grille& g, bool avecFixes, char sep)
     for (int i = r0; i < g.lignes(); ++i) {
         for (int j = c0; j < g.colonnes(); ++j) {
             if (j > c0) r += sep;
-            for (char ch : g.texte(i, j)) r += (ch == '\t' || ch == '\r' || ch == '\n') ? ' ' : ch;
+            ajouterCellule(r, g.texte(i, j), sep);
         }
         r += "\r\n";
     }
@@ -33,22 +55,22 @@ void sauver(Disque& d, std::string_view chemin, const Grille& g, bool avecFixes,
 
 void charger(Grille& g, std::string_view t)
 {
-    g.setLignes(g.lignesFixes());
-    int c0 = g.colonnesFixes();
+    g.setLignes(std::min(g.lignes(), g.lignesFixes()));
+    const int c0 = g.colonnesFixes();
     size_t pos = 0;
     while (pos < t.size()) {
         size_t fin = t.find('\n', pos);
         std::string_view ligne = t.substr(pos, fin == std::string_view::npos ? std::string_view::npos : fin - pos);
         pos = fin == std::string_view::npos ? t.size() : fin + 1;
         if (!ligne.empty() && ligne.back() == '\r') ligne.remove_suffix(1);
+        int champs = 1 + int(std::count(ligne.begin(), ligne.end(), '\t'));
+        if (c0 + champs > g.colonnes()) g.setColonnes(c0 + champs);
         int r = g.lignes();
-        g.setLignes(r + 1);
-        int c = c0;
+        g.ajouterLigne();
         size_t p = 0;
-        while (c < g.colonnes()) {
+        for (int c = c0;; ++c) {
             size_t tab = ligne.find('\t', p);
-            g.cellule(r, c).texte = std::string(ligne.substr(p, tab == std::string_view::npos ? std::string_view::npos : tab - p));
-            ++c;
+            g.cellule(r, c).texte.assign(ligne.substr(p, tab == std::string_view::npos ? std::string_view::npos : tab - p));
             if (tab == std::string_view::npos) break;
             p = tab + 1;
         }

@@ -2,30 +2,32 @@
 #include "platform/cp1252.h"
 #include "platform/erreurs.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <dirent.h>
-#include <algorithm>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Share modes live as read locks on bytes far past any data.
+// Windows share modes live as read locks on bytes far past any data; Lock and Unlock of
+// the system take ranges below BASE. Every holder takes at least LIT or ECRIT.
 constexpr off_t BASE = off_t(1) << 62;
-constexpr off_t OCT_LIT = BASE + 0;    // holder reads
-constexpr off_t OCT_ECRIT = BASE + 1;  // holder writes
-constexpr off_t OCT_REFUSE_LECTURE = BASE + 2;
-constexpr off_t OCT_REFUSE_ECRITURE = BASE + 3;
-constexpr off_t OCT_GARDE = BASE + 4;
+constexpr off_t OCT_LIT = BASE + 0;             // the holder reads
+constexpr off_t OCT_ECRIT = BASE + 1;           // the holder writes
+constexpr off_t OCT_REFUSE_LECTURE = BASE + 2;  // the holder denies readers
+constexpr off_t OCT_REFUSE_ECRITURE = BASE + 3; // the holder denies writers
+constexpr off_t OCT_GARDE = BASE + 4;           // makes test-and-take one step
 
-std::string bas(std::string_view s)
-{
-    return cp1252::minuscules(s);
-}
+std::atomic<unsigned> compteurTemporaires{0};
+
+std::string bas(std::string_view s) { return cp1252::minuscules(s); }
 
 bool autreTient(int fd, off_t debut, off_t n, short type)
 {
@@ -38,14 +40,23 @@ bool autreTient(int fd, off_t debut, off_t n, short type)
     return fl.l_type != F_UNLCK;
 }
 
-bool poser(int fd, off_t debut, off_t n, short type, bool attendre)
+// Someone else has the file open (any clause).
+bool autreOuvert(int fd)
+{
+    return autreTient(fd, OCT_LIT, 2, F_WRLCK);
+}
+
+int poser(int fd, off_t debut, off_t n, short type, bool attendre)
 {
     struct flock fl {};
     fl.l_type = type;
     fl.l_whence = SEEK_SET;
     fl.l_start = debut;
     fl.l_len = n;
-    return fcntl(fd, attendre ? F_OFD_SETLKW : F_OFD_SETLK, &fl) == 0;
+    for (;;) {
+        if (fcntl(fd, attendre ? F_OFD_SETLKW : F_OFD_SETLK, &fl) == 0) return 0;
+        if (errno != EINTR) return errno;
+    }
 }
 
 int numeroErrno(int e, bool dossierManque)
@@ -54,16 +65,66 @@ int numeroErrno(int e, bool dossierManque)
     case ENOENT: return dossierManque ? err::CheminIntrouvable : err::FichierIntrouvable;
     case ENOTDIR: return err::CheminIntrouvable;
     case ENOSPC:
-    case EDQUOT: return err::DisquePlein;
-    case EIO: return err::ErreurES;
-    case EAGAIN:
+    case EDQUOT:
+    case EFBIG: return err::DisquePlein;
+    case ENAMETOOLONG: return err::NomFichierIncorrect;
+    case EMFILE:
+    case ENFILE: return err::TropDeFichiers;
+    case EAGAIN: return err::PermissionRefusee;
     case EACCES:
     case EPERM:
     case EISDIR:
     case EROFS:
     case EEXIST:
-    default: return err::AccesChemin;
+    case ENOTEMPTY:
+    case ETXTBSY:
+    case EBUSY: return err::AccesChemin;
+    default: return err::ErreurES; // never one that the handlers ignore
     }
+}
+
+// The Windows path as messages show it.
+std::string affiche(std::string_view chemin)
+{
+    std::string c(chemin);
+    if (!c.empty() && c[0] == '/') return c;
+    std::replace(c.begin(), c.end(), '/', '\\');
+    return c;
+}
+
+bool caractereInterdit(unsigned char c)
+{
+    return c < 0x20 || c == '<' || c == '>' || c == ':' || c == '"' || c == '|' || c == '?' || c == '*';
+}
+
+// Windows drops the blanks and dots that end a name: "moulin " and "moulin." are "moulin".
+std::string nomWindows(std::string comp, std::string_view chemin)
+{
+    while (!comp.empty() && (comp.back() == ' ' || comp.back() == '.')) comp.pop_back();
+    if (comp.empty()) throw ErreurSysteme(err::NomFichierIncorrect, affiche(chemin));
+    for (unsigned char ch : comp)
+        if (caractereInterdit(ch)) throw ErreurSysteme(err::NomFichierIncorrect, affiche(chemin));
+    return comp;
+}
+
+bool estDossierHote(const fs::path& p)
+{
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Splits "a\b\c" into "a\b" and "c".
+std::pair<std::string, std::string> separer(std::string_view chemin)
+{
+    std::string c = affiche(chemin);
+    char sep = !c.empty() && c[0] == '/' ? '/' : '\\';
+    while (c.size() > 1 && c.back() == sep) c.pop_back();
+    size_t k = c.find_last_of(sep);
+    if (k == std::string::npos) {
+        if (c.size() >= 2 && c[1] == ':') return {c.substr(0, 2), c.substr(2)};
+        return {std::string(), c};
+    }
+    return {c.substr(0, k + 1), c.substr(k + 1)};
 }
 
 bool motifCorrespond(std::string_view motif, std::string_view nom)
@@ -79,6 +140,17 @@ bool motifCorrespond(std::string_view motif, std::string_view nom)
     return m == motif.size();
 }
 
+// Windows' reading of a pattern: "*.*" is every name, a final dot means "no extension".
+bool correspondWindows(std::string_view motifBas, std::string_view nomBas)
+{
+    if (motifBas == "*.*" || motifBas.empty()) return true;
+    if (motifBas.size() > 1 && motifBas.back() == '.') {
+        if (nomBas.find('.') != std::string_view::npos) return false;
+        return motifCorrespond(motifBas.substr(0, motifBas.size() - 1), nomBas);
+    }
+    return motifCorrespond(motifBas, nomBas);
+}
+
 void ecrireToutFd(int fd, std::string_view octets, const std::string& chemin)
 {
     size_t fait = 0;
@@ -92,19 +164,44 @@ void ecrireToutFd(int fd, std::string_view octets, const std::string& chemin)
     }
 }
 
+bool lectureSeule(const struct stat& st)
+{
+    return S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0;
+}
+
+// Takes the share bytes of a clause on fd; false (nothing kept) when another holder's
+// clause or access conflicts, as Windows refuses such an open.
+bool prendrePartage(int fd, bool inscriptible, bool lit, bool ecrit, bool refuseLecture,
+                    bool refuseEcriture)
+{
+    // A read-only descriptor cannot take the guard for writing; it takes it for reading,
+    // and since it tests after taking, two such openers can both fail, never both pass.
+    poser(fd, OCT_GARDE, 1, inscriptible ? F_WRLCK : F_RDLCK, true);
+    if (lit) poser(fd, OCT_LIT, 1, F_RDLCK, false);
+    if (ecrit) poser(fd, OCT_ECRIT, 1, F_RDLCK, false);
+    if (refuseLecture) poser(fd, OCT_REFUSE_LECTURE, 1, F_RDLCK, false);
+    if (refuseEcriture) poser(fd, OCT_REFUSE_ECRITURE, 1, F_RDLCK, false);
+    bool conflit = (lit && autreTient(fd, OCT_REFUSE_LECTURE, 1, F_WRLCK)) ||
+                   (ecrit && autreTient(fd, OCT_REFUSE_ECRITURE, 1, F_WRLCK)) ||
+                   (refuseLecture && autreTient(fd, OCT_LIT, 1, F_WRLCK)) ||
+                   (refuseEcriture && autreTient(fd, OCT_ECRIT, 1, F_WRLCK));
+    if (conflit) poser(fd, OCT_LIT, 4, F_UNLCK, false);
+    poser(fd, OCT_GARDE, 1, F_UNLCK, false);
+    return !conflit;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- Fichier
 
-Fichier::Fichier(int fd, int fdVerrou, std::string chemin, Acces acces)
-    : fd_(fd), fdVerrou_(fdVerrou), chemin_(std::move(chemin)), acces_(acces)
+Fichier::Fichier(int fd, std::string chemin, Acces acces)
+    : fd_(fd), chemin_(std::move(chemin)), acces_(acces)
 {
 }
 
 Fichier::~Fichier()
 {
-    if (fdVerrou_ >= 0 && fdVerrou_ != fd_) ::close(fdVerrou_);
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) ::close(fd_); // the locks go with the open file description
 }
 
 int64_t Fichier::longueur() const
@@ -114,17 +211,19 @@ int64_t Fichier::longueur() const
     return st.st_size;
 }
 
-void Fichier::verifierPlage(int64_t pos, int64_t n, bool) const
+void Fichier::verifierPlage(int64_t pos, int64_t n, bool ecriture) const
 {
     if (n <= 0) return;
-    if (autreTient(fdVerrou_, off_t(pos - 1), off_t(n), F_RDLCK))
+    // Writes meet every lock of another holder; reads only exclusive ones.
+    if (autreTient(fd_, off_t(pos - 1), off_t(n), ecriture ? F_WRLCK : F_RDLCK))
         throw ErreurSysteme(err::PermissionRefusee, chemin_);
 }
 
 std::string Fichier::lire(int64_t pos, size_t n)
 {
-    if (pos < 1) throw ErreurSysteme(err::NomFichierIncorrect, chemin_);
-    verifierPlage(pos, int64_t(n), false);
+    if (acces_ == Acces::Ecriture || acces_ == Acces::Ajout)
+        throw ErreurSysteme(err::ModeFichierIncorrect, chemin_);
+    if (pos < 1) throw ErreurSysteme(err::NumeroEnregIncorrect, chemin_);
     std::string r(n, '\0');
     size_t fait = 0;
     while (fait < n) {
@@ -137,6 +236,7 @@ std::string Fichier::lire(int64_t pos, size_t n)
         fait += size_t(k);
     }
     r.resize(fait);
+    verifierPlage(pos, int64_t(fait), false);
     return r;
 }
 
@@ -147,10 +247,23 @@ std::string Fichier::lireExact(int64_t pos, size_t n)
     return r;
 }
 
+std::string Fichier::lireEnreg(int64_t k, size_t taille)
+{
+    if (k < 1) throw ErreurSysteme(err::NumeroEnregIncorrect, chemin_);
+    return lireExact((k - 1) * int64_t(taille) + 1, taille);
+}
+
+void Fichier::ecrireEnreg(int64_t k, std::string_view enreg)
+{
+    if (k < 1) throw ErreurSysteme(err::NumeroEnregIncorrect, chemin_);
+    ecrire((k - 1) * int64_t(enreg.size()) + 1, enreg);
+}
+
 void Fichier::ecrire(int64_t pos, std::string_view octets)
 {
-    if (acces_ == Acces::Lecture) throw ErreurSysteme(err::ModeFichierIncorrect, chemin_);
-    if (pos < 1) throw ErreurSysteme(err::NomFichierIncorrect, chemin_);
+    // Input files take no write; append files take only appends.
+    if (acces_ == Acces::Lecture || acces_ == Acces::Ajout) throw ErreurSysteme(err::ModeFichierIncorrect, chemin_);
+    if (pos < 1) throw ErreurSysteme(err::NumeroEnregIncorrect, chemin_);
     verifierPlage(pos, int64_t(octets.size()), true);
     size_t fait = 0;
     while (fait < octets.size()) {
@@ -166,12 +279,28 @@ void Fichier::ecrire(int64_t pos, std::string_view octets)
 
 void Fichier::ajouter(std::string_view octets)
 {
-    ecrire(longueur() + 1, octets);
+    if (acces_ != Acces::Ajout) {
+        ecrire(longueur() + 1, octets);
+        return;
+    }
+    // Opened for append: each write lands at the end as it is then, so that two
+    // workstations appending to one log never write over each other's lines.
+    verifierPlage(longueur() + 1, int64_t(octets.size()), true);
+    ecrireToutFd(fd_, octets, chemin_);
 }
 
 void Fichier::tronquer(int64_t l)
 {
+    if (acces_ == Acces::Lecture) throw ErreurSysteme(err::ModeFichierIncorrect, chemin_);
+    if (autreTient(fd_, off_t(l), BASE - off_t(l), F_WRLCK)) throw ErreurSysteme(err::PermissionRefusee, chemin_);
     if (ftruncate(fd_, off_t(l)) != 0) throw ErreurSysteme(numeroErrno(errno, false), chemin_);
+}
+
+void Fichier::remplacerTout(std::string_view octets)
+{
+    ecrire(1, octets);
+    tronquer(int64_t(octets.size()));
+    vider();
 }
 
 bool Fichier::lireLigne(std::string& ligne)
@@ -215,22 +344,26 @@ void Fichier::ecrireLigne(std::string_view ligne)
 
 void Fichier::verrouiller(int64_t pos, int64_t n)
 {
+    if (n != 0 && pos < 1) throw ErreurSysteme(err::NumeroEnregIncorrect, chemin_);
     off_t debut = n == 0 ? 0 : off_t(pos - 1);
     off_t l = n == 0 ? BASE : off_t(n);
-    if (!poser(fdVerrou_, debut, l, F_WRLCK, false) && !poser(fdVerrou_, debut, l, F_RDLCK, false))
-        throw ErreurSysteme(err::PermissionRefusee, chemin_);
+    int e = poser(fd_, debut, l, F_WRLCK, false);
+    // A descriptor without write access can only take a shared lock: it still keeps
+    // writers out.
+    if (e == EBADF) e = poser(fd_, debut, l, F_RDLCK, false);
+    if (e != 0) throw ErreurSysteme(err::PermissionRefusee, chemin_);
 }
 
 void Fichier::deverrouiller(int64_t pos, int64_t n)
 {
-    off_t debut = n == 0 ? 0 : off_t(pos - 1);
+    off_t debut = n == 0 ? 0 : off_t(std::max<int64_t>(pos, 1) - 1);
     off_t l = n == 0 ? BASE : off_t(n);
-    poser(fdVerrou_, debut, l, F_UNLCK, false);
+    poser(fd_, debut, l, F_UNLCK, false);
 }
 
 void Fichier::vider()
 {
-    ::fsync(fd_);
+    if (::fsync(fd_) != 0 && errno != EINVAL) throw ErreurSysteme(numeroErrno(errno, false), chemin_);
 }
 
 // ---------------------------------------------------------------- Disque
@@ -247,27 +380,34 @@ std::string Disque::joindre(std::string_view a, std::string_view b)
     return r;
 }
 
-const std::vector<std::string>& Disque::noms(const fs::path& dossier) const
+// The listing of a folder, cached and checked against the folder's change time so that
+// names made by another workstation are seen. Called with mutex_ held.
+const Disque::Liste& Disque::liste(const fs::path& dossier, bool relire, bool* relu) const
 {
-    // Listing cached per folder and checked against the folder's change time, so that
-    // names created by another workstation are seen.
     struct stat st {};
-    std::string cle = dossier.string();
-    long long stamp = -1;
-    if (::stat(cle.c_str(), &st) == 0)
-        stamp = (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+    long long marque = -1;
+    if (::stat(dossier.c_str(), &st) == 0)
+        marque = (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
     auto it = cache_.find(dossier);
-    std::string marque = std::to_string(stamp);
-    if (it != cache_.end() && !it->second.empty() && it->second.front() == marque) return it->second;
-    std::vector<std::string> v{marque};
-    if (DIR* d = ::opendir(cle.c_str())) {
+    if (!relire && it != cache_.end() && it->second.marque == marque && marque != -1) return it->second;
+    if (relu) *relu = true;
+    Liste l;
+    l.marque = marque;
+    if (DIR* d = ::opendir(dossier.c_str())) {
         while (dirent* e = ::readdir(d)) {
             std::string n = e->d_name;
-            if (n != "." && n != "..") v.push_back(n);
+            if (n == "." || n == "..") continue;
+            bool estDossier = e->d_type == DT_DIR;
+            if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) estDossier = estDossierHote(dossier / n);
+            l.entrees.push_back({n, estDossier});
         }
         ::closedir(d);
     }
-    return cache_[dossier] = std::move(v);
+    // Where two names differ only by case, the first in byte order answers.
+    std::sort(l.entrees.begin(), l.entrees.end(), [](const Entree& a, const Entree& b) { return a.nom < b.nom; });
+    for (size_t k = 0; k < l.entrees.size(); ++k)
+        l.parNom.emplace(bas(cp1252::depuisUtf8(l.entrees[k].nom)), k);
+    return cache_[dossier] = std::move(l);
 }
 
 void Disque::oublier(const fs::path& dossier) const
@@ -281,16 +421,17 @@ fs::path Disque::resoudre(std::string_view chemin, bool& trouve) const
     trouve = true;
     std::string c(chemin);
     if (!c.empty() && c[0] == '/') return fs::path(c); // already a host path
-    for (auto& ch : c)
-        if (ch == '/') ch = '\\';
+    std::replace(c.begin(), c.end(), '/', '\\');
     fs::path p = racine_;
     size_t i = 0;
-    if (c.size() >= 2 && c[1] == ':') {
+    if (c.size() >= 2 && c[1] == ':' && std::isalpha((unsigned char)c[0])) {
         p /= std::string(1, char(std::tolower((unsigned char)c[0])));
         i = 2;
     } else if (!c.empty() && c[0] == '\\') {
         p /= "c";
     }
+    const fs::path plancher = p; // ".." never climbs above the drive
+    size_t profondeur = 0;
     std::lock_guard l(mutex_);
     while (i <= c.size()) {
         size_t j = c.find('\\', i);
@@ -298,17 +439,30 @@ fs::path Disque::resoudre(std::string_view chemin, bool& trouve) const
         std::string comp = c.substr(i, j - i);
         i = j + 1;
         if (comp.empty() || comp == ".") continue;
-        if (comp == "..") { p = p.parent_path(); continue; }
+        if (comp == "..") {
+            if (profondeur > 0) { p = p.parent_path(); --profondeur; }
+            if (profondeur == 0) p = plancher;
+            continue;
+        }
+        comp = nomWindows(std::move(comp), chemin);
+        ++profondeur;
         std::string hoteComp = cp1252::versUtf8(comp);
         if (trouve) {
-            const auto& v = noms(p);
+            fs::path exact = p / hoteComp;
+            struct stat st {};
+            if (::lstat(exact.c_str(), &st) == 0) { p = std::move(exact); continue; }
+            // Not under this spelling: another case, from the cached listing, then from a
+            // fresh one, so that a name another workstation has just made is not made twice.
             std::string voulu = bas(comp);
-            const std::string* pris = nullptr;
-            for (size_t k = 1; k < v.size(); ++k) {
-                if (v[k] == hoteComp) { pris = &v[k]; break; }
-                if (!pris && bas(cp1252::depuisUtf8(v[k])) == voulu) pris = &v[k];
+            const Entree* pris = nullptr;
+            bool relu = false;
+            for (bool relire : {false, true}) {
+                if (relire && relu) break;
+                const Liste& v = liste(p, relire, &relu);
+                auto it = v.parNom.find(voulu);
+                if (it != v.parNom.end()) { pris = &v.entrees[it->second]; break; }
             }
-            if (pris) { p /= *pris; continue; }
+            if (pris) { p /= pris->nom; continue; }
             trouve = false;
         }
         p /= hoteComp;
@@ -322,6 +476,15 @@ fs::path Disque::hote(std::string_view chemin) const
     return resoudre(chemin, t);
 }
 
+// The host path for a name about to be made or renamed to: its folder as it exists, its
+// last component exactly as written.
+fs::path Disque::hoteNouveauNom(std::string_view chemin) const
+{
+    auto [dossier, nom] = separer(chemin);
+    if (nom.empty() || nom == "." || nom == "..") return hote(chemin);
+    return hote(dossier.empty() ? std::string(".") : dossier) / cp1252::versUtf8(nomWindows(nom, chemin));
+}
+
 bool Disque::existe(std::string_view chemin) const
 {
     struct stat st {};
@@ -330,8 +493,7 @@ bool Disque::existe(std::string_view chemin) const
 
 bool Disque::estDossier(std::string_view chemin) const
 {
-    struct stat st {};
-    return ::stat(hote(chemin).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return estDossierHote(hote(chemin));
 }
 
 bool Disque::estFichier(std::string_view chemin) const
@@ -345,8 +507,8 @@ int64_t Disque::longueur(std::string_view chemin) const
     fs::path h = hote(chemin);
     struct stat st {};
     if (::stat(h.c_str(), &st) != 0) {
-        bool dossier = ::stat(h.parent_path().c_str(), &st) == 0;
-        throw ErreurSysteme(numeroErrno(errno == 0 ? ENOENT : ENOENT, !dossier), std::string(chemin));
+        int e = errno;
+        throw ErreurSysteme(numeroErrno(e, !estDossierHote(h.parent_path())), affiche(chemin));
     }
     return st.st_size;
 }
@@ -357,26 +519,81 @@ std::string Disque::lireTout(std::string_view chemin) const
     return f->lire(1, size_t(f->longueur()));
 }
 
+void Disque::nettoyerTemporaires(const fs::path& cible) const
+{
+    // Temporaries left by a writer that died: their lock is free. A live writer holds it.
+    fs::path dossier = cible.parent_path();
+    std::string prefixe = cible.filename().string() + std::string(marqueTemporaire);
+    std::vector<std::string> noms;
+    {
+        std::lock_guard l(mutex_);
+        for (const auto& e : liste(dossier, false).entrees)
+            if (e.nom.compare(0, prefixe.size(), prefixe) == 0) noms.push_back(e.nom);
+    }
+    bool fait = false;
+    for (const auto& n : noms) {
+        fs::path t = dossier / n;
+        int fd = ::open(t.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) continue;
+        if (poser(fd, 0, 1, F_WRLCK, false) == 0) { ::unlink(t.c_str()); fait = true; }
+        ::close(fd);
+    }
+    if (fait) oublier(dossier);
+}
+
 void Disque::ecrireTout(std::string_view chemin, std::string_view octets)
 {
-    std::string c(chemin);
+    std::string c = affiche(chemin);
     fs::path h = hote(chemin);
     fs::path dossier = h.parent_path();
+    if (!estDossierHote(dossier)) throw ErreurSysteme(err::CheminIntrouvable, c);
     struct stat st {};
-    if (::stat(dossier.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        throw ErreurSysteme(err::CheminIntrouvable, c);
-    // A holder that denies writers keeps a whole rewrite out too.
-    int fdv = ::open(h.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fdv >= 0) {
-        bool refuse = autreTient(fdv, OCT_REFUSE_ECRITURE, 1, F_WRLCK);
-        ::close(fdv);
-        if (refuse) throw ErreurSysteme(err::PermissionRefusee, c);
+    bool existait = ::stat(h.c_str(), &st) == 0;
+    if (existait && S_ISDIR(st.st_mode)) throw ErreurSysteme(err::AccesChemin, c);
+    if (existait && lectureSeule(st)) throw ErreurSysteme(err::AccesChemin, c);
+
+    // While the new content is written the old file is held as an open for output that
+    // denies writers: nobody writes into a file about to be replaced.
+    int fdv = -1;
+    if (existait) {
+        bool inscriptible = true;
+        fdv = ::open(h.c_str(), O_RDWR | O_CLOEXEC);
+        if (fdv < 0) {
+            fdv = ::open(h.c_str(), O_RDONLY | O_CLOEXEC);
+            inscriptible = false;
+        }
+        if (fdv >= 0) {
+            bool libre = prendrePartage(fdv, inscriptible, false, true, false, true) &&
+                         !autreTient(fdv, 0, BASE, F_WRLCK); // a range locked by another
+            if (!libre) {
+                ::close(fdv);
+                throw ErreurSysteme(err::PermissionRefusee, c);
+            }
+        }
     }
-    fs::path tmp = h;
-    tmp += ".~" + std::to_string(::getpid());
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) throw ErreurSysteme(numeroErrno(errno, false), c);
+    struct Fermer {
+        int& fd;
+        ~Fermer() { if (fd >= 0) ::close(fd); }
+    } fermerV{fdv};
+
+    fs::path tmp;
+    int fd = -1;
+    for (int essai = 0; fd < 0; ++essai) {
+        tmp = h;
+        tmp += std::string(marqueTemporaire) + std::to_string(::getpid()) + "." +
+               std::to_string(compteurTemporaires++);
+        fd = ::open(tmp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST && essai < 100) continue;
+            throw ErreurSysteme(numeroErrno(errno, false), c);
+        }
+        // Marks it live; a cleaner that unlinked it before this lock leaves it unlinked.
+        poser(fd, 0, 1, F_WRLCK, false);
+        struct stat ts {};
+        if (fstat(fd, &ts) == 0 && ts.st_nlink == 0) { ::close(fd); fd = -1; }
+    }
     try {
+        if (existait) ::fchmod(fd, st.st_mode & 07777);
         if (panneApres_ >= 0) {
             size_t n = std::min<size_t>(size_t(panneApres_), octets.size());
             ecrireToutFd(fd, octets.substr(0, n), c);
@@ -384,20 +601,18 @@ void Disque::ecrireTout(std::string_view chemin, std::string_view octets)
         }
         ecrireToutFd(fd, octets, c);
         if (::fsync(fd) != 0) throw ErreurSysteme(numeroErrno(errno, false), c);
+        if (::rename(tmp.c_str(), h.c_str()) != 0) throw ErreurSysteme(numeroErrno(errno, false), c);
     } catch (...) {
-        ::close(fd);
         ::unlink(tmp.c_str());
+        ::close(fd);
+        oublier(dossier);
         throw;
     }
     ::close(fd);
-    if (::rename(tmp.c_str(), h.c_str()) != 0) {
-        int e = errno;
-        ::unlink(tmp.c_str());
-        throw ErreurSysteme(numeroErrno(e, false), c);
-    }
     int dfd = ::open(dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) { ::fsync(dfd); ::close(dfd); }
     oublier(dossier);
+    nettoyerTemporaires(h);
 }
 
 void Disque::ajouter(std::string_view chemin, std::string_view octets)
@@ -413,69 +628,55 @@ void Disque::creerSiAbsent(std::string_view chemin)
 
 std::unique_ptr<Fichier> Disque::ouvrir(std::string_view chemin, Acces acces, Partage partage)
 {
-    std::string c(chemin);
+    std::string c = affiche(chemin);
     fs::path h = hote(chemin);
-    int flags = O_CLOEXEC;
-    switch (acces) {
-    case Acces::Lecture: flags |= O_RDONLY; break;
-    case Acces::Ecriture: flags |= O_WRONLY | O_CREAT; break;
-    case Acces::LectureEcriture: flags |= O_RDWR | O_CREAT; break;
-    case Acces::Ajout: flags |= O_WRONLY | O_CREAT; break;
+    bool lit = acces == Acces::Lecture || acces == Acces::LectureEcriture;
+    bool ecrit = acces != Acces::Lecture;
+
+    // One descriptor, read-write wherever the host allows it, carries the data and the
+    // locks; the access asked for is enforced by Fichier.
+    int fd;
+    bool inscriptible = true;
+    if (ecrit) {
+        struct stat st {};
+        if (::stat(h.c_str(), &st) == 0 && lectureSeule(st)) throw ErreurSysteme(err::AccesChemin, c);
+        fd = ::open(h.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | (acces == Acces::Ajout ? O_APPEND : 0), 0666);
+    } else {
+        fd = ::open(h.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) {
+            fd = ::open(h.c_str(), O_RDONLY | O_CLOEXEC);
+            inscriptible = false;
+        }
     }
-    int fd = ::open(h.c_str(), flags, 0666);
     if (fd < 0) {
         int e = errno;
-        struct stat st {};
-        bool dossier = ::stat(h.parent_path().c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-        if (e == EACCES && acces != Acces::Lecture) e = EACCES;
-        throw ErreurSysteme(numeroErrno(e, !dossier), c);
+        throw ErreurSysteme(numeroErrno(e, !estDossierHote(h.parent_path())), c);
     }
     struct stat st {};
     if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(fd);
         throw ErreurSysteme(err::AccesChemin, c);
     }
-    if (flags & O_CREAT) oublier(h.parent_path());
-    int fdv = ::open(h.c_str(), O_RDWR | O_CLOEXEC);
-    bool garde = fdv >= 0;
-    if (fdv < 0) fdv = ::open(h.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fdv < 0) fdv = fd;
+    if (ecrit) oublier(h.parent_path());
 
-    bool lit = acces == Acces::Lecture || acces == Acces::LectureEcriture;
-    bool ecrit = acces != Acces::Lecture;
     bool refuseLecture = partage == Partage::VerrouLecture || partage == Partage::VerrouLectureEcriture;
     bool refuseEcriture = partage == Partage::VerrouEcriture || partage == Partage::VerrouLectureEcriture;
-
-    // The guard byte makes the test and the taking of the share bytes one step.
-    if (garde) poser(fdv, OCT_GARDE, 1, F_WRLCK, true);
-    bool conflit = (lit && autreTient(fdv, OCT_REFUSE_LECTURE, 1, F_WRLCK)) ||
-                   (ecrit && autreTient(fdv, OCT_REFUSE_ECRITURE, 1, F_WRLCK)) ||
-                   (refuseLecture && autreTient(fdv, OCT_LIT, 1, F_WRLCK)) ||
-                   (refuseEcriture && autreTient(fdv, OCT_ECRIT, 1, F_WRLCK));
-    if (!conflit) {
-        if (lit) poser(fdv, OCT_LIT, 1, F_RDLCK, false);
-        if (ecrit) poser(fdv, OCT_ECRIT, 1, F_RDLCK, false);
-        if (refuseLecture) poser(fdv, OCT_REFUSE_LECTURE, 1, F_RDLCK, false);
-        if (refuseEcriture) poser(fdv, OCT_REFUSE_ECRITURE, 1, F_RDLCK, false);
-    }
-    if (garde) poser(fdv, OCT_GARDE, 1, F_UNLCK, false);
-    if (conflit) {
-        if (fdv != fd) ::close(fdv);
+    if (!prendrePartage(fd, inscriptible, lit, ecrit, refuseLecture, refuseEcriture)) {
         ::close(fd);
         throw ErreurSysteme(err::PermissionRefusee, c);
     }
-    std::unique_ptr<Fichier> f(new Fichier(fd, fdv, c, acces));
-    if (acces == Acces::Ecriture) f->tronquer(0);
+    std::unique_ptr<Fichier> f(new Fichier(fd, c, acces));
+    if (acces == Acces::Ecriture) f->tronquer(0); // 70 while another holder has a range locked
     return f;
 }
 
 void Disque::creerDossier(std::string_view chemin)
 {
-    fs::path h = hote(chemin);
+    fs::path h = hote(chemin); // an existing name in another case is the same folder
+    if (!separer(chemin).second.empty()) hoteNouveauNom(chemin); // checks the new name
     if (::mkdir(h.c_str(), 0777) != 0) {
         int e = errno;
-        if (e == EEXIST) throw ErreurSysteme(err::AccesChemin, std::string(chemin));
-        throw ErreurSysteme(e == ENOENT ? err::CheminIntrouvable : numeroErrno(e, true), std::string(chemin));
+        throw ErreurSysteme(numeroErrno(e, true), affiche(chemin));
     }
     oublier(h.parent_path());
 }
@@ -485,50 +686,137 @@ void Disque::creerDossiers(std::string_view chemin)
     fs::path h = hote(chemin);
     std::error_code ec;
     fs::create_directories(h, ec);
-    if (ec && !fs::is_directory(h)) throw ErreurSysteme(err::CheminIntrouvable, std::string(chemin));
-    std::lock_guard l(mutex_);
-    cache_.clear();
+    {
+        std::lock_guard l(mutex_);
+        cache_.clear();
+    }
+    if (!estDossierHote(h)) throw ErreurSysteme(ec ? numeroErrno(ec.value(), true) : err::CheminIntrouvable, affiche(chemin));
+}
+
+void Disque::supprimerUn(std::string_view chemin)
+{
+    std::string c = affiche(chemin);
+    fs::path h = hote(chemin);
+    struct stat st {};
+    if (::lstat(h.c_str(), &st) != 0)
+        throw ErreurSysteme(numeroErrno(errno, !estDossierHote(h.parent_path())), c);
+    if (S_ISDIR(st.st_mode)) throw ErreurSysteme(err::FichierIntrouvable, c); // Kill takes files only
+    if (lectureSeule(st)) throw ErreurSysteme(err::AccesChemin, c);
+    int fd = ::open(h.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd >= 0) {
+        bool ouvert = autreOuvert(fd);
+        ::close(fd);
+        if (ouvert) throw ErreurSysteme(err::PermissionRefusee, c);
+    }
+    if (::unlink(h.c_str()) != 0) throw ErreurSysteme(numeroErrno(errno, false), c);
+    oublier(h.parent_path());
 }
 
 void Disque::supprimer(std::string_view chemin)
 {
-    fs::path h = hote(chemin);
-    if (::unlink(h.c_str()) != 0) throw ErreurSysteme(numeroErrno(errno, false), std::string(chemin));
-    oublier(h.parent_path());
+    auto [dossier, nom] = separer(chemin);
+    if (nom.find_first_of("*?") == std::string::npos) {
+        supprimerUn(chemin);
+        return;
+    }
+    std::string d = dossier.empty() ? std::string(".") : dossier;
+    if (!estDossier(d)) throw ErreurSysteme(err::CheminIntrouvable, affiche(chemin));
+    auto noms = lister(d, nom, Genre::Fichiers);
+    if (noms.empty()) throw ErreurSysteme(err::FichierIntrouvable, affiche(chemin));
+    for (const auto& n : noms) supprimerUn(joindre(dossier, n));
 }
 
 void Disque::supprimerDossier(std::string_view chemin)
 {
     fs::path h = hote(chemin);
-    if (::rmdir(h.c_str()) != 0) throw ErreurSysteme(numeroErrno(errno, true), std::string(chemin));
-    oublier(h.parent_path());
+    if (::rmdir(h.c_str()) == 0) { oublier(h.parent_path()); return; }
+    int e = errno;
+    if (e == ENOTEMPTY || e == EEXIST) {
+        // Left-overs of dead writers do not keep a folder alive.
+        std::vector<fs::path> cibles;
+        {
+            std::lock_guard l(mutex_);
+            for (const auto& en : liste(h, true).entrees) {
+                size_t k = en.nom.find(marqueTemporaire);
+                if (k != std::string::npos && k > 0) cibles.push_back(h / en.nom.substr(0, k));
+            }
+        }
+        for (const auto& t : cibles) nettoyerTemporaires(t);
+        if (::rmdir(h.c_str()) == 0) { oublier(h.parent_path()); return; }
+        e = errno;
+    }
+    if (e == ENOTDIR) e = ENOENT;
+    throw ErreurSysteme(numeroErrno(e, true), affiche(chemin));
 }
 
 void Disque::copier(std::string_view source, std::string_view cible)
 {
-    ecrireTout(cible, lireTout(source));
+    std::string octets = lireTout(source);
+    ecrireTout(cible, octets);
 }
 
 void Disque::renommer(std::string_view ancien, std::string_view nouveau)
 {
-    fs::path a = hote(ancien), n = hote(nouveau);
-    if (::rename(a.c_str(), n.c_str()) != 0) throw ErreurSysteme(numeroErrno(errno, false), std::string(ancien));
+    std::string ca = affiche(ancien), cn = affiche(nouveau);
+    fs::path a = hote(ancien);
+    struct stat sa {};
+    if (::lstat(a.c_str(), &sa) != 0)
+        throw ErreurSysteme(numeroErrno(errno, !estDossierHote(a.parent_path())), ca);
+    fs::path n = hoteNouveauNom(nouveau);
+    if (!estDossierHote(n.parent_path())) throw ErreurSysteme(err::CheminIntrouvable, cn);
+    // The new name, whatever its case, must not be another existing file.
+    fs::path existant = hote(nouveau);
+    struct stat sn {};
+    if (::lstat(existant.c_str(), &sn) == 0 && !(sn.st_dev == sa.st_dev && sn.st_ino == sa.st_ino))
+        throw ErreurSysteme(err::FichierExistant, cn);
+    if (n == a) return;
+    if (S_ISREG(sa.st_mode)) {
+        int fd = ::open(a.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd >= 0) {
+            bool ouvert = autreOuvert(fd);
+            ::close(fd);
+            if (ouvert) throw ErreurSysteme(err::PermissionRefusee, ca);
+        }
+    }
+    int r = ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, n.c_str(), RENAME_NOREPLACE);
+    if (r != 0 && errno == EINVAL) {
+        // A host without the no-replace flag: the check above stands.
+        if (::lstat(n.c_str(), &sn) == 0 && !(sn.st_dev == sa.st_dev && sn.st_ino == sa.st_ino))
+            throw ErreurSysteme(err::FichierExistant, cn);
+        r = ::rename(a.c_str(), n.c_str());
+    }
+    if (r != 0) {
+        int e = errno;
+        oublier(a.parent_path());
+        oublier(n.parent_path());
+        throw ErreurSysteme(e == EEXIST ? err::FichierExistant : numeroErrno(e, false), ca);
+    }
     oublier(a.parent_path());
     oublier(n.parent_path());
 }
 
-std::vector<std::string> Disque::lister(std::string_view dossier, std::string_view motif) const
+std::vector<std::string> Disque::lister(std::string_view dossier, std::string_view motif, Genre genre) const
 {
+    // lister("C:\\x\\*.SSS") as Dir takes it.
+    auto [parent, dernier] = separer(dossier);
+    if (motif == "*" && dernier.find_first_of("*?") != std::string::npos)
+        return lister(parent.empty() ? std::string(".") : parent, dernier, genre);
     fs::path h = hote(dossier);
     std::vector<std::string> r;
     std::string m = bas(motif);
-    std::lock_guard l(mutex_);
-    const auto& v = noms(h);
-    for (size_t k = 1; k < v.size(); ++k) {
-        std::string n = cp1252::depuisUtf8(v[k]);
-        if (n.find(".~") != std::string::npos) continue; // a rewrite in progress
-        if (motifCorrespond(m, bas(n))) r.push_back(n);
+    {
+        std::lock_guard l(mutex_);
+        for (const auto& e : liste(h, false).entrees) {
+            if (e.nom.find(marqueTemporaire) != std::string::npos) continue; // a rewrite under way
+            if (genre == Genre::Fichiers && e.dossier) continue;
+            if (genre == Genre::Dossiers && !e.dossier) continue;
+            std::string n = cp1252::depuisUtf8(e.nom);
+            if (correspondWindows(m, bas(n))) r.push_back(std::move(n));
+        }
     }
-    std::sort(r.begin(), r.end());
+    std::sort(r.begin(), r.end(), [](const std::string& a, const std::string& b) {
+        std::string ma = cp1252::majuscules(a), mb = cp1252::majuscules(b);
+        return ma != mb ? ma < mb : a < b;
+    });
     return r;
 }

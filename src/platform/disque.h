@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 enum class Acces { Lecture, Ecriture, LectureEcriture, Ajout };
@@ -34,17 +35,22 @@ public:
     const std::string& chemin() const { return chemin_; }
     int64_t longueur() const;
 
-    // Reads up to n bytes at pos; fewer at the end of the file.
+    // Reads up to n bytes at pos; fewer at the end of the file. A range that another
+    // holder has locked fails with 70; a file opened for output only, with 54.
     std::string lire(int64_t pos, size_t n);
     // Reads exactly n bytes at pos, or fails with error 62.
     std::string lireExact(int64_t pos, size_t n);
     void ecrire(int64_t pos, std::string_view octets);
-    void ajouter(std::string_view octets);
+    void ajouter(std::string_view octets); // opened for append: at the end as it is then
     void tronquer(int64_t longueur);
+    // The whole content of a file held open under a clause, written in place through this
+    // open (Disque::ecrireTout would meet this very clause). Not proof against a crash:
+    // files that are not held are rewritten with Disque::ecrireTout.
+    void remplacerTout(std::string_view octets);
 
-    // Fixed-length records: record k (from 1) at (k - 1) * taille + 1.
-    std::string lireEnreg(int64_t k, size_t taille) { return lireExact((k - 1) * int64_t(taille) + 1, taille); }
-    void ecrireEnreg(int64_t k, std::string_view enreg) { ecrire((k - 1) * int64_t(enreg.size()) + 1, enreg); }
+    // Fixed-length records: record k (from 1) at (k - 1) * taille + 1; k < 1 fails with 63.
+    std::string lireEnreg(int64_t k, size_t taille);
+    void ecrireEnreg(int64_t k, std::string_view enreg);
 
     // Sequential reading: next line without its CR LF; false at the end.
     bool lireLigne(std::string& ligne);
@@ -60,10 +66,9 @@ public:
 
 private:
     friend class Disque;
-    Fichier(int fd, int fdVerrou, std::string chemin, Acces acces);
+    Fichier(int fd, std::string chemin, Acces acces);
     void verifierPlage(int64_t pos, int64_t n, bool ecriture) const;
-    int fd_;
-    int fdVerrou_;
+    int fd_; // one open file description: it carries the data and the locks
     std::string chemin_;
     Acces acces_;
     int64_t posLigne_ = 0;
@@ -90,38 +95,66 @@ public:
     int64_t longueur(std::string_view chemin) const;
 
     // Whole file in one read; 53 when absent, 76 when its folder is missing.
+    // A component with one of < > : " | ? * or a control character fails with 52.
     std::string lireTout(std::string_view chemin) const;
     // Replaces the file whole through a temporary beside it: a failure leaves the old content.
+    // 70 while another open (of this program too) writes it, denies writers or has locked
+    // a range; a reader that holds it keeps reading the old content.
     void ecrireTout(std::string_view chemin, std::string_view octets);
     void ajouter(std::string_view chemin, std::string_view octets);
     // "Open for read-write creates the file": the file exists afterwards.
     void creerSiAbsent(std::string_view chemin);
 
+    // Open with a sharing clause, enforced between processes and hosts. Fails at once with
+    // 70 when another open's clause or access conflicts (the caller shows its busy message
+    // and retries or skips); 53 or 76 when absent (every access but Lecture creates the
+    // file); 75 for a folder or a read-only file opened to write. Ecriture empties the
+    // file once the clause is granted; Ajout takes appends only. The clause ends with the
+    // Fichier, or with the death of the process.
     std::unique_ptr<Fichier> ouvrir(std::string_view chemin, Acces acces,
                                     Partage partage = Partage::Aucun);
 
     // MkDir: 75 when it exists, 76 when the parent is missing.
     void creerDossier(std::string_view chemin);
     void creerDossiers(std::string_view chemin); // every missing level, no error
-    void supprimer(std::string_view chemin);      // Kill: 53 when absent
-    void supprimerDossier(std::string_view chemin);
-    void copier(std::string_view source, std::string_view cible);
+    // Kill: 53 when absent, 70 while another holder has it open, 75 when read-only.
+    // A last component with * or ? deletes every matching file (53 when none).
+    void supprimer(std::string_view chemin);
+    void supprimerDossier(std::string_view chemin); // RmDir: 76 when absent, 75 when not empty
+    void copier(std::string_view source, std::string_view cible); // FileCopy
+    // Name ... As: 53 when absent, 58 when the new name exists (a change of case only is
+    // allowed), 70 while another holder has the file open.
     void renommer(std::string_view ancien, std::string_view nouveau);
-    // Names in a folder matching a pattern with * and ? (case-insensitive), sorted.
-    std::vector<std::string> lister(std::string_view dossier, std::string_view motif = "*") const;
+    enum class Genre { Tout, Fichiers, Dossiers };
+    // Names in a folder matching a pattern with * and ? (case-insensitive; "*.*" is every
+    // name), sorted as Windows lists them. A missing folder lists nothing.
+    std::vector<std::string> lister(std::string_view dossier, std::string_view motif = "*",
+                                    Genre genre = Genre::Tout) const;
 
     // Joins Windows path components with one backslash.
     static std::string joindre(std::string_view a, std::string_view b);
 
-    // For tests: makes the next whole-file writes fail after n bytes.
+    // For tests: makes the next whole-file writes fail after n bytes; -1 ends it.
     void simulerPanneEcriture(int64_t apresOctets) { panneApres_ = apresOctets; }
 
+    // The name part of the temporaries of whole-file rewrites; lister never shows them.
+    static constexpr std::string_view marqueTemporaire = ".~qon";
+
 private:
+    struct Entree { std::string nom; bool dossier; };
+    struct Liste {
+        long long marque = -1;
+        std::vector<Entree> entrees;                     // host names
+        std::unordered_map<std::string, size_t> parNom;  // lower-case Windows-1252 name -> entry
+    };
     std::filesystem::path resoudre(std::string_view chemin, bool& trouve) const;
+    std::filesystem::path hoteNouveauNom(std::string_view chemin) const;
     void oublier(const std::filesystem::path& dossier) const;
-    const std::vector<std::string>& noms(const std::filesystem::path& dossier) const;
+    const Liste& liste(const std::filesystem::path& dossier, bool relire, bool* relu = nullptr) const;
+    void supprimerUn(std::string_view chemin);
+    void nettoyerTemporaires(const std::filesystem::path& cible) const;
     std::filesystem::path racine_;
     mutable std::mutex mutex_;
-    mutable std::map<std::filesystem::path, std::vector<std::string>> cache_;
+    mutable std::map<std::filesystem::path, Liste> cache_;
     int64_t panneApres_ = -1;
 };

@@ -18,6 +18,8 @@ std::string descriptionErreur(int n)
     case 58: return "Fichier déjà existant"_w;
     case 61: return "Disque plein"_w;
     case 62: return "L'entrée dépasse la fin de fichier"_w;
+    case 63: return "Numéro d'enregistrement incorrect"_w;
+    case 67: return "Trop de fichiers"_w;
     case 68: return "Périphérique non disponible"_w;
     case 70: return "Permission refusée"_w;
     case 71: return "Disque non prêt"_w;

@@ -14,8 +14,15 @@ QStringList liste(const std::vector<std::string>& a)
 }
 }
 
-std::string ProgrammesSysteme::programme(const std::string& nom) const
+std::string ProgrammesSysteme::programme(const std::string& nomDonne) const
 {
+    // "QDX.exe" and "QDX" are the same program.
+    std::string nom = nomDonne;
+    if (nom.size() > 4 && cp1252::minuscules(nom.substr(nom.size() - 4)) == ".exe") {
+        std::string p = reglages_.lire("programmes/" + nom);
+        if (!p.empty()) return p;
+        nom.resize(nom.size() - 4);
+    }
     std::string p = reglages_.lire("programmes/" + nom);
     if (!p.empty()) return p;
     if (nom == "volen_excel") return "xdg-open"; // the desktop's own opener of the file
@@ -31,6 +38,10 @@ bool ProgrammesSysteme::lancer(const std::string& nom, const std::vector<std::st
 int ProgrammesSysteme::executer(const std::string& nom, const std::vector<std::string>& a)
 {
     QProcess p;
+    // Nothing reads what it prints; it must not fill a pipe and stall.
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
     p.start(QString::fromStdString(cp1252::versUtf8(programme(nom))), liste(a));
     if (!p.waitForStarted(-1)) return -1;
     p.waitForFinished(-1);

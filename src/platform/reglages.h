@@ -12,6 +12,7 @@ public:
     ~Reglages();
     std::string lire(const std::string& application, const std::string& section,
                      const std::string& cle, const std::string& defaut = {}) const;
+    // 75 (ErreurSysteme) when the settings file cannot be written.
     void ecrire(const std::string& application, const std::string& section,
                 const std::string& cle, const std::string& valeur);
 
@@ -26,7 +27,7 @@ public:
     explicit ReglagesInstallation(std::filesystem::path fichier);
     const std::filesystem::path& fichier() const { return fichier_; }
     std::string lire(const std::string& cle, const std::string& defaut = {}) const;
-    void ecrire(const std::string& cle, const std::string& valeur);
+    void ecrire(const std::string& cle, const std::string& valeur); // 75 when it cannot be written
     void supprimer(const std::string& cle);
     std::map<std::string, std::string> groupe(const std::string& section) const;
 
