@@ -1,9 +1,37 @@
 #pragma once
 // A grid of text cells, used by the logic as the system uses its grids; the widget in
 // platform/forms is a view of it. Fixed rows and columns are addressed like other cells.
+// Colours are &HBBGGRR (see platform/disposition.h), -1 meaning the grid's default.
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+class Disque;
+class Imprimante;
+
+// Cell alignment, with the grid control's values.
+namespace aligne {
+constexpr int GaucheHaut = 0, GaucheCentre = 1, GaucheBas = 2, CentreHaut = 3, CentreCentre = 4,
+              CentreBas = 5, DroiteHaut = 6, DroiteCentre = 7, DroiteBas = 8,
+              General = 9; // text on the left, numbers on the right, vertically centred
+}
+
+// Sort orders of the non-fixed rows.
+enum class Tri {
+    TexteCroissant,      // byte by byte, case-sensitive
+    TexteDecroissant,
+    NumeriqueCroissant,  // numeric values of the texts (a text without a number counts 0)
+    NumeriqueDecroissant,
+    MixteCroissant,      // texts that read as numbers by value, before the others by text
+    MixteDecroissant,
+};
+
+enum class Fusion { Aucune, Libre };
+
+// Orientation of a print: the printer's current one, portrait or landscape.
+enum class OrientationGrille { Defaut, Portrait, Paysage };
 
 class Grille {
 public:
@@ -12,48 +40,171 @@ public:
         int64_t fond = -1;  // &HBBGGRR, -1 = default
         int64_t texteCouleur = -1;
         bool gras = false;
+        float taille = 0;   // font size in points, 0 = the grid's
+        int8_t alignement = -1; // aligne::..., -1 = the column's
+    };
+    // The merged block holding a cell: rows l1..l2, columns c1..c2 (inclusive).
+    struct Bloc {
+        int l1, c1, l2, c2;
+        bool operator==(const Bloc&) const = default;
     };
 
-    Grille(int lignes = 0, int colonnes = 0, int lignesFixes = 0, int colonnesFixes = 0);
+    static constexpr int LargeurDefaut = 960;  // twips, for a width of -1
+    static constexpr int HauteurDefaut = 240;  // twips, for a height of -1
+    static constexpr int LargeurAuto = -2;     // sized to the contents by the view and the print
 
-    int lignes() const { return int(cellules_.size()); }
+    Grille(int lignes = 0, int colonnes = 0, int lignesFixes = 0, int colonnesFixes = 0);
+    Grille(const Grille&);
+    Grille& operator=(const Grille&);
+
+    int lignes() const { return int(lignes_.size()); }
     int colonnes() const { return colonnes_; }
     void setLignes(int n);
     void setColonnes(int n);
     int lignesFixes() const { return lignesFixes_; }
     int colonnesFixes() const { return colonnesFixes_; }
-    void setLignesFixes(int n) { lignesFixes_ = n; }
-    void setColonnesFixes(int n) { colonnesFixes_ = n; }
+    void setLignesFixes(int n);
+    void setColonnesFixes(int n);
+    // Frozen rows and columns (after the fixed ones): ordinary cells that do not scroll.
+    int lignesGelees() const { return lignesGelees_; }
+    int colonnesGelees() const { return colonnesGelees_; }
+    void setLignesGelees(int n);
+    void setColonnesGelees(int n);
 
     const std::string& texte(int r, int c) const;
     void setTexte(int r, int c, std::string t);
+    // Direct access; call touche() after changing a cell through it while a view shows it.
     Cellule& cellule(int r, int c);
     const Cellule& cellule(int r, int c) const;
+    bool existe(int r, int c) const { return r >= 0 && r < lignes() && c >= 0 && c < colonnes_; }
 
     void ajouterLigne(std::vector<std::string> cellules = {});
     void insererLigne(int r);
     void supprimerLigne(int r);
+    void insererColonne(int c);
+    void supprimerColonne(int c);
+    // Rows from a table in memory, appended after the existing ones.
+    void chargerTableau(const std::vector<std::vector<std::string>>& tableau);
+    // Every cell of the non-fixed rows emptied (texts and looks), the shape kept.
+    void effacerDonnees();
 
-    // Width of a column and height of a row in twips; 0 hides it, -1 = default.
+    // Width of a column and height of a row in twips; 0 hides it, -1 = default,
+    // LargeurAuto = sized to its contents.
     int largeurColonne(int c) const;
     void setLargeurColonne(int c, int twips);
     int hauteurLigne(int r) const;
     void setHauteurLigne(int r, int twips);
+    bool ligneVisible(int r) const { return hauteurLigne(r) != 0; }
+    bool colonneVisible(int c) const { return largeurColonne(c) != 0; }
 
-    // Current cell and selection.
+    // Colours and looks of a cell range (inclusive), as the system sets them on a selection.
+    void setFond(int l1, int c1, int l2, int c2, int64_t couleur);
+    void setCouleurTexte(int l1, int c1, int l2, int c2, int64_t couleur);
+    void setGras(int l1, int c1, int l2, int c2, bool gras);
+
+    // Alignment of a column (aligne::...); a cell's own alignment wins.
+    int alignementColonne(int c) const;
+    void setAlignementColonne(int c, int a);
+    // The alignment a cell is drawn with.
+    int alignementCellule(int r, int c) const;
+
+    // Grid-wide looks: background of the non-fixed cells, of the fixed cells, text colour,
+    // font. The defaults are the system's window, button-face and window-text colours.
+    int64_t fond = -1;
+    int64_t fondFixe = -1;
+    int64_t couleurTexte = -1;
+    std::string police = "MS Sans Serif";
+    double taillePolice = 8.25;
+    bool policeGrasse = false;
+
+    // Merging of equal adjacent cells: rows marked merge sideways, columns marked merge
+    // downwards; empty cells never merge, fixed and non-fixed cells never merge together.
+    Fusion fusion() const { return fusion_; }
+    void setFusion(Fusion f);
+    bool fusionLigne(int r) const;
+    void setFusionLigne(int r, bool f);
+    bool fusionColonne(int c) const;
+    void setFusionColonne(int c, bool f);
+    Bloc blocFusion(int r, int c) const;
+    // The same, looking only at rows lmin..lmax (a page, a screenful).
+    Bloc blocFusion(int r, int c, int lmin, int lmax) const;
+
+    // Sorts the non-fixed rows by one column; rows keep their looks and heights, equal
+    // keys keep their order.
+    void trier(int colonne, Tri ordre);
+
+    // Current cell and selection (the selection runs from the current cell to
+    // ligneSel/colonneSel). allerA also tells a view at once, so that it raises its
+    // leave-cell and enter-cell events as the grid control does.
     int ligne = 0, colonne = 0;
     int ligneSel = 0, colonneSel = 0;
+    void allerA(int r, int c);
+    // First non-fixed row and column in view (scrolling); a view keeps them up to date.
+    int ligneHaut = 0, colonneGauche = 0;
+
+    bool visible() const { return visible_; }
+    void setVisible(bool v);
+
+    // The grid's own save format (closing calendars, saved work grids); see grille.cpp.
+    std::string composerFormat() const;
+    // Replaces the whole grid with a saved one; a damaged text leaves the grid unchanged
+    // and fails with error 62 (cut short) or 13 (not a grid).
+    void lireFormat(std::string_view octets);
+    void sauverFichier(Disque& d, std::string_view chemin) const;
+    void chargerFichier(Disque& d, std::string_view chemin);
+
+    // The grid control's print: every visible row over as many pages as needed, fixed rows
+    // repeated at the top of each page, as a ruled table, under a document title, with
+    // margins in twips (left and right, top and bottom). With the print dialog, false
+    // when the user cancels it. The columns are narrowed to the page width when needed.
+    bool imprimer(Imprimante& imp, const std::string& titre, OrientationGrille orientation,
+                  int margeGaucheDroite, int margeHautBas, bool avecDialogue = false) const;
 
     // Notifies the view after a change of shape or content.
     uint64_t version() const { return version_; }
-    void touche() { ++version_; }
+    // Changes of shape only (counts, widths, heights, merging).
+    uint64_t versionForme() const { return versionForme_; }
+    void touche();
+
+    // For the view: called after each change, and by allerA with the cell left.
+    struct Observateur {
+        std::function<void()> change;
+        std::function<void(int ancienneLigne, int ancienneColonne)> deplacement;
+    };
+    int observer(Observateur o);
+    void oublier(int jeton);
 
 private:
-    std::vector<std::vector<Cellule>> cellules_;
+    struct Ligne {
+        std::vector<Cellule> cellules;
+        int hauteur = -1;
+        bool fusion = false;
+    };
+    struct Colonne {
+        int largeur = -1;
+        bool fusion = false;
+        int alignement = aligne::General;
+    };
+    void verifier(int r, int c) const;
+    void forme();
+    void copier(const Grille& o);
+
+    std::vector<Ligne> lignes_;
+    std::vector<Colonne> cols_;
     int colonnes_ = 0;
     int lignesFixes_ = 0;
     int colonnesFixes_ = 0;
-    std::vector<int> largeurs_;
-    std::vector<int> hauteurs_;
+    int lignesGelees_ = 0;
+    int colonnesGelees_ = 0;
+    Fusion fusion_ = Fusion::Aucune;
+    bool visible_ = true;
     uint64_t version_ = 0;
+    uint64_t versionForme_ = 0;
+    std::vector<std::pair<int, Observateur>> observateurs_;
+    int prochainJeton_ = 1;
 };
+
+// The numeric value a sort or a number alignment gives a text: leading blanks skipped,
+// an optional sign, digits with an optional decimal point or comma. numerique tells
+// whether the whole trimmed text is such a number.
+double valeurTri(std::string_view texte, bool* numerique = nullptr);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/avancement.h"
 #include "platform/dialogues.h"
 #include "platform/disque.h"
 #include "platform/horloge.h"
@@ -22,6 +23,7 @@ public:
     std::unique_ptr<ReglagesInstallation> installation; // installation settings
     std::unique_ptr<Programmes> programmes;
     Imprimante* imprimante = nullptr;                  // owned by the shell
+    std::unique_ptr<Avancement> avancement = std::make_unique<Avancement>(); // bar, hourglass
 
     // ---- fixed at start-up and login
     std::string cheminAppli = "C:\\QON";

@@ -1,0 +1,226 @@
+// The grid control's own print, drawn through the Imprimante interface.
+#include "platform/disposition.h"
+#include "platform/grille.h"
+#include "platform/imprimante.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double Marge = 40; // twips between a cell's rule and its text
+
+std::vector<std::string_view> lignesTexte(std::string_view t)
+{
+    std::vector<std::string_view> r;
+    size_t p = 0;
+    while (true) {
+        size_t e = t.find('\n', p);
+        std::string_view l = t.substr(p, e == std::string_view::npos ? std::string_view::npos : e - p);
+        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+        r.push_back(l);
+        if (e == std::string_view::npos) break;
+        p = e + 1;
+    }
+    return r;
+}
+
+// The longest start of the text that fits the width.
+std::string_view ajuster(Imprimante& imp, std::string_view t, double largeur)
+{
+    if (imp.largeurTexte(t) <= largeur) return t;
+    size_t bas = 0, haut = t.size();
+    while (bas < haut) {
+        size_t m = (bas + haut + 1) / 2;
+        if (imp.largeurTexte(t.substr(0, m)) <= largeur) bas = m;
+        else haut = m - 1;
+    }
+    return t.substr(0, bas);
+}
+
+struct Etat {
+    std::string police;
+    double taille;
+    bool gras;
+    int64_t couleur;
+    int epaisseur;
+};
+
+} // namespace
+
+bool Grille::imprimer(Imprimante& imp, const std::string& titre, OrientationGrille orientation,
+                      int margeGD, int margeHB, bool avecDialogue) const
+{
+    if (avecDialogue && !imp.dialogueImpression()) return false;
+    if (imp.documentEnCours()) imp.finDocument();
+    Etat avant{imp.police(), imp.taille(), imp.gras(), imp.couleur(), imp.epaisseur()};
+    struct Retour {
+        Imprimante& imp;
+        Etat& e;
+        ~Retour()
+        {
+            try {
+                imp.setPolice(e.police);
+                imp.setTaille(e.taille);
+                imp.setGras(e.gras);
+                imp.setCouleur(e.couleur);
+                imp.setEpaisseur(e.epaisseur);
+            } catch (...) {
+            }
+        }
+    } retour{imp, avant};
+
+    imp.setTitreDocument(titre);
+    if (orientation == OrientationGrille::Portrait) imp.setOrientation(Orientation::Portrait);
+    if (orientation == OrientationGrille::Paysage) imp.setOrientation(Orientation::Paysage);
+    imp.setPolice(police);
+    imp.setTaille(taillePolice);
+    imp.setGras(policeGrasse);
+    imp.setEpaisseur(0);
+    const double base = imp.taille();
+
+    // Columns as on screen, narrowed together when the page is too narrow.
+    std::vector<int> cols;
+    std::vector<double> larg(size_t(colonnes_), 0);
+    double total = 0;
+    for (int c = 0; c < colonnes_; ++c) {
+        int w = cols_[size_t(c)].largeur;
+        if (w == 0) continue;
+        double l = w;
+        if (w == -1) l = LargeurDefaut;
+        if (w == LargeurAuto) {
+            l = 0;
+            for (int r = 0; r < lignes(); ++r)
+                for (auto t : lignesTexte(lignes_[size_t(r)].cellules[size_t(c)].texte))
+                    l = std::max(l, imp.largeurTexte(t));
+            l += 3 * Marge;
+        }
+        larg[size_t(c)] = l;
+        total += l;
+        cols.push_back(c);
+    }
+    double largeurUtile = imp.largeurPage() - 2.0 * margeGD;
+    double bas = imp.hauteurPage() - margeHB;
+    double s = total > largeurUtile && total > 0 ? largeurUtile / total : 1.0;
+    if (s < 1) imp.setTaille(std::max(1.0, base * s));
+    std::vector<double> xs(size_t(colonnes_) + 1, 0);
+    {
+        double x0 = margeGD;
+        for (int c : cols) {
+            xs[size_t(c)] = x0;
+            larg[size_t(c)] *= s;
+            x0 += larg[size_t(c)];
+        }
+    }
+    const double hauteurDefaut = std::max(HauteurDefaut * s, imp.hauteurTexte() + 2 * Marge * s);
+    auto hauteur = [&](int r) {
+        int h = lignes_[size_t(r)].hauteur;
+        return h < 0 ? hauteurDefaut : h * s;
+    };
+    const int lf = std::min(lignesFixes_, lignes());
+
+    // One band of rows (rows r1..r2 on the page, from the height y): cells, then rules.
+    auto bande = [&](int r1, int r2, double y) {
+        std::vector<double> ys(size_t(r2 - r1 + 2), y);
+        for (int r = r1; r <= r2; ++r)
+            ys[size_t(r - r1 + 1)] = ys[size_t(r - r1)] + (lignes_[size_t(r)].hauteur == 0 ? 0 : hauteur(r));
+        for (int r = r1; r <= r2; ++r) {
+            if (lignes_[size_t(r)].hauteur == 0) continue;
+            for (int c : cols) {
+                Bloc b = blocFusion(r, c, r1, r2);
+                // Drawn once, from its first visible cell.
+                bool premier = true;
+                for (int rr = b.l1; rr < r && premier; ++rr)
+                    if (lignes_[size_t(rr)].hauteur != 0) premier = false;
+                for (int cc = b.c1; cc < c && premier; ++cc)
+                    if (cols_[size_t(cc)].largeur != 0) premier = false;
+                if (!premier) continue;
+                int cDernier = c;
+                for (int cc = c; cc <= b.c2; ++cc)
+                    if (cols_[size_t(cc)].largeur != 0) cDernier = cc;
+                double x1 = xs[size_t(c)], x2 = xs[size_t(cDernier)] + larg[size_t(cDernier)];
+                double y1 = ys[size_t(r - r1)], y2 = ys[size_t(b.l2 - r1 + 1)];
+                const Cellule& cel = lignes_[size_t(r)].cellules[size_t(c)];
+                bool fixe = r < lignesFixes_ || c < colonnesFixes_;
+                int64_t f = cel.fond >= 0 ? couleur::resoudre(cel.fond)
+                                          : fixe ? couleur::resoudre(fondFixe >= 0 ? fondFixe : couleur::FaceBouton)
+                                                 : couleur::resoudre(fond, couleur::Blanc);
+                if (f != couleur::Blanc) {
+                    imp.setCouleur(f);
+                    imp.rectangle(x1, y1, x2, y2, f);
+                }
+                imp.setCouleur(couleur::Noir);
+                imp.rectangle(x1, y1, x2, y2);
+                if (cel.texte.empty()) continue;
+                imp.setTaille(std::max(1.0, (cel.taille > 0 ? cel.taille : taillePolice) * (base / taillePolice) * s));
+                imp.setGras(cel.gras || policeGrasse);
+                imp.setCouleur(couleur::resoudre(cel.texteCouleur >= 0 ? cel.texteCouleur : couleurTexte, couleur::Noir));
+                int a = alignementCellule(r, c);
+                auto lignes = lignesTexte(cel.texte);
+                double hl = imp.hauteurTexte();
+                double ht = hl * double(lignes.size());
+                double yt = a % 3 == 0 ? y1 + Marge * s : a % 3 == 2 ? y2 - Marge * s - ht : (y1 + y2 - ht) / 2;
+                yt = std::max(yt, y1);
+                double utile = std::max(0.0, x2 - x1 - 2 * Marge * s);
+                for (auto l : lignes) {
+                    if (yt + hl > y2 + 1 && yt > y1) break;
+                    auto t = ajuster(imp, l, utile);
+                    double lt = imp.largeurTexte(t);
+                    double xt = a / 3 == 0 ? x1 + Marge * s : a / 3 == 1 ? (x1 + x2 - lt) / 2 : x2 - Marge * s - lt;
+                    imp.x = xt;
+                    imp.y = yt;
+                    imp.imprimerSuite(t);
+                    yt += hl;
+                }
+                imp.setTaille(std::max(1.0, base * s));
+                imp.setGras(policeGrasse);
+            }
+        }
+        return ys.back();
+    };
+
+    double haut = margeHB;
+    if (!titre.empty()) {
+        imp.setTaille(std::max(1.0, base * s));
+        imp.setGras(true);
+        imp.setCouleur(couleur::Noir);
+        imp.x = margeGD;
+        imp.y = margeHB;
+        imp.imprimerSuite(ajuster(imp, titre, largeurUtile));
+        haut += imp.hauteurTexte() + 100;
+        imp.setGras(policeGrasse);
+    }
+    int r = lf;
+    bool premiere = true;
+    while (premiere || r < lignes()) {
+        if (!premiere) {
+            imp.nouvellePage();
+            if (!titre.empty()) {
+                imp.setGras(true);
+                imp.setCouleur(couleur::Noir);
+                imp.x = margeGD;
+                imp.y = margeHB;
+                imp.imprimerSuite(ajuster(imp, titre, largeurUtile));
+                imp.setGras(policeGrasse);
+            }
+        }
+        premiere = false;
+        double y = haut;
+        if (lf > 0) y = bande(0, lf - 1, y);
+        // The rows that fit, at least one per page.
+        int fin = r;
+        double yy = y;
+        while (fin < lignes()) {
+            double h = lignes_[size_t(fin)].hauteur == 0 ? 0 : hauteur(fin);
+            if (yy + h > bas && yy > y) break;
+            yy += h;
+            ++fin;
+        }
+        if (fin > r) bande(r, fin - 1, y);
+        r = fin;
+        // Hidden rows at the end make no page of their own.
+        while (r < lignes() && lignes_[size_t(r)].hauteur == 0) ++r;
+    }
+    imp.finDocument();
+    return true;
+}
