@@ -143,7 +143,7 @@ Issue valider(Contexte& ctx, const std::vector<sites::Cible>& cibles, const Sais
                               "- Procedure : form91.Command1_Click");
         else
             ctx.dlg().message(m.etape + "  Veuillez noter : \r\n\r\nErreur grave n° : "_w +
-                              nombreTexte(e.numero()) + "  piege **> " + m.appel +
+                              nombreTexte(int64_t(e.numero())) + "  piege **> " + m.appel +
                               "\r\nLigneErreur$ = " + m.ligne);
         rendre();
         return Issue::Reste;

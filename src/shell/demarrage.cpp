@@ -9,20 +9,13 @@
 #include "platform/erreurs.h"
 #include "shell/contexte.h"
 
-namespace boites {
 
-std::string absent(const std::string& chemin, const std::string& procedure)
+bool ExisteMarqueur(const Contexte& ctx)
 {
-    return "Fichier ou répertoire "_w + chemin + " absent.\r\n- Programme : " + NomProgramme +
-           ".exe\r\n- Procedure : " + procedure;
+    return ctx.disque && ctx.disque->estFichier(Disque::joindre(ctx.cheminAppli, "torvaline.txt"));
 }
 
-std::string grave(int numero, const std::string& procedure, bool description)
-{
-    std::string t = "Veuillez noter : \r\n\r\nErreur grave n° : "_w + nombreTexte(numero);
-    if (description) t += "\r\n" + descriptionErreur(numero);
-    return t + "\r\n- Programme : " + NomProgramme + ".exe\r\n- Procedure : " + procedure;
-}
+namespace demarrage {
 
 std::string telephoneSupport(const Contexte& ctx)
 {
@@ -33,15 +26,6 @@ std::string contactSupport(const Contexte& ctx)
 {
     return ctx.installation ? ctx.installation->lire("support/contact") : std::string();
 }
-
-} // namespace boites
-
-bool ExisteMarqueur(const Contexte& ctx)
-{
-    return ctx.disque && ctx.disque->estFichier(Disque::joindre(ctx.cheminAppli, "torvaline.txt"));
-}
-
-namespace demarrage {
 
 std::string cheminInstallation(const std::string& cheminAppli)
 {
@@ -71,8 +55,8 @@ std::string chargement(Contexte& ctx)
         }
     } catch (const ErreurSysteme& e) {
         if (e.numero() == err::FichierIntrouvable || e.numero() == err::CheminIntrouvable)
-            ctx.dlg().message(boites::absent(e.chemin(), "Form0_Load"));
-        ctx.dlg().message(boites::grave(e.numero(), "Form0_Load"), vb::Critical);
+            ctx.dlg().message(echec::absent(e.chemin(), "Form0_Load"));
+        ctx.dlg().message(echec::grave(e.numero(), "Form0_Load"), vb::Critical);
         throw FinProgramme("chargement");
     }
     return logo;
@@ -92,7 +76,7 @@ Issue derouler(Contexte& ctx)
     Disque& d = ctx.fs();
     int n = numeroPoste(d.lireTout(sites::cheminPoste(ctx)));
     if (n == 0) {
-        ctx.dlg().message("Insérer le fichier poste.bat dans c:\\basic : tél : "_w + boites::telephoneSupport(ctx));
+        ctx.dlg().message("Insérer le fichier poste.bat dans c:\\basic : tél : "_w + telephoneSupport(ctx));
         throw FinProgramme("poste.bat sans chiffre");
     }
     ctx.numPoste = n;
@@ -166,22 +150,21 @@ Issue tick(Contexte& ctx)
         return derouler(ctx);
     } catch (const ErreurSysteme& e) {
         const std::string proc = "Form0.Timer1_Timer";
-        const std::string miroir = std::string("Installer le disque miroir\r\n- Programme : ") + NomProgramme +
-                                   ".exe\r\n- Procedure : " + proc;
+        const std::string miroir = "Installer le disque miroir\r\n" + echec::lignesProgramme(proc);
         switch (e.numero()) {
         case err::FichierIntrouvable:
-            ctx.dlg().message(boites::absent(e.chemin(), proc));
-            ctx.dlg().message(boites::grave(e.numero(), proc) + "\r\n\r\nDetruire zzpil*.*", vb::Critical);
+            ctx.dlg().message(echec::absent(e.chemin(), proc));
+            ctx.dlg().message(echec::grave(e.numero(), proc) + "\r\n\r\nDetruire zzpil*.*", vb::Critical);
             break;
         case err::CheminIntrouvable:
-            ctx.dlg().message(boites::absent(e.chemin(), proc));
+            ctx.dlg().message(echec::absent(e.chemin(), proc));
             ctx.dlg().message(miroir);
             break;
         case err::AccesChemin:
             ctx.dlg().message(miroir);
             break;
         default:
-            ctx.dlg().message(boites::grave(e.numero(), proc) + "\r\n\r\nDetruire zzpil*.*", vb::Critical);
+            ctx.dlg().message(echec::grave(e.numero(), proc) + "\r\n\r\nDetruire zzpil*.*", vb::Critical);
         }
         throw FinProgramme("démarrage");
     }

@@ -9,25 +9,14 @@
 class Contexte;
 class ErreurSysteme;
 
-// The executable's name, as the boxes name it ("- Programme : qon.exe").
-inline constexpr const char* NomProgramme = "qon";
-
-namespace boites {
-// "Fichier ou répertoire <chemin> absent." CR LF "- Programme : qon.exe" CR LF
-// "- Procedure : <procedure>"
-std::string absent(const std::string& chemin, const std::string& procedure);
-// "Veuillez noter : " CR LF CR LF "Erreur grave n° : <n>" [CR LF <description>] CR LF
-// "- Programme : qon.exe" CR LF "- Procedure : <procedure>"
-std::string grave(int numero, const std::string& procedure, bool description = false);
-// The installation settings of the support.
-std::string telephoneSupport(const Contexte& ctx);
-std::string contactSupport(const Contexte& ctx);
-}
-
 // true when the program folder holds torvaline.txt.
 bool ExisteMarqueur(const Contexte& ctx);
 
 namespace demarrage {
+
+// The installation settings of the support: "support/telephone", "support/contact".
+std::string telephoneSupport(const Contexte& ctx);
+std::string contactSupport(const Contexte& ctx);
 
 // The installation settings file, in the program folder.
 std::string cheminInstallation(const std::string& cheminAppli);

@@ -1,5 +1,7 @@
 #include "shell/sites.h"
 
+#include <cmath>
+
 #include "common/echec.h"
 #include "common/fichierlongueurs.h"
 #include "common/nombres.h"
@@ -144,7 +146,7 @@ void installer(Contexte& ctx, const Cible& c)
         copierDefauts(d, ctx.cheminAppli, reglages, "inverse*");
         d.creerSiAbsent(Disque::joindre(donnees, "methode." + cp1252::majuscules(c[Extension])));
     } catch (const ErreurSysteme& e) {
-        ctx.dlg().message(boites::grave(e.numero(), "Form0.Grid1_MouseDown"), vb::Critical);
+        ctx.dlg().message(echec::grave(e.numero(), "Form0.Grid1_MouseDown"), vb::Critical);
         throw FinProgramme("installation");
     }
 }
@@ -159,19 +161,19 @@ const char* const Exemple[NbColonnes] = {"C/D/E/F..", "KRX-CDS..", "XYZ-CMP-HJE.
 const int Largeurs[NbColonnes] = {800, 1000, 1000, 2500, 500, 500, 500, 450, 450, 1100};
 } // namespace
 
-void EditeurCibles::preparer()
+void EditeurCibles::preparer(double coefLargeur)
 {
     grille = Grille(2, NbColonnes, 1, 0);
     for (int k = 0; k < NbColonnes; ++k) {
         grille.setTexte(0, k, cp1252::depuisUtf8(Entetes[k]));
         grille.setTexte(1, k, Exemple[k]);
-        grille.setLargeurColonne(k, Largeurs[k]);
+        grille.setLargeurColonne(k, int(std::lround(Largeurs[k] * coefLargeur)));
     }
 }
 
 void EditeurCibles::ouvrir(Contexte& ctx)
 {
-    preparer();
+    preparer(ctx.coefLargeur);
     Disque& d = ctx.fs();
     std::string chemin = cheminTable(ctx);
     if (!d.existe(chemin) && d.existe(cheminTableSecours(ctx))) d.copier(cheminTableSecours(ctx), chemin);
@@ -194,8 +196,7 @@ void EditeurCibles::ouvrir(Contexte& ctx)
     if (grille.lignes() < 3) grille.setLignes(3);
     for (int r = 2; r < grille.lignes(); r += 2)
         for (int k = 0; k < grille.colonnes(); ++k) grille.cellule(r, k).fond = FondPair;
-    grille.ligne = 2;
-    grille.colonne = 0;
+    grille.allerA(2, 0);
     grille.touche();
 }
 
@@ -213,15 +214,26 @@ TableCibles EditeurCibles::table() const
 
 void EditeurCibles::enregistrer(Contexte& ctx) const { ecrireTable(ctx, table()); }
 
+void EditeurCibles::entrerCellule()
+{
+    if (grille.ligne < 3 || !grille.existe(grille.ligne, grille.colonne)) return;
+    grille.cellule(grille.ligne, grille.colonne).texteCouleur = Rouge;
+    grille.touche();
+}
+
+void EditeurCibles::quitterCellule()
+{
+    if (grille.ligne < 3 || !grille.existe(grille.ligne, grille.colonne)) return;
+    grille.cellule(grille.ligne, grille.colonne).texteCouleur = Noir;
+    grille.touche();
+}
+
 void EditeurCibles::allerA(int r, int c)
 {
-    if (r < 0 || r >= grille.lignes() || c < 0 || c >= grille.colonnes()) return;
-    if (grille.ligne >= 3 && grille.ligne < grille.lignes() && grille.colonne < grille.colonnes())
-        grille.cellule(grille.ligne, grille.colonne).texteCouleur = Noir;
-    grille.ligne = r;
-    grille.colonne = c;
-    if (r >= 3) grille.cellule(r, c).texteCouleur = Rouge;
-    grille.touche();
+    if (!grille.existe(r, c)) return;
+    quitterCellule();
+    grille.allerA(r, c);
+    entrerCellule();
 }
 
 const std::string& EditeurCibles::texteCourant() const { return grille.texte(grille.ligne, grille.colonne); }
@@ -284,7 +296,7 @@ void EditeurCibles::supprimer()
     if (grille.ligne < 2) return;
     grille.supprimerLigne(grille.ligne);
     int r = std::min(grille.ligne, grille.lignes() - 1);
-    grille.ligne = r; // the row left is another one: no colour to restore
+    grille.allerA(r, grille.colonne < grille.colonnes() ? grille.colonne : 0); // the row left is gone
     allerA(r, 0);
 }
 

@@ -67,8 +67,11 @@ public:
     void enregistrer(Contexte& ctx) const;
     TableCibles table() const;
 
-    // Moves the current cell, with the red text of the current cell from row 3 on.
+    // Moves the current cell. The current cell's text is red from row 3 on: entering a
+    // cell makes it red, leaving it black again (the grid's enter-cell and leave-cell events).
     void allerA(int ligne, int colonne);
+    void entrerCellule();
+    void quitterCellule();
     int ligne() const { return grille.ligne; }
     int colonne() const { return grille.colonne; }
 
@@ -94,7 +97,7 @@ public:
     static constexpr int LongueurMax = 999;
 
 private:
-    void preparer();
+    void preparer(double coefLargeur);
 };
 
 } // namespace sites

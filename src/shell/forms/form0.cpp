@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,19 +11,18 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QTableWidget>
 #include <QTimer>
 
 #include "common/echec.h"
 #include "platform/cp1252.h"
 #include "platform/erreurs.h"
+#include "platform/forms/grillevue.h"
 #include "shell/contexte.h"
 #include "shell/forms/form91.h"
 
 namespace {
 QString q(const std::string& s) { return QString::fromStdString(cp1252::versUtf8(s)); }
 int px(double twips) { return int(twips / 15.0 + 0.5); }
-QColor couleur(int64_t bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
 } // namespace
 
 Form0::Form0(Contexte& ctx, std::function<void(Contexte&)> ouvrir, std::function<void()> fin,
@@ -32,20 +30,19 @@ Form0::Form0(Contexte& ctx, std::function<void(Contexte&)> ouvrir, std::function
     : QWidget(parent), ctx_(ctx), ouvrirPrincipale_(std::move(ouvrir)), fin_(std::move(fin))
 {
     setObjectName("Form0");
-    setWindowTitle(NomProgramme);
+    setWindowTitle(QString::fromUtf8(echec::NomProgramme.data(), int(echec::NomProgramme.size())));
     picture1_ = new QLabel(this);
     picture1_->setObjectName("Picture1");
     picture1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     command1_ = new QPushButton(this);
     command1_->setObjectName("Command1");
-    grid1_ = new QTableWidget(this);
+    grid1_ = new GrilleVue(editeur_.grille, this);
     grid1_->setObjectName("Grid1");
-    grid1_->horizontalHeader()->hide();
-    grid1_->verticalHeader()->hide();
-    grid1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid1_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid1_->installEventFilter(this);
-    grid1_->viewport()->installEventFilter(this);
+    grid1_->surSortieCellule = [this] { editeur_.quitterCellule(); };
+    grid1_->surEntreeCellule = [this] { editeur_.entrerCellule(); };
+    grid1_->surToucheBas = [this](int& code, int) { grid1_KeyDown(code); };
+    grid1_->surTouche = [this](int& car) { grid1_KeyPress(car); };
+    grid1_->surSourisBas = [this](int, int, int, int) { grid1_MouseDown(); };
     const char* noms[3] = {"Insérer avant", "Insérer après", "Supprimer"};
     for (int i = 0; i < 3; ++i) {
         option1_[i] = new QRadioButton(QString::fromUtf8(noms[i]), this);
@@ -68,14 +65,10 @@ Form0::Form0(Contexte& ctx, std::function<void(Contexte&)> ouvrir, std::function
     timer1_->setInterval(500);
     connect(timer1_, &QTimer::timeout, this, [this] { Timer1_Timer(); });
     connect(command1_, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(grid1_, &QTableWidget::currentCellChanged, this, [this](int r, int c, int, int) {
-        if (majVue_ || r < 0 || c < 0) return;
-        editeur_.allerA(std::max(r, 1), c);
-        rafraichir();
-    });
 }
 
-Form0::~Form0() = default;
+// The view observes the editor's grid: it goes first.
+Form0::~Form0() { delete grid1_; }
 
 template <class F> void Form0::proteger(F&& f)
 {
@@ -107,7 +100,7 @@ void Form0::Form_Load()
         std::string logo = demarrage::chargement(ctx_);
         QPixmap image;
         if (!image.load(QString::fromStdString(ctx_.fs().hote(logo).string()))) {
-            ctx_.dlg().message(boites::grave(481, "Form0_Load"), vb::Critical);
+            ctx_.dlg().message(echec::grave(481, "Form0_Load"), vb::Critical);
             throw FinProgramme("image");
         }
         {
@@ -202,47 +195,17 @@ void Form0::Command1_Click()
         } catch (const ErreurSysteme& e) {
             const std::string proc = "Form0.Command1_Click";
             if (e.numero() == err::FichierIntrouvable || e.numero() == err::CheminIntrouvable)
-                ctx_.dlg().message(boites::absent(sites::cheminTable(ctx_), proc));
+                ctx_.dlg().message(echec::absent(sites::cheminTable(ctx_), proc));
             else
-                ctx_.dlg().message(boites::grave(e.numero(), proc), vb::Critical);
+                ctx_.dlg().message(echec::grave(e.numero(), proc), vb::Critical);
             // The opening stops; the button stays there to try again.
             command1_->show();
             return;
         }
-        rafraichir();
+        grid1_->synchroniser();
         afficherEditeur(true);
         grid1_->setFocus();
     });
-}
-
-void Form0::rafraichir()
-{
-    const Grille& g = editeur_.grille;
-    majVue_ = true;
-    grid1_->setRowCount(g.lignes());
-    grid1_->setColumnCount(g.colonnes());
-    for (int c = 0; c < g.colonnes(); ++c) {
-        int l = g.largeurColonne(c);
-        if (l > 0) grid1_->setColumnWidth(c, px(l * ctx_.coefLargeur));
-    }
-    for (int r = 0; r < g.lignes(); ++r)
-        for (int c = 0; c < g.colonnes(); ++c) {
-            const auto& cel = g.cellule(r, c);
-            QTableWidgetItem* it = grid1_->item(r, c);
-            if (!it) { it = new QTableWidgetItem; grid1_->setItem(r, c, it); }
-            it->setText(q(cel.texte));
-            if (r == 0) {
-                it->setBackground(QColor(0xC0, 0xC0, 0xC0));
-                QFont f = it->font();
-                f.setBold(true);
-                it->setFont(f);
-            } else {
-                it->setBackground(cel.fond >= 0 ? QBrush(couleur(cel.fond)) : QBrush());
-            }
-            it->setForeground(cel.texteCouleur >= 0 ? QBrush(couleur(cel.texteCouleur)) : QBrush());
-        }
-    if (g.ligne < g.lignes() && g.colonne < g.colonnes()) grid1_->setCurrentCell(g.ligne, g.colonne);
-    majVue_ = false;
 }
 
 void Form0::optionLigne(int i)
@@ -253,7 +216,7 @@ void Form0::optionLigne(int i)
         else editeur_.supprimer();
         option1_[i]->setChecked(false);
         editeur_.allerA(editeur_.ligne(), 0);
-        rafraichir();
+        grid1_->synchroniser();
         grid1_->setFocus();
     });
 }
@@ -267,7 +230,7 @@ void Form0::quitterEditeur()
             editeur_.enregistrer(ctx_);
         } catch (const ErreurSysteme& e) {
             // The edits stay on screen until the table can be written.
-            ctx_.dlg().message(boites::grave(e.numero(), "Form0.Option2_Click", true), vb::Critical);
+            ctx_.dlg().message(echec::graveDecrit(e.numero(), "Form0.Option2_Click"), vb::Critical);
             return;
         }
         afficherEditeur(false);
@@ -275,11 +238,10 @@ void Form0::quitterEditeur()
     });
 }
 
-void Form0::cliquerGrille(int r, int c)
+// A mouse press while the current column is "INSTALL" creates the row's folder tree.
+void Form0::grid1_MouseDown()
 {
     proteger([&] {
-        editeur_.allerA(std::max(r, 1), c);
-        rafraichir();
         if (!editeur_.demandeInstallation()) return;
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         try {
@@ -292,52 +254,45 @@ void Form0::cliquerGrille(int r, int c)
     });
 }
 
+void Form0::grid1_KeyDown(int& code)
+{
+    if (code == 113) { // F2
+        code = 0;
+        text1_->setText(q(editeur_.texteCourant()));
+        text1_->setFocus();
+    } else if (code == 46) { // Delete
+        code = 0;
+        editeur_.effacer();
+    }
+}
+
+void Form0::grid1_KeyPress(int& car)
+{
+    if (car == 13) {
+        editeur_.entree();
+        if (editeur_.colonne() == 0) editeur_.grille.colonneGauche = 0;
+    } else if (car == 8) {
+        editeur_.retourArriere();
+    } else if (sites::EditeurCibles::imprimable(car)) {
+        editeur_.caractere((unsigned char)car);
+    } else {
+        return;
+    }
+    car = 0;
+}
+
 bool Form0::eventFilter(QObject* o, QEvent* e)
 {
-    if (o == grid1_->viewport() && e->type() == QEvent::MouseButtonPress) {
-        auto* m = static_cast<QMouseEvent*>(e);
-        QModelIndex i = grid1_->indexAt(m->position().toPoint());
-        if (i.isValid()) cliquerGrille(i.row(), i.column());
-        grid1_->setFocus();
-        return true;
-    }
-    if (e->type() != QEvent::KeyPress) return QWidget::eventFilter(o, e);
-    auto* k = static_cast<QKeyEvent*>(e);
-    const bool entree = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-    if (o == text1_) {
-        if (!entree) return false;
+    if (o == text1_ && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) return false;
         proteger([&] {
             editeur_.remplacer(cp1252::depuisUtf8(text1_->text().toStdString()));
             text1_->clear();
-            rafraichir();
+            grid1_->synchroniser();
             grid1_->setFocus();
         });
         return true;
     }
-    if (o != grid1_) return QWidget::eventFilter(o, e);
-    bool pris = true;
-    proteger([&] {
-        if (k->key() == Qt::Key_F2) {
-            text1_->setText(q(editeur_.texteCourant()));
-            text1_->setFocus();
-            return;
-        }
-        if (k->key() == Qt::Key_Delete) editeur_.effacer();
-        else if (k->key() == Qt::Key_Backspace) editeur_.retourArriere();
-        else if (entree) {
-            editeur_.entree();
-            if (editeur_.colonne() == 0) grid1_->scrollToItem(grid1_->item(editeur_.ligne(), 0));
-        } else if (!k->text().isEmpty() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            std::string t = cp1252::depuisUtf8(k->text().toStdString());
-            bool un = false;
-            for (unsigned char c : t)
-                if (sites::EditeurCibles::imprimable(c)) { editeur_.caractere(c); un = true; }
-            if (!un) { pris = false; return; }
-        } else {
-            pris = false;
-            return;
-        }
-        rafraichir();
-    });
-    return pris;
+    return QWidget::eventFilter(o, e);
 }

@@ -12,7 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QTableWidget;
+class GrilleVue;
 class QTimer;
 class Contexte;
 class Form91;
@@ -35,7 +35,7 @@ public:
 
     QTimer* timer1() const { return timer1_; }
     QPushButton* command1() const { return command1_; }
-    QTableWidget* grid1() const { return grid1_; }
+    GrilleVue* grid1() const { return grid1_; }
     QLineEdit* text1() const { return text1_; }
     QRadioButton* option1(int i) const { return option1_[i]; }
     QRadioButton* quitter() const { return quitter_; }
@@ -51,25 +51,25 @@ private:
     template <class F> void proteger(F&& f);
     void afficherEditeur(bool visible);
     void disposerEditeur();
-    void rafraichir();
     void optionLigne(int i);
     void quitterEditeur();
-    void cliquerGrille(int ligne, int colonne);
+    void grid1_MouseDown();
+    void grid1_KeyDown(int& code);
+    void grid1_KeyPress(int& car);
     void montrerConnexion(const demarrage::Issue& issue);
 
     Contexte& ctx_;
     std::function<void(Contexte&)> ouvrirPrincipale_;
     std::function<void()> fin_;
     bool termine_ = false;
-    bool majVue_ = false;
 
+    sites::EditeurCibles editeur_; // before the view, which observes its grid
     QLabel* picture1_ = nullptr;
     QPushButton* command1_ = nullptr;
-    QTableWidget* grid1_ = nullptr;
+    GrilleVue* grid1_ = nullptr;
     QRadioButton* option1_[3] = {};
     QLineEdit* text1_ = nullptr;
     QRadioButton* quitter_ = nullptr;
     QTimer* timer1_ = nullptr;
     Form91* form91_ = nullptr;
-    sites::EditeurCibles editeur_;
 };

@@ -83,9 +83,9 @@ void Form91::Form_Load()
             throw ErreurSysteme(481, image);
     } catch (const ErreurSysteme& e) {
         if (e.numero() == err::FichierIntrouvable || e.numero() == err::CheminIntrouvable)
-            ctx_.dlg().message(boites::absent(e.chemin(), "Form91_Load"));
+            ctx_.dlg().message(echec::absent(e.chemin(), "Form91_Load"));
         else if (e.numero() != err::AccesChemin)
-            ctx_.dlg().message(boites::grave(e.numero(), "form91_load", true), vb::Critical);
+            ctx_.dlg().message(echec::graveDecrit(e.numero(), "form91_load"), vb::Critical);
         return;
     }
     if (QScreen* s = QGuiApplication::primaryScreen()) {

@@ -9,10 +9,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
 #include <QTimer>
 #include <filesystem>
 
+#include "platform/forms/grillevue.h"
 #include "shell/essai_sites.h"
 #include "shell/forms/form0.h"
 #include "shell/forms/form91.h"
@@ -54,18 +54,24 @@ struct Demarrage : ::testing::Test {
     }
     void taper(const QString& t)
     {
-        for (QChar c : t) touche(f->grid1(), 0, QString(c));
+        for (QChar c : t) {
+            int k = c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : 0;
+            if (c.unicode() > 'z') k = 0;
+            touche(f->grid1(), k, QString(c));
+        }
     }
     void cliquerCellule(int r, int c)
     {
-        QTableWidget* g = f->grid1();
-        QRect rect = g->visualRect(g->model()->index(r, c));
-        QPoint p = rect.center();
+        GrilleVue* g = f->grid1();
+        g->montrerCellule(r, c);
+        QPoint p = g->rectangleCellule(r, c).center();
         QMouseEvent e(QEvent::MouseButtonPress, QPointF(p), g->viewport()->mapToGlobal(QPointF(p)), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(g->viewport(), &e);
     }
-    std::string cellule(int r, int c) { return cp1252::depuisUtf8(f->grid1()->item(r, c)->text().toStdString()); }
+    const Grille& grille() { return f->editeur().grille; }
+    std::string cellule(int r, int c) { return grille().texte(r, c); }
+    void allerA(int r, int c) { cliquerCellule(r, c); }
     void connecter(Form91* l, const char* user, const char* mdp)
     {
         l->utilisateur()->setText(user);
@@ -213,23 +219,23 @@ TEST_F(Demarrage, InitialisationJusquALaConnexion)
     ASSERT_TRUE(f->grid1()->isVisible());
     EXPECT_TRUE(f->quitter()->isVisible());
     EXPECT_TRUE(f->text1()->isVisible());
-    EXPECT_EQ(f->grid1()->rowCount(), 3);
-    EXPECT_EQ(f->grid1()->columnCount(), 10);
+    EXPECT_EQ(grille().lignes(), 3);
+    EXPECT_EQ(grille().colonnes(), 10);
     EXPECT_EQ(cellule(0, 8), "INSTALL");
     EXPECT_EQ(cellule(1, 1), "KRX-CDS..");
-    EXPECT_EQ(f->grid1()->currentRow(), 2);
-    EXPECT_EQ(f->grid1()->currentColumn(), 0);
-    EXPECT_EQ(f->grid1()->item(2, 5)->background().color(), QColor(0xFF, 0xF1, 0xD9));
+    EXPECT_EQ(grille().ligne, 2);
+    EXPECT_EQ(grille().colonne, 0);
+    EXPECT_EQ(grille().cellule(2, 5).fond, 0xD9F1FF);
 
     // Typing, Enter to the next column, F2 and the edit box.
     taper("e");
-    touche(f->grid1(), Qt::Key_Return);
+    touche(f->grid1(), Qt::Key_Return, "\r");
     taper("KRY");
-    touche(f->grid1(), Qt::Key_Backspace);
+    touche(f->grid1(), Qt::Key_Backspace, "\b");
     taper("X");
-    touche(f->grid1(), Qt::Key_Return);
+    touche(f->grid1(), Qt::Key_Return, "\r");
     taper("cds");
-    touche(f->grid1(), Qt::Key_Return);
+    touche(f->grid1(), Qt::Key_Return, "\r");
     touche(f->grid1(), Qt::Key_F2);
     EXPECT_EQ(f->text1()->text(), "");
     f->text1()->setText(QString::fromUtf8("Centre médical"));
@@ -237,12 +243,12 @@ TEST_F(Demarrage, InitialisationJusquALaConnexion)
     EXPECT_TRUE(f->text1()->text().isEmpty());
     EXPECT_EQ(cellule(2, 3), "Centre médical"_w);
     for (int k = 4; k < 7; ++k) {
-        f->grid1()->setCurrentCell(2, k);
+        allerA(2, k);
         taper("N");
     }
-    f->grid1()->setCurrentCell(2, 7);
+    allerA(2, 7);
     taper("H");
-    f->grid1()->setCurrentCell(2, 9);
+    allerA(2, 9);
     taper("a");
     touche(f->grid1(), Qt::Key_Delete);
     taper("P");
@@ -252,13 +258,13 @@ TEST_F(Demarrage, InitialisationJusquALaConnexion)
 
     // A second row, then its removal, through the row options.
     f->option1(1)->click();
-    EXPECT_EQ(f->grid1()->rowCount(), 4);
-    EXPECT_EQ(f->grid1()->currentRow(), 3);
+    EXPECT_EQ(grille().lignes(), 4);
+    EXPECT_EQ(grille().ligne, 3);
     EXPECT_FALSE(f->option1(1)->isChecked());
     taper("z");
-    EXPECT_EQ(f->grid1()->item(3, 0)->foreground().color(), QColor(0xFF, 0, 0));
+    EXPECT_EQ(grille().cellule(3, 0).texteCouleur, 0x0000FF);
     f->option1(2)->click();
-    EXPECT_EQ(f->grid1()->rowCount(), 3);
+    EXPECT_EQ(grille().lignes(), 3);
 
     // INSTALL on the row: the site's tree, the settings folder, the marker.
     fs::create_directories(s.racine.chemin() / "e");
@@ -298,7 +304,7 @@ TEST_F(Demarrage, CiblesOuvreLEditeurPuisRevientALaConnexion)
     l->boutonCibles()->click();
     EXPECT_FALSE(l->isVisible());
     ASSERT_TRUE(f->grid1()->isVisible());
-    EXPECT_EQ(f->grid1()->rowCount(), 3);
+    EXPECT_EQ(grille().lignes(), 3);
     EXPECT_EQ(cellule(2, 3), "Centre");
     f->option1(1)->click(); // an empty row at the end: saved, ignored by start-up
     f->quitter()->click();
