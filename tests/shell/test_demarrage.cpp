@@ -57,6 +57,13 @@ TEST(Poste, FichiersManquants)
         EXPECT_THROW(demarrage::tick(s.ctx), FinProgramme);
         EXPECT_TRUE(s.dialogues->tousRepondus());
     }
+    {
+        Site s; // a path or access error: the mirror-disk box alone
+        fs::create_directories(s.racine.chemin() / "c/basic/poste.bat");
+        s.dialogues->attendMessage("Installer le disque miroir" + FinTimer);
+        EXPECT_THROW(demarrage::tick(s.ctx), FinProgramme);
+        EXPECT_TRUE(s.dialogues->tousRepondus());
+    }
 }
 
 TEST(TableAuDemarrage, VideDonneInitialisationAvecLeChemin)

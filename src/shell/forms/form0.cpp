@@ -199,6 +199,11 @@ void Form0::Command1_Click()
             else
                 ctx_.dlg().message(echec::grave(e.numero(), proc), vb::Critical);
             // The opening stops; the button stays there to try again.
+            if (command1_->text().isEmpty()) {
+                command1_->setText("Initialisation");
+                command1_->adjustSize();
+                command1_->move((width() - command1_->width()) / 2, (height() - command1_->height()) / 2);
+            }
             command1_->show();
             return;
         }

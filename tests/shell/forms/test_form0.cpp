@@ -331,3 +331,51 @@ TEST_F(Demarrage, InstallSurLieuVideTermine)
     EXPECT_TRUE(s.dialogues->tousRepondus());
     EXPECT_EQ(s.racine.lire("c/basic/ZZACCSSS.1"), ""); // nothing saved before "Quitter"
 }
+
+TEST_F(Demarrage, QuitterSansPouvoirEcrireGardeLesSaisies)
+{
+    s.racine.ecrire("c/basic/ZZACCSSS.1", tableCibles({ligne("c", "krx", "cds", "Centre")}));
+    const std::string avant = s.racine.lire("c/basic/ZZACCSSS.1");
+    demarrer();
+    f->form91()->boutonCibles()->click();
+    allerA(2, 3);
+    taper("X");
+    s.ctx.fs().simulerPanneEcriture(4);
+    s.dialogues->attendMessage("Veuillez noter : \r\n\r\nErreur grave n° :  61\r\nDisque plein\r\n- Programme : qon.exe\r\n"
+                               "- Procedure : Form0.Option2_Click"_w);
+    f->quitter()->click();
+    EXPECT_TRUE(s.dialogues->tousRepondus());
+    EXPECT_TRUE(f->grid1()->isVisible());
+    EXPECT_FALSE(f->timer1()->isActive());
+    EXPECT_EQ(s.racine.lire("c/basic/ZZACCSSS.1"), avant);
+    s.ctx.fs().simulerPanneEcriture(-1);
+    f->quitter()->click();
+    EXPECT_EQ(sites::lireTable(s.racine.lire("c/basic/ZZACCSSS.1")).lignes[0][sites::Intitule], "CentreX");
+}
+
+TEST_F(Demarrage, EditeurSurTableDevenueIllisible)
+{
+    s.racine.ecrire("c/basic/ZZACCSSS.1", tableCibles({ligne("c", "krx", "cds", "Centre")}));
+    demarrer();
+    s.racine.ecrire("c/basic/ZZACCSSS.1", "1    10   001c00");
+    s.dialogues->attendMessage("Veuillez noter : \r\n\r\nErreur grave n° :  62\r\n- Programme : qon.exe\r\n"
+                               "- Procedure : Form0.Command1_Click"_w);
+    f->form91()->boutonCibles()->click();
+    EXPECT_TRUE(s.dialogues->tousRepondus());
+    EXPECT_FALSE(f->grid1()->isVisible());
+    EXPECT_FALSE(f->quitter()->isVisible());
+    EXPECT_TRUE(f->command1()->isVisible());
+    EXPECT_EQ(fins, 0);
+    EXPECT_EQ(s.racine.lire("c/basic/ZZACCSSS.1"), "1    10   001c00");
+}
+
+TEST_F(Demarrage, ImageDeConnexionIllisible)
+{
+    s.racine.ecrire("c/qon/winlogo1.bmp", "pas une image");
+    s.racine.ecrire("c/basic/ZZACCSSS.1", tableCibles({ligne("c", "krx", "cds", "Centre")}));
+    s.dialogues->attendMessageDebut("Veuillez noter : \r\n\r\nErreur grave n° :  481\r\n"_w);
+    demarrer();
+    EXPECT_TRUE(s.dialogues->tousRepondus());
+    EXPECT_TRUE(f->form91()->isVisible());
+    EXPECT_EQ(fins, 0);
+}
