@@ -72,6 +72,9 @@ std::string depuisUtf8(std::string_view s)
             cp = (cp << 6) | (d & 0x3F);
         }
         if (!ok) { out += '?'; ++i; continue; }
+        // An overlong form ("\xC0\xAF" for '/') is no character.
+        static constexpr char32_t minimum[5] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < minimum[n]) { out += '?'; i += n; continue; }
         out += depuisCodePoint(cp);
         i += n;
     }

@@ -370,6 +370,12 @@ void Fichier::vider()
 
 Disque::Disque(fs::path racine) : racine_(std::move(racine)) {}
 
+void Disque::associerLecteur(char lecteur, fs::path dossier)
+{
+    std::lock_guard l(mutex_);
+    lecteurs_[char(std::tolower((unsigned char)lecteur))] = std::move(dossier);
+}
+
 std::string Disque::joindre(std::string_view a, std::string_view b)
 {
     std::string r(a);
@@ -424,11 +430,16 @@ fs::path Disque::resoudre(std::string_view chemin, bool& trouve) const
     std::replace(c.begin(), c.end(), '/', '\\');
     fs::path p = racine_;
     size_t i = 0;
+    char lecteur = 0;
     if (c.size() >= 2 && c[1] == ':' && std::isalpha((unsigned char)c[0])) {
-        p /= std::string(1, char(std::tolower((unsigned char)c[0])));
+        lecteur = char(std::tolower((unsigned char)c[0]));
         i = 2;
     } else if (!c.empty() && c[0] == '\\') {
-        p /= "c";
+        lecteur = 'c';
+    }
+    if (lecteur) {
+        auto it = lecteurs_.find(lecteur);
+        p = it != lecteurs_.end() ? it->second : racine_ / std::string(1, lecteur);
     }
     const fs::path plancher = p; // ".." never climbs above the drive
     size_t profondeur = 0;
@@ -483,6 +494,11 @@ fs::path Disque::hoteNouveauNom(std::string_view chemin) const
     auto [dossier, nom] = separer(chemin);
     if (nom.empty() || nom == "." || nom == "..") return hote(chemin);
     return hote(dossier.empty() ? std::string(".") : dossier) / cp1252::versUtf8(nomWindows(nom, chemin));
+}
+
+std::string Disque::argumentHote(std::string_view chemin) const
+{
+    return cp1252::depuisUtf8(hote(chemin).string());
 }
 
 bool Disque::existe(std::string_view chemin) const
@@ -554,16 +570,13 @@ void Disque::ecrireTout(std::string_view chemin, std::string_view octets)
 
     // While the new content is written the old file is held as an open for output that
     // denies writers: nobody writes into a file about to be replaced.
+    // A user who may not write the file may not replace it either.
     int fdv = -1;
     if (existait) {
-        bool inscriptible = true;
         fdv = ::open(h.c_str(), O_RDWR | O_CLOEXEC);
-        if (fdv < 0) {
-            fdv = ::open(h.c_str(), O_RDONLY | O_CLOEXEC);
-            inscriptible = false;
-        }
+        if (fdv < 0 && errno != ENOENT) throw ErreurSysteme(numeroErrno(errno, false), c);
         if (fdv >= 0) {
-            bool libre = prendrePartage(fdv, inscriptible, false, true, false, true) &&
+            bool libre = prendrePartage(fdv, true, false, true, false, true) &&
                          !autreTient(fdv, 0, BASE, F_WRLCK); // a range locked by another
             if (!libre) {
                 ::close(fdv);

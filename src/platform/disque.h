@@ -83,10 +83,16 @@ public:
     explicit Disque(std::filesystem::path racine);
 
     const std::filesystem::path& racine() const { return racine_; }
+    // Puts drive X: in another host folder than x/ under the root (a data root mounted
+    // from a server, say). Set at start-up, before any file is opened.
+    void associerLecteur(char lecteur, std::filesystem::path dossier);
 
     // The host path of a Windows path: existing components in their stored case,
     // missing ones as written.
     std::filesystem::path hote(std::string_view chemin) const;
+    // The same, as Windows-1252 text: what goes into an outside program's argument list
+    // (Programmes turns its arguments to the host's text form).
+    std::string argumentHote(std::string_view chemin) const;
 
     bool existe(std::string_view chemin) const;
     bool estDossier(std::string_view chemin) const;
@@ -154,6 +160,7 @@ private:
     void supprimerUn(std::string_view chemin);
     void nettoyerTemporaires(const std::filesystem::path& cible) const;
     std::filesystem::path racine_;
+    std::map<char, std::filesystem::path> lecteurs_; // drive letter (lower case) -> folder
     mutable std::mutex mutex_;
     mutable std::map<std::filesystem::path, Liste> cache_;
     int64_t panneApres_ = -1;

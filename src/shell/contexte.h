@@ -1,5 +1,7 @@
 #pragma once
 // The state of one running program, passed by reference to every procedure that needs it.
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +65,34 @@ public:
     // ---- reference tables
 
     // ---- case files
+    // Field dictionary: a code list is 6-character rubric codes back to back, a kind list one
+    // character per rubric, a label table indexed by position 1..50 (entry 0 unused).
+    std::string rubFiche, rubCodes, rubSuite, rubPC, rubMemo, rubEvenements, rubActes;
+    std::string natFiche, natCodes, natSuite, natPC, natEvenements, natActes;
+    std::array<std::string, 51> tabLibFiche, tabLibCodes, tabLibSuite, tabLibPC, tabLibMemo,
+        tabLibEvenements, tabLibActes;
+    // Index definitions: tabInverses[field 1..11][definition 1..10].
+    std::array<std::array<std::string, 11>, 12> tabInverses;
+    int nbInverses = 0;
+    int nbDossiersInitial = 0;        // the case count taken at start-up
+    // Reader inputs and outputs (lecture).
+    int typeArret = 0;
+    std::string cheminDossier;
+    std::array<std::string, 100> tabFiche, tabFicheCodes, tabFicheSuite;  // positions 1..99
+    std::array<std::array<std::string, 51>, 51> tabPriseEnCharge;          // [rubric][PC], 1..50
+    int nbPC = 0;
+    std::array<std::array<std::string, 21>, 51> tabEvenements;             // [column 1..50][line 1..20]
+    int nbEvenements = 0;
+    std::string texteMemo;
+    std::array<std::string, 4> tabClesIndex;                               // 1 name, 2 insured, 3 NIR
+    std::array<std::string, 8> tabBlocs;                                   // raw blocks 1..7
+    std::array<int, 8> tabTypesBloc{};
+    std::array<int64_t, 21> tabPosBloc{};
+    int nbBlocsTmp = 0;
+    // Search and card state.
+    std::string modeRecherche;        // "NOM1", "NOM2" or "NSS1"
+    int pageFiche = 0;
+    std::string majFiche;
 
     // ---- attendance
 

@@ -3,6 +3,9 @@
 //   ouvrir <chemin> <L|E|LE|A> <aucun|partage|vl|ve|vle>
 //   lire <pos> <n> | ecrire <pos> <texte> | verrouiller <pos> <n> | deverrouiller <pos> <n>
 //   ajouter <n> <texte> (n lines through the open file)
+//   compter <chemin> <n>: n times, open under "Lock Read Write" (again while busy), add 1
+//   to the 10-digit counter the file holds, close
+//   utilisateur <nom> (runs on as that user: files it may only read)
 //   fermer | limite <octets> | ecriretout <chemin> <taille> <octet> | quitter
 // ecriretout answers "DEBUT" just before it starts writing.
 #include "platform/disque.h"
@@ -11,7 +14,10 @@
 #include <cstdio>
 #include <iostream>
 #include <sstream>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 int main(int argc, char** argv)
 {
@@ -57,6 +63,30 @@ int main(int argc, char** argv)
                 in >> n >> t;
                 for (int k = 0; k < n; ++k) f->ecrireLigne(t);
                 repondre("OK");
+            } else if (cmd == "compter") {
+                std::string chemin; int n;
+                in >> chemin >> n;
+                for (int k = 0; k < n; ++k) {
+                    std::unique_ptr<Fichier> c;
+                    while (!c) {
+                        try {
+                            c = disque.ouvrir(chemin, Acces::LectureEcriture, Partage::VerrouLectureEcriture);
+                        } catch (const ErreurSysteme& e) {
+                            if (e.numero() != err::PermissionRefusee) throw;
+                        }
+                    }
+                    long long v = std::stoll(c->lireExact(1, 10));
+                    char t[32];
+                    std::snprintf(t, sizeof t, "%010lld", v + 1);
+                    c->ecrire(1, t);
+                }
+                repondre("OK");
+            } else if (cmd == "utilisateur") {
+                std::string nom;
+                in >> nom;
+                passwd* pw = getpwnam(nom.c_str());
+                bool ok = pw && setgroups(0, nullptr) == 0 && setgid(pw->pw_gid) == 0 && setuid(pw->pw_uid) == 0;
+                repondre(ok ? "OK" : "ERR ?");
             } else if (cmd == "fermer") {
                 f.reset();
                 repondre("OK");

@@ -44,6 +44,8 @@ TEST(Cp1252, CaracteresParticuliers)
     EXPECT_EQ(cp1252::depuisUtf8("a\xC3"), "a?");
     EXPECT_EQ(cp1252::depuisUtf8("a\xC3x"), "a?x");
     EXPECT_EQ(cp1252::depuisUtf8("\xFF"), "?");
+    EXPECT_EQ(cp1252::depuisUtf8("a\xC0\xAF" "b\xE0\x80\xAE"), "a?b?"); // overlong '/' and '.'
+    EXPECT_EQ(cp1252::depuisUtf8("\xED\xA0\x80"), "?");               // a lone surrogate
     EXPECT_EQ(cp1252::depuisUtf8("\xC2\x80"), "?"); // U+0080 is not one of the undefined five
 }
 

@@ -59,6 +59,15 @@ TEST_F(DisqueEssai, CheminsWindows)
     EXPECT_TRUE(fs::exists(r.chemin() / "d/VBKRX/sauvegarde.txt"));
 }
 
+TEST_F(DisqueEssai, LecteurAilleurs)
+{
+    r.ecrire("serveur/partage/VBKRX/methode", "m");
+    d.associerLecteur('E', r.chemin() / "serveur/partage");
+    EXPECT_EQ(d.lireTout("e:\\vbkrx\\METHODE"), "m");
+    EXPECT_EQ(d.hote("E:\\..\\..\\x"), r.chemin() / "serveur/partage/x");
+    EXPECT_EQ(d.hote("D:\\x"), r.chemin() / "d/x"); // the others stay under the root
+}
+
 TEST_F(DisqueEssai, NomFaitParUnAutrePosteALInstant)
 {
     // Another workstation makes CODE.SSS right after this one has listed the folder: this

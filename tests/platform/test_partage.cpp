@@ -2,6 +2,8 @@
 // this process tries its own opens, reads and writes.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "platform/disque.h"
 #include "platform/erreurs.h"
 #include "processus.h"
@@ -9,7 +11,11 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
 const char* CHEMIN = "D:\\VBKRX\\base202\\AD202603.SSS";
+const char* HOTE = "d/VBKRX/base202/AD202603.SSS";
+const char* HOTE_DOSSIER = "d/VBKRX/base202";
 
 struct Ouverture {
     const char* acces;  // L, E, LE, A
@@ -266,6 +272,65 @@ TEST_F(Partages, RemplacerUnFichierTenu)
     EXPECT_EQ(p.commande(std::string("ouvrir ") + CHEMIN + " L partage"), "ERR 70");
     f.reset();
     EXPECT_EQ(disque.lireTout(CHEMIN), "court");
+}
+
+TEST_F(Partages, VerrouLectureEcritureExclutVraiment)
+{
+    // Four processes bump one counter under "Lock Read Write", as case creation bumps its
+    // counter file: no increment is lost, so no two of them ever held it together.
+    disque.ecrireTout(CHEMIN, "0000000000");
+    std::vector<std::unique_ptr<essai::Processus>> ps;
+    for (int k = 0; k < 4; ++k) {
+        ps.push_back(std::make_unique<essai::Processus>(
+            std::vector<std::string>{essai::aide("plateforme_fichier").string(), racine.chemin().string()}));
+        ps.back()->envoyer(std::string("compter ") + CHEMIN + " 300");
+    }
+    for (auto& p : ps) EXPECT_EQ(p->lireLigne(), "OK");
+    EXPECT_EQ(disque.lireTout(CHEMIN), "0000001200");
+}
+
+TEST_F(Partages, PosteQuiNePeutQueLire)
+{
+    // A workstation whose user may only read the file (another owner on the shared root)
+    // holds it through a read-only descriptor: its clauses and locks still count.
+    if (::geteuid() != 0) GTEST_SKIP() << "needs to run the helper as another user";
+    fs::permissions(racine.chemin(), fs::perms(0755));
+    fs::permissions(racine.chemin() / HOTE_DOSSIER, fs::perms(0755));
+    fs::permissions(racine.chemin() / HOTE, fs::perms(0644));
+    auto p = lancer();
+    ASSERT_EQ(p.commande("utilisateur nobody"), "OK");
+    EXPECT_EQ(p.commande(std::string("ouvrir ") + CHEMIN + " LE partage"), "ERR 75");
+
+    ASSERT_EQ(p.commande(std::string("ouvrir ") + CHEMIN + " L vle"), "OK");
+    EXPECT_EQ(essaiOuvrir(disque, {"L", "partage"}), 70);
+    EXPECT_EQ(essaiOuvrir(disque, {"LE", "aucun"}), 70);
+    ASSERT_EQ(p.commande("fermer"), "OK");
+
+    ASSERT_EQ(p.commande(std::string("ouvrir ") + CHEMIN + " L ve"), "OK");
+    EXPECT_EQ(essaiOuvrir(disque, {"L", "partage"}), -1);
+    EXPECT_EQ(essaiOuvrir(disque, {"LE", "partage"}), 70);
+    ASSERT_EQ(p.commande("verrouiller 1 5"), "OK");
+    auto f = disque.ouvrir(CHEMIN, Acces::Lecture, Partage::Partage);
+    EXPECT_EQ(f->lire(1, 5), "....."); // its lock is a shared one: readers pass
+    f.reset();
+    ASSERT_EQ(p.commande("fermer"), "OK");
+
+    auto g = disque.ouvrir(CHEMIN, Acces::LectureEcriture, Partage::VerrouEcriture);
+    EXPECT_EQ(p.commande(std::string("ouvrir ") + CHEMIN + " L partage"), "OK");
+    EXPECT_EQ(p.commande("fermer"), "OK");
+    EXPECT_EQ(p.commande(std::string("ouvrir ") + CHEMIN + " L vle"), "ERR 70");
+    g->verrouiller(1, 5);
+    EXPECT_EQ(p.commande(std::string("ouvrir ") + CHEMIN + " L aucun"), "OK");
+    EXPECT_EQ(p.commande("lire 1 5"), "ERR 70");
+    EXPECT_EQ(p.commande("lire 6 5"), "OK .....");
+    g.reset();
+    ASSERT_EQ(p.commande("fermer"), "OK");
+
+    // Its folder is open to all, the file is not its own: it may not replace the file.
+    fs::permissions(racine.chemin() / HOTE_DOSSIER, fs::perms(0777));
+    EXPECT_EQ(p.commande(std::string("ecriretout ") + CHEMIN + " 3 z"), "DEBUT");
+    EXPECT_EQ(p.lireLigne(), "ERR 75");
+    EXPECT_EQ(racine.lire(HOTE), std::string(40, '.'));
 }
 
 } // namespace

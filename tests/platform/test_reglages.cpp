@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/cp1252.h"
+#include "platform/disque.h"
 #include "platform/erreurs.h"
 #include "platform/horloge.h"
 #include "platform/programmes.h"
@@ -141,6 +142,19 @@ TEST_F(ProgrammesEssai, ArgumentsSansInterpreteur)
     attendu[7] = "Fichier occupé"; // handed over in the host's own text form
     EXPECT_EQ(recu, attendu);
     EXPECT_TRUE(fs::exists(r.chemin() / "temoin/garde"));
+}
+
+TEST_F(ProgrammesEssai, FichierDuSystemeDonneAuProgramme)
+{
+    // The spreadsheet launcher gets the host path of the file the system wrote.
+    Disque d(r.chemin());
+    d.creerDossier("C:\\QON");
+    d.ecrireTout("C:\\QON\\Général.txt"_w, "g");
+    EXPECT_EQ(progs.executer("QDX", {sortie.string(), d.argumentHote("c:\\qon\\GÉNÉRAL.TXT"_w)}), 0);
+    auto recu = decouper(essai::lireFichier(sortie));
+    ASSERT_EQ(recu.size(), 1u);
+    EXPECT_EQ(recu[0], (r.chemin() / "c/QON/Général.txt").string());
+    EXPECT_EQ(essai::lireFichier(recu[0]), "g");
 }
 
 TEST_F(ProgrammesEssai, LancerSansAttendre)
