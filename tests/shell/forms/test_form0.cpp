@@ -23,12 +23,6 @@ using namespace essai;
 
 namespace {
 
-// Window tests run headless, also when the build lists them outside the test environment.
-const bool horsEcran = [] {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    return true;
-}();
-
 struct Demarrage : ::testing::Test {
     Site s;
     int fins = 0;
