@@ -94,6 +94,10 @@ TEST(QonPreparer, RacineDeDemonstration)
     EXPECT_TRUE(ctx.fs().estFichier("C:\\QON\\winlogo1.bmp"));
     EXPECT_TRUE(ctx.fs().estFichier("D:\\VBDEMOSSS\\methode.DEM"));
     EXPECT_TRUE(ctx.fs().estDossier("D:\\VBDEMOSSS\\dossier0\\r42"));
+    // The installation's field dictionary and index definitions, in the site's settings folder.
+    for (const char* n : {"masque.SSS", "inverse.SSS"})
+        EXPECT_EQ(ctx.fs().lireTout(std::string("D:\\VBkodlaf\\") + n),
+                  lireFichier(fs::path(QON_SOURCE_DIR) / "installation" / n)) << n;
     ReglagesInstallation reglages(ctx.fs().hote(demarrage::cheminInstallation(ctx.cheminAppli)));
     EXPECT_EQ(comptes::verifier(reglages, "demo", mdp), comptes::Verdict::Accepte);
     EXPECT_EQ(lireFichier(reglages.fichier()).find(mdp), std::string::npos);
