@@ -15,6 +15,7 @@ Grille::Grille(int l, int c, int lf, int cf) : lignesFixes_(lf), colonnesFixes_(
 }
 
 Grille::Grille(const Grille& o) { copier(o); }
+Grille::Grille(Grille&& o) noexcept { prendre(std::move(o)); }
 
 Grille& Grille::operator=(const Grille& o)
 {
@@ -25,11 +26,26 @@ Grille& Grille::operator=(const Grille& o)
     return *this;
 }
 
-// Everything but the observers, which belong to the views of this grid.
-void Grille::copier(const Grille& o)
+Grille& Grille::operator=(Grille&& o) noexcept
 {
-    lignes_ = o.lignes_;
-    cols_ = o.cols_;
+    if (this != &o) {
+        prendre(std::move(o));
+        try {
+            forme();
+        } catch (...) {
+        }
+    }
+    return *this;
+}
+
+void Grille::copier(const Grille& o) { prendre(o); }
+
+// Everything but the observers, which belong to the views of this grid.
+template <class G>
+void Grille::prendre(G&& o)
+{
+    lignes_ = std::forward<G>(o).lignes_;
+    cols_ = std::forward<G>(o).cols_;
     colonnes_ = o.colonnes_;
     lignesFixes_ = o.lignesFixes_;
     colonnesFixes_ = o.colonnesFixes_;
@@ -423,6 +439,13 @@ void Grille::allerA(int r, int c)
     colonne = colonneSel = c;
     for (auto& [j, o] : observateurs_)
         if (o.deplacement) o.deplacement(ar, ac);
+}
+
+void Grille::defilerA(int haut, int gauche)
+{
+    ligneHaut = haut;
+    colonneGauche = gauche;
+    touche();
 }
 
 void Grille::setVisible(bool v)

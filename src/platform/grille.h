@@ -54,8 +54,11 @@ public:
     static constexpr int LargeurAuto = -2;     // sized to the contents by the view and the print
 
     Grille(int lignes = 0, int colonnes = 0, int lignesFixes = 0, int colonnesFixes = 0);
+    // Copies and moves take the contents, never the views watching a grid.
     Grille(const Grille&);
+    Grille(Grille&&) noexcept;
     Grille& operator=(const Grille&);
+    Grille& operator=(Grille&&) noexcept;
 
     int lignes() const { return int(lignes_.size()); }
     int colonnes() const { return colonnes_; }
@@ -139,8 +142,9 @@ public:
     int ligne = 0, colonne = 0;
     int ligneSel = 0, colonneSel = 0;
     void allerA(int r, int c);
-    // First non-fixed row and column in view (scrolling); a view keeps them up to date.
+    // First non-fixed row and column in view (TopRow, LeftCol); a view keeps them up to date.
     int ligneHaut = 0, colonneGauche = 0;
+    void defilerA(int haut, int gauche);
 
     bool visible() const { return visible_; }
     void setVisible(bool v);
@@ -188,6 +192,7 @@ private:
     void verifier(int r, int c) const;
     void forme();
     void copier(const Grille& o);
+    template <class G> void prendre(G&& o);
 
     std::vector<Ligne> lignes_;
     std::vector<Colonne> cols_;

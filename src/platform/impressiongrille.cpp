@@ -39,6 +39,7 @@ std::string_view ajuster(Imprimante& imp, std::string_view t, double largeur)
 }
 
 struct Etat {
+    Orientation orientation;
     std::string police;
     double taille;
     bool gras;
@@ -53,13 +54,14 @@ bool Grille::imprimer(Imprimante& imp, const std::string& titre, OrientationGril
 {
     if (avecDialogue && !imp.dialogueImpression()) return false;
     if (imp.documentEnCours()) imp.finDocument();
-    Etat avant{imp.police(), imp.taille(), imp.gras(), imp.couleur(), imp.epaisseur()};
+    Etat avant{imp.orientation(), imp.police(), imp.taille(), imp.gras(), imp.couleur(), imp.epaisseur()};
     struct Retour {
         Imprimante& imp;
         Etat& e;
         ~Retour()
         {
             try {
+                imp.setOrientation(e.orientation);
                 imp.setPolice(e.police);
                 imp.setTaille(e.taille);
                 imp.setGras(e.gras);
@@ -73,8 +75,9 @@ bool Grille::imprimer(Imprimante& imp, const std::string& titre, OrientationGril
     imp.setTitreDocument(titre);
     if (orientation == OrientationGrille::Portrait) imp.setOrientation(Orientation::Portrait);
     if (orientation == OrientationGrille::Paysage) imp.setOrientation(Orientation::Paysage);
+    const double taillePoliceGrille = taillePolice > 0 ? taillePolice : 8.25;
     imp.setPolice(police);
-    imp.setTaille(taillePolice);
+    imp.setTaille(taillePoliceGrille);
     imp.setGras(policeGrasse);
     imp.setEpaisseur(0);
     const double base = imp.taille();
@@ -152,7 +155,7 @@ bool Grille::imprimer(Imprimante& imp, const std::string& titre, OrientationGril
                 imp.setCouleur(couleur::Noir);
                 imp.rectangle(x1, y1, x2, y2);
                 if (cel.texte.empty()) continue;
-                imp.setTaille(std::max(1.0, (cel.taille > 0 ? cel.taille : taillePolice) * (base / taillePolice) * s));
+                imp.setTaille(std::max(1.0, (cel.taille > 0 ? cel.taille : taillePoliceGrille) * (base / taillePoliceGrille) * s));
                 imp.setGras(cel.gras || policeGrasse);
                 imp.setCouleur(couleur::resoudre(cel.texteCouleur >= 0 ? cel.texteCouleur : couleurTexte, couleur::Noir));
                 int a = alignementCellule(r, c);

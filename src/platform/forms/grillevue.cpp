@@ -64,9 +64,21 @@ int GrilleVue::premiereColonneDefilante() const
 int GrilleVue::largeurPixels(int c) const { return c >= 0 && c < int(w_.size()) ? w_[size_t(c)] : 0; }
 int GrilleVue::hauteurPixels(int r) const { return r >= 0 && r < int(h_.size()) ? h_[size_t(r)] : 0; }
 
+bool GrilleVue::verifierForme()
+{
+    if (forme_ == g_.versionForme() && policeConnue_ == g_.police && tailleConnue_ == g_.taillePolice &&
+        grasConnu_ == g_.policeGrasse)
+        return false;
+    geometrie();
+    return true;
+}
+
 void GrilleVue::geometrie()
 {
     forme_ = g_.versionForme();
+    policeConnue_ = g_.police;
+    tailleConnue_ = g_.taillePolice;
+    grasConnu_ = g_.policeGrasse;
     QFont f = qt::police(g_.police, g_.taillePolice, g_.policeGrasse);
     setFont(f);
     QFontMetrics fm(f);
@@ -208,7 +220,7 @@ void GrilleVue::appliquerDefilement(int haut, int gauche)
 
 void GrilleVue::montrerCellule(int r, int c)
 {
-    if (forme_ != g_.versionForme()) geometrie();
+    verifierForme();
     const int lf = premiereDefilante(), cf = premiereColonneDefilante();
     int haut = haut_, gauche = gauche_;
     if (r >= lf && r < g_.lignes()) {
@@ -233,7 +245,7 @@ void GrilleVue::montrerCellule(int r, int c)
 void GrilleVue::synchroniser()
 {
     for (int tour = 0; tour < 8; ++tour) {
-        if (forme_ != g_.versionForme()) geometrie();
+        verifierForme();
         if (g_.visible() != visibleConnu_) {
             visibleConnu_ = g_.visible();
             setVisible(visibleConnu_);
@@ -252,8 +264,8 @@ void GrilleVue::synchroniser()
                 g_.colonne = c;
             }
         }
-        ligneConnue_ = g_.ligne;
-        colonneConnue_ = g_.colonne;
+        ligneConnue_ = g_.ligneSel = g_.ligne;
+        colonneConnue_ = g_.colonneSel = g_.colonne;
         if (surEntreeCellule) surEntreeCellule();
         if (g_.existe(ligneConnue_, colonneConnue_)) montrerCellule(ligneConnue_, colonneConnue_);
     }
@@ -309,11 +321,16 @@ int GrilleVue::ligneSuivante(int r, int pas) const
     int sens = pas < 0 ? -1 : 1;
     int reste = std::abs(pas);
     int res = r;
-    for (int i = r + sens; i >= lf && i < n && reste > 0; i += sens)
+    for (int i = r + sens; i >= 0 && i < n && reste > 0; i += sens) {
+        if (i < lf) {
+            if (sens < 0) break;
+            continue;
+        }
         if (h_[size_t(i)] > 0) {
             res = i;
             --reste;
         }
+    }
     return res;
 }
 
@@ -324,17 +341,22 @@ int GrilleVue::colonneSuivante(int c, int pas) const
     int sens = pas < 0 ? -1 : 1;
     int reste = std::abs(pas);
     int res = c;
-    for (int i = c + sens; i >= cf && i < m && reste > 0; i += sens)
+    for (int i = c + sens; i >= 0 && i < m && reste > 0; i += sens) {
+        if (i < cf) {
+            if (sens < 0) break;
+            continue;
+        }
         if (w_[size_t(i)] > 0) {
             res = i;
             --reste;
         }
+    }
     return res;
 }
 
 void GrilleVue::keyPressEvent(QKeyEvent* e)
 {
-    if (forme_ != g_.versionForme()) geometrie();
+    verifierForme();
     int code = qt::codeTouche(e);
     int maj = qt::majTouche(e);
     if (code && surToucheBas) {
@@ -381,7 +403,7 @@ void GrilleVue::keyPressEvent(QKeyEvent* e)
 
 void GrilleVue::mousePressEvent(QMouseEvent* e)
 {
-    if (forme_ != g_.versionForme()) geometrie();
+    verifierForme();
     setFocus(Qt::MouseFocusReason);
     auto [r, c] = celluleEn(e->position().toPoint());
     sourisLigne_ = r;
@@ -442,8 +464,7 @@ void GrilleVue::mouseDoubleClickEvent(QMouseEvent* e)
 void GrilleVue::resizeEvent(QResizeEvent* e)
 {
     QAbstractScrollArea::resizeEvent(e);
-    if (forme_ != g_.versionForme()) geometrie();
-    else plages();
+    if (!verifierForme()) plages();
 }
 
 void GrilleVue::scrollContentsBy(int, int)
@@ -472,7 +493,7 @@ void GrilleVue::focusOutEvent(QFocusEvent* e)
 
 void GrilleVue::paintEvent(QPaintEvent*)
 {
-    if (forme_ != g_.versionForme()) geometrie();
+    verifierForme();
     QPainter p(viewport());
     const QRect vp = viewport()->rect();
     const QPalette pal = palette();

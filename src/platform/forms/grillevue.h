@@ -72,6 +72,7 @@ protected:
     void focusOutEvent(QFocusEvent* e) override;
 
 private:
+    bool verifierForme();
     void geometrie();
     void plages();
     void appliquerDefilement(int haut, int gauche);
@@ -91,6 +92,9 @@ private:
     bool enAttente_ = false;
     uint64_t forme_ = ~uint64_t(0);
     uint64_t vu_ = ~uint64_t(0);
+    std::string policeConnue_;
+    double tailleConnue_ = 0;
+    bool grasConnu_ = false;
     // Geometry in pixels: heights and widths, and their running sums.
     std::vector<int> h_, w_;
     std::vector<int64_t> y_, x_;

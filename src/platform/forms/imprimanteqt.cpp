@@ -36,7 +36,13 @@ ImprimanteQt::ImprimanteQt() : printer_(std::make_unique<QPrinter>(QPrinter::Hig
     p.nom = "Courier New";
     p.taille = 10;
     initialiser(imprimanteParDefaut(), p);
-    selectionner(nomImprimante());
+    try {
+        selectionner(nomImprimante());
+    } catch (const ErreurSysteme&) {
+        // A default printer that cannot be reached: the PDF file until the user chooses.
+        initialiser(NomPdf, p);
+        selectionner(NomPdf);
+    }
     setTaille(10);
 }
 

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "platform/cp1252.h"
+#include "platform/erreurs.h"
+#include "platform/forms/avancementqt.h"
+#include "platform/forms/imprimanteqt.h"
+#include "platform/grille.h"
+#include "support/support.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QProgressBar>
+#include <QStandardPaths>
+
+namespace {
+
+// The text pdftotext reads from a PDF, or nullopt when the tool is missing.
+std::optional<QString> textePdf(const std::filesystem::path& pdf)
+{
+    QString outil = QStandardPaths::findExecutable("pdftotext");
+    if (outil.isEmpty()) return std::nullopt;
+    QProcess p;
+    p.start(outil, {"-layout", QString::fromStdString(pdf.string()), "-"});
+    if (!p.waitForFinished(30000)) return std::nullopt;
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+TEST(ImprimanteQt, DocumentPdf)
+{
+    essai::RacineTemporaire r;
+    auto pdf = r.chemin() / "sortie" / "essai.pdf";
+    ImprimanteQt imp;
+    imp.setSortiePdf(pdf);
+    EXPECT_EQ(imp.nomImprimante(), "PDF");
+    auto polices = imp.polices();
+    ASSERT_GE(polices.size(), 3u);
+    EXPECT_EQ(polices[0], "Courier");
+    imp.setPolice("Courier New");
+    imp.setTaille(10);
+    EXPECT_NEAR(imp.taille(), 10, 0.1);
+    // Liberation Mono keeps Courier's metrics: 0.6 em per character.
+    EXPECT_NEAR(imp.largeurTexte("0123456789"), 10 * 10 * 20 * 0.6, 30);
+    imp.setTitreDocument("Essai");
+    imp.x = 1000;
+    imp.y = 1000;
+    imp.imprimer("Préfacturation du cycle 512"_w);
+    imp.setGras(true);
+    imp.imprimer("Total = 12.50");
+    imp.ligne(1000, 2000, 5000, 2000);
+    imp.rectangle(1000, 2200, 5000, 2600, 0xC0C0C0);
+    imp.nouvellePage();
+    imp.setOrientation(Orientation::Paysage);
+    imp.imprimer("Seconde page");
+    imp.finDocument();
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    auto t = textePdf(pdf);
+    if (!t) GTEST_SKIP() << "pdftotext is not installed";
+    EXPECT_TRUE(t->contains(QString::fromUtf8("Préfacturation du cycle 512"))) << t->toStdString();
+    EXPECT_TRUE(t->contains("Total = 12.50"));
+    EXPECT_TRUE(t->contains("Seconde page"));
+    EXPECT_EQ(t->count(QChar('\f')), 2) << "two pages";
+}
+
+TEST(ImprimanteQt, GrilleEnPdf)
+{
+    essai::RacineTemporaire r;
+    auto pdf = r.chemin() / "grille.pdf";
+    ImprimanteQt imp;
+    imp.setSortiePdf(pdf);
+    Grille g(1, 3, 1, 0);
+    g.setTexte(0, 0, "Dossier");
+    g.setTexte(0, 1, "Nom");
+    g.setTexte(0, 2, "Caisse");
+    for (int i = 1; i <= 120; ++i) g.ajouterLigne({std::to_string(10000 + i), "ENFANT" + std::to_string(i), "01-751"});
+    g.setLargeurColonne(0, 1200);
+    g.setLargeurColonne(1, 3000);
+    g.setLargeurColonne(2, 1200);
+    ASSERT_TRUE(g.imprimer(imp, "Attestation trimestrielle 15/03/2026", OrientationGrille::Paysage, 200, 250));
+    auto t = textePdf(pdf);
+    if (!t) GTEST_SKIP() << "pdftotext is not installed";
+    EXPECT_TRUE(t->contains("Attestation trimestrielle 15/03/2026"));
+    EXPECT_TRUE(t->contains("ENFANT1 "));
+    EXPECT_TRUE(t->contains("ENFANT120"));
+    EXPECT_TRUE(t->contains("10077"));
+    EXPECT_GE(t->count(QChar('\f')), 3);
+    EXPECT_EQ(t->count("Caisse"), t->count(QChar('\f'))) << "the header on every page";
+}
+
+TEST(ImprimanteQt, ImprimanteInconnue)
+{
+    ImprimanteQt imp;
+    try {
+        imp.choisirImprimante("Aucune imprimante de ce nom");
+        FAIL();
+    } catch (const ErreurSysteme& e) {
+        EXPECT_EQ(e.numero(), 482);
+    }
+    EXPECT_EQ(imp.imprimantes().back(), "PDF");
+}
+
+TEST(AvancementQt, BarreEtSablier)
+{
+    QProgressBar barre;
+    AvancementQt a;
+    a.montrerBarre(50); // no bar yet: nothing happens
+    a.setBarre(&barre);
+    a.montrerBarre(200);
+    a.valeurBarre(120);
+    EXPECT_EQ(barre.maximum(), 200);
+    EXPECT_EQ(barre.value(), 120);
+    a.valeurBarre(999);
+    EXPECT_EQ(barre.value(), 200);
+    a.cacherBarre();
+    EXPECT_TRUE(barre.isHidden());
+    {
+        Sablier s(a);
+        a.sablier();
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        a.rafraichir();
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
