@@ -1,21 +1,17 @@
 #include <QApplication>
-#include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 #include "common/echec.h"
-#include "platform/cp1252.h"
+#include "platform/forms/avancementqt.h"
+#include "platform/forms/dialoguesqt.h"
 #include "shell/contexte.h"
 #include "shell/demarrage.h"
-#include "platform/forms/dialoguesqt.h"
 #include "shell/forms/form0.h"
+#include "shell/forms/form1.h"
 
 namespace {
-
-QString q(const std::string& s) { return QString::fromStdString(cp1252::versUtf8(s)); }
 
 void usage()
 {
@@ -40,6 +36,7 @@ int main(int argc, char** argv)
     Contexte ctx;
     ctx.disque = std::make_unique<Disque>(racine);
     ctx.dialogues = std::make_unique<DialoguesQt>();
+    ctx.avancement = std::make_unique<AvancementQt>();
     ctx.horloge = std::make_unique<Horloge>();
     ctx.reglages = std::make_unique<Reglages>();
     ctx.installation = std::make_unique<ReglagesInstallation>(
@@ -53,19 +50,9 @@ int main(int argc, char** argv)
         code = 1;
         QCoreApplication::exit(code);
     };
-    std::unique_ptr<QWidget> principale;
-    // Until the main window takes this place: a window that says the site is open.
-    auto ouvrir = [&](Contexte& c) {
-        principale = std::make_unique<QWidget>();
-        principale->setWindowTitle(QString("qon") + " - " + q(c.cheminDonnees));
-        auto* l = new QVBoxLayout(principale.get());
-        l->addWidget(new QLabel(QString::fromUtf8("Site ouvert : ") + q(c.cheminDonnees), principale.get()));
-        auto* b = new QPushButton("&QUITTER", principale.get());
-        QObject::connect(b, &QPushButton::clicked, [] { QCoreApplication::exit(0); });
-        l->addWidget(b);
-        principale->resize(640, 200);
-        principale->show();
-    };
+    // The login's success loads the main window; its own load step reports and ends the
+    // program when the site cannot be opened.
+    auto ouvrir = [](Contexte& c) { ouvrirFenetrePrincipale(c); };
 
     Form0 form0(ctx, ouvrir, fin);
     form0.Form_Load();

@@ -59,6 +59,8 @@ int main(int argc, char** argv)
         else return usage();
     }
     if (racine.empty() || source.empty()) return usage();
+    racine = fs::absolute(racine);
+    source = fs::absolute(source);
     if (sodium_init() < 0) return 1;
     std::error_code ec;
     fs::create_directories(racine / "c", ec);
