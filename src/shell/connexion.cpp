@@ -45,6 +45,18 @@ Derives deriver(const sites::Cible& c)
 }
 
 namespace {
+// The OK handler's report of the failure in flight; the form stays open.
+void rapporter(Contexte& ctx, const Marqueurs& m)
+{
+    const int numero = echec::numeroCourant();
+    if (numero == err::FichierIntrouvable || numero == err::CheminIntrouvable)
+        ctx.dlg().message("Fichier ou répertoire "_w + m.etape + " absent.\r\n- Programme : qon.exe\r\n"
+                          "- Procedure : form91.Command1_Click");
+    else
+        ctx.dlg().message(m.etape + "  Veuillez noter : \r\n\r\nErreur grave n° : "_w +
+                          nombreTexte(int64_t(numero)) + "  piege **> " + m.appel + "\r\nLigneErreur$ = " + m.ligne);
+}
+
 void creerSiManque(Disque& d, const std::string& chemin)
 {
     try {
@@ -137,17 +149,17 @@ Issue valider(Contexte& ctx, const std::vector<sites::Cible>& cibles, const Sais
         m.etape = "form1 chargée"_w;
         rendre();
         return Issue::Ouverte;
-    } catch (const ErreurSysteme& e) {
-        if (e.numero() == err::FichierIntrouvable || e.numero() == err::CheminIntrouvable)
-            ctx.dlg().message("Fichier ou répertoire "_w + m.etape + " absent.\r\n- Programme : qon.exe\r\n"
-                              "- Procedure : form91.Command1_Click");
-        else
-            ctx.dlg().message(m.etape + "  Veuillez noter : \r\n\r\nErreur grave n° : "_w +
-                              nombreTexte(int64_t(e.numero())) + "  piege **> " + m.appel +
-                              "\r\nLigneErreur$ = " + m.ligne);
-        rendre();
-        return Issue::Reste;
+    } catch (const FinProgramme&) {
+        throw;
+    } catch (const ErreurSysteme&) {
+        rapporter(ctx, m);
+    } catch (const std::bad_alloc&) {
+        rapporter(ctx, m);
+    } catch (const std::runtime_error&) {
+        rapporter(ctx, m);
     }
+    rendre();
+    return Issue::Reste;
 }
 
 } // namespace connexion

@@ -146,10 +146,12 @@ Issue derouler(Contexte& ctx)
 
 Issue tick(Contexte& ctx)
 {
+    const std::string proc = "Form0.Timer1_Timer";
     try {
         return derouler(ctx);
+    } catch (const FinProgramme&) {
+        throw;
     } catch (const ErreurSysteme& e) {
-        const std::string proc = "Form0.Timer1_Timer";
         const std::string miroir = "Installer le disque miroir\r\n" + echec::lignesProgramme(proc);
         switch (e.numero()) {
         case err::FichierIntrouvable:
@@ -166,6 +168,12 @@ Issue tick(Contexte& ctx)
         default:
             ctx.dlg().message(echec::grave(e.numero(), proc) + "\r\n\r\nDetruire zzpil*.*", vb::Critical);
         }
+        throw FinProgramme("démarrage");
+    } catch (const std::bad_alloc&) {
+        ctx.dlg().message(echec::grave(echec::numeroCourant(), proc) + "\r\n\r\nDetruire zzpil*.*", vb::Critical);
+        throw FinProgramme("démarrage");
+    } catch (const std::runtime_error&) {
+        ctx.dlg().message(echec::grave(echec::numeroCourant(), proc) + "\r\n\r\nDetruire zzpil*.*", vb::Critical);
         throw FinProgramme("démarrage");
     }
 }

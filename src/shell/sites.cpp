@@ -148,6 +148,9 @@ void installer(Contexte& ctx, const Cible& c)
     } catch (const ErreurSysteme& e) {
         ctx.dlg().message(echec::grave(e.numero(), "Form0.Grid1_MouseDown"), vb::Critical);
         throw FinProgramme("installation");
+    } catch (const std::bad_alloc&) {
+        ctx.dlg().message(echec::grave(echec::numeroCourant(), "Form0.Grid1_MouseDown"), vb::Critical);
+        throw FinProgramme("installation");
     }
 }
 
