@@ -13,6 +13,7 @@ double valeurDecimale(std::string_view texte);
 int64_t arrondi(double x);
 // A number placed in a text: one blank before a non-negative number (" 53"), "-" otherwise.
 std::string nombreTexte(int64_t n);
+inline std::string nombreTexte(int n) { return nombreTexte(int64_t(n)); }
 // A decimal number placed in a text: the same leading blank, "." before the decimals, no
 // trailing zeros, up to 15 significant digits (" 12.5", " 3", "-0.25").
 std::string nombreTexte(double x);

@@ -1,0 +1,496 @@
+#include "attendance/ecranmois.h"
+
+#include <chrono>
+#include <cmath>
+
+#include "attendance/resumes.h"
+#include "common/echec.h"
+#include "common/nombres.h"
+#include "platform/cp1252.h"
+#include "platform/avancement.h"
+#include "platform/erreurs.h"
+#include "shell/contexte.h"
+
+namespace {
+
+const char* const joursSemaine[7] = {"Dimanche", "Lundi", "Mardi", "Mercredi",
+                                     "Jeudi", "Vendredi", "Samedi"};
+
+bool dans(std::string_view ensemble, char c) { return ensemble.find(c) != std::string_view::npos; }
+
+// The integer value of a typed text: its numeric prefix (a "." decimal part included),
+// rounded, halves to even.
+int64_t valeurArrondie(std::string_view t)
+{
+    size_t i = 0;
+    while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
+    bool neg = false;
+    if (i < t.size() && (t[i] == '-' || t[i] == '+')) { neg = t[i] == '-'; ++i; }
+    double x = 0;
+    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
+        if (x < 1e15) x = x * 10 + (t[i] - '0');
+    if (i < t.size() && t[i] == '.') {
+        double f = 0.1;
+        for (++i; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i, f /= 10) x += (t[i] - '0') * f;
+    }
+    return arrondi(neg ? -x : x);
+}
+
+std::string deuxChiffres(int64_t n) { return zeros(n, 2); }
+
+// Sunday = 1.
+int jourSemaineDuPremier(int annee, int mois)
+{
+    using namespace std::chrono;
+    year_month_day ymd{year{annee}, month{unsigned(mois)}, day{1}};
+    return int(weekday(sys_days(ymd)).c_encoding()) + 1;
+}
+
+std::string majuscule(char c)
+{
+    return cp1252::majuscules(std::string(1, c));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- month box
+
+BoiteMois Command10_Click(Contexte& ctx, std::string_view texteMois, std::string_view texteAnnee)
+{
+    int64_t m = valeurArrondie(texteMois);
+    if (m < 1 || m > 12) return BoiteMois::MoisRefuse;
+    ctx.moisCourant = deuxChiffres(m);
+    int64_t a = valeurArrondie(texteAnnee);
+    if (a < 2010 || a > 2030) return BoiteMois::AnneeRefusee;
+    ctx.anneeCourante = zeros(a, 4);
+    return BoiteMois::Valide;
+}
+
+// ---------------------------------------------------------------- the screen
+
+EcranMois::EcranMois(Contexte& ctx) : ctx_(ctx)
+{
+    construireColonnes();
+    jeton_ = grille1.observer({nullptr, [this](int, int) { surDeplacement(); }});
+}
+
+EcranMois::~EcranMois() { grille1.oublier(jeton_); }
+
+void EcranMois::construireColonnes()
+{
+    grille1 = Grille(1, NbColonnes, 0, 0);
+    grille1.taillePolice = 7;
+    const double cl = ctx_.coefLargeur;
+    const char* entetes[5] = {"P", "A", "Dossier", "Numéro", "S"};
+    const int largeurs[5] = {200, 200, 1600, 200, 150};
+    for (int c = 0; c < 5; ++c) {
+        grille1.setTexte(0, c, cp1252::depuisUtf8(entetes[c]));
+        grille1.setLargeurColonne(c, int(std::lround(largeurs[c] * cl)));
+        grille1.setAlignementColonne(c, aligne::GaucheCentre);
+    }
+    ctx_.jourCourant = "01";
+    ctx_.dateTmp = "01" + ctx_.moisCourant + ctx_.anneeCourante;
+    int js = jourSemaineDuPremier(int(valeur(ctx_.anneeCourante)), int(valeur(ctx_.moisCourant)));
+    for (int d = 1; d <= NB_JOURS_AD; ++d) {
+        int c = ColJour1 + d - 1;
+        grille1.setTexte(0, c, std::string(1, joursSemaine[js - 1][0]) + "/" + std::to_string(d));
+        grille1.setLargeurColonne(c, 670);
+        grille1.setAlignementColonne(c, aligne::CentreCentre);
+        js = js % 7 + 1;
+    }
+    grille1.setTexte(0, ColCle, cp1252::depuisUtf8("Clé"));
+    grille1.setLargeurColonne(ColCle, 0);
+    grille1.setTexte(0, ColTri, "TRI");
+    grille1.setLargeurColonne(ColTri, 0);
+    for (int c = 0; c < NbColonnes; ++c) {
+        auto& x = grille1.cellule(0, c);
+        x.gras = true;
+        x.texteCouleur = couleurAD::noir;
+    }
+    chemin_ = cheminMoisCourant(ctx_);
+    ombres_.assign(1, EnregAD());
+}
+
+int64_t EcranMois::cle(int ligne) const { return valeur(grille1.texte(ligne, ColCle)); }
+
+void EcranMois::fond(int ligne, int colonne, int64_t couleur)
+{
+    if (ligne == surLigne_ && colonne == surColonne_) fondAvant_ = couleur;
+    else grille1.cellule(ligne, colonne).fond = couleur;
+    grille1.touche();
+}
+
+void EcranMois::ajouterLigne(int64_t k, const EnregAD& e, const std::string& nom)
+{
+    std::vector<std::string> cellules(NbColonnes);
+    int r = grille1.lignes();
+    if (e.estEmplacementVide()) {
+        cellules[ColCle] = std::to_string(k);
+        grille1.ajouterLigne(std::move(cellules));
+        grille1.setHauteurLigne(r, 0);
+    } else {
+        cellules[ColDossier] = nom;
+        cellules[ColNumero] = rognerChaine(e.numeroTexte());
+        cellules[ColS] = rognerChaine(e.sectionTexte());
+        for (int d = 1; d <= NB_JOURS_AD; ++d) cellules[size_t(ColJour1 + d - 1)] = std::string(1, e.code(d));
+        cellules[ColCle] = std::to_string(k);
+        grille1.ajouterLigne(std::move(cellules));
+    }
+    ombres_.push_back(e);
+}
+
+void EcranMois::couleurChargement(int r, int c)
+{
+    const std::string& t = grille1.texte(r, c);
+    if (t.size() != 1) return;
+    char x = t[0];
+    auto& cel = grille1.cellule(r, c);
+    if (x == 'F') cel.texteCouleur = couleurAD::bleu;
+    else if (dans("XERSGNWP", x)) cel.texteCouleur = couleurAD::noir;
+    else if (x == 'A' || x == 'C') cel.texteCouleur = ctx_.modeSaisie == "A" ? couleurAD::rouge : couleurAD::noir;
+    else if (x == '.') fond(r, c, couleurAD::bleuClair);
+}
+
+void EcranMois::compterChargement(int r)
+{
+    int p = 0, a = 0;
+    for (int c = ColJour1; c <= ColJour31; ++c) {
+        const std::string& t = grille1.texte(r, c);
+        if (t.size() != 1) continue;
+        if (dans("FXERSGNWP", t[0])) ++p;
+        else if (t[0] == 'A' || t[0] == 'C') ++a;
+    }
+    grille1.setTexte(r, ColP, p ? std::to_string(p) : std::string());
+    grille1.setTexte(r, ColA, a ? std::to_string(a) : std::string());
+}
+
+void EcranMois::compterTouche(int r)
+{
+    int p = 0, a = 0;
+    for (int c = ColJour1; c <= ColJour31; ++c) {
+        const std::string& t = grille1.texte(r, c);
+        if (t.size() != 1) continue;
+        if (dans("XSERPGNW", t[0])) ++p;
+        else if (t[0] == 'A' || t[0] == 'C') ++a;
+    }
+    grille1.setTexte(r, ColP, std::to_string(p));
+    grille1.setTexte(r, ColA, a ? std::to_string(a) : std::string());
+}
+
+void EcranMois::montrerErreur(const ErreurSysteme& e)
+{
+    ctx_.dlg().message("Veuillez noter le message suivant :"_w + "\r\n\r\n" + "Erreur n° "_w +
+                           std::to_string(e.numero()) + " " + e.description() +
+                           (e.chemin().empty() ? std::string() : "\r\n" + e.chemin()),
+                       vb::Information, "Erreur !");
+}
+
+bool EcranMois::AFFICHE()
+{
+    Sablier sablier(*ctx_.avancement);
+    grille1.setVisible(false);
+    ctx_.avancement->rafraichir();
+    std::vector<EnregAD> enregs;
+    std::vector<std::string> noms;
+    try {
+        avecAttenteVerrou(
+            ctx_,
+            [&] {
+                enregs.clear();
+                noms.clear();
+                // The lock against writers stays from the open to the end of the reading.
+                FichierMois f(ctx_.fs(), chemin_, Acces::LectureEcriture, Partage::VerrouEcriture);
+                enregs = f.lireTout();
+                if (enregs.empty()) return;
+                std::unique_ptr<Fichier> fixe;
+                try {
+                    fixe = ctx_.fs().ouvrir(cheminFixe(ctx_), Acces::Lecture, Partage::Partage);
+                } catch (const ErreurSysteme& e) {
+                    if (e.numero() != err::FichierIntrouvable) throw;
+                }
+                for (const auto& e : enregs) {
+                    if (e.estEmplacementVide()) { noms.emplace_back(); continue; }
+                    ctx_.numDossier = zeros(e.numero(), 5);
+                    ResumeDossier rd = fixe ? lireResume(*fixe, e.numero()) : ResumeDossier{};
+                    noms.push_back(rd.nom + " " + rd.prenom + " (pc:" + rd.finPC + ")");
+                }
+            },
+            false);
+    } catch (const MoisEndommage& e) {
+        ctx_.dlg().message(e.message(), vb::Critical, "Erreur !");
+        return false;
+    } catch (const ErreurSysteme& e) {
+        ctx_.dlg().message("Veuillez noter le message suivant :"_w + "\r\n\r\n" +
+                               "SUB AFFICHE Code erreur " + std::to_string(e.numero()) + "\r\n" +
+                               e.description(),
+                           vb::Information, "Erreur !");
+        // A file that cannot be reached leaves the month closed; anything else is fatal.
+        if (e.numero() == err::AccesChemin) return false;
+        throw FinProgramme("AFFICHE");
+    }
+
+    grille1.setLignes(1);
+    grille1.setLignesFixes(0);
+    ombres_.assign(1, EnregAD());
+    for (size_t i = 0; i < enregs.size(); ++i) ajouterLigne(int64_t(i) + 1, enregs[i], noms[i]);
+    if (grille1.lignes() > 1) grille1.setLignesFixes(1);
+
+    for (int r = 1; r < grille1.lignes(); ++r) {
+        for (int c = ColJour1; c <= ColJour31; ++c) couleurChargement(r, c);
+        compterChargement(r);
+    }
+    titre = "Saisie " + ctx_.moisCourant + "-" + ctx_.anneeCourante;
+    grille1.setFusion(Fusion::Libre);
+    grille1.setFusionColonne(ColS, ctx_.nbSections == 1);
+    for (int c = ColJour1; c <= ColJour31; ++c)
+        for (int r = 1; r < grille1.lignes(); ++r)
+            if (grille1.texte(r, c) == ".") { grille1.setLargeurColonne(c, 0); break; }
+    grille1.setVisible(true);
+    surLigne_ = surColonne_ = -1;
+    grille1.ligneHaut = grille1.lignesFixes();
+    allerA(0, ColNumero);
+    return true;
+}
+
+// ---------------------------------------------------------------- cursor
+
+void EcranMois::surDeplacement()
+{
+    if (surLigne_ >= 1 && surLigne_ < grille1.lignes()) {
+        grille1.cellule(surLigne_, surColonne_).fond = fondAvant_;
+        grille1.cellule(surLigne_, ColDossier).fond = couleurAD::faceBouton;
+        grille1.cellule(0, surColonne_).fond = couleurAD::faceBouton;
+    }
+    surLigne_ = surColonne_ = -1;
+    int ligne = grille1.ligne, colonne = grille1.colonne;
+    if (ligne >= 1 && ligne < grille1.lignes() && colonne >= ColS && colonne <= ColCle) {
+        surLigne_ = ligne;
+        surColonne_ = colonne;
+        // Leaving gives back the background the cell had (a closed day keeps its colour).
+        int64_t f = grille1.cellule(ligne, colonne).fond;
+        fondAvant_ = f == -1 || f == couleurAD::jaune ? couleurAD::blanc : f;
+        grille1.cellule(ligne, colonne).fond = couleurAD::jaune;
+        grille1.cellule(ligne, ColDossier).fond = couleurAD::jaune;
+        grille1.cellule(0, colonne).fond = couleurAD::jaune;
+    }
+    grille1.touche();
+}
+
+// ---------------------------------------------------------------- entry
+
+void EcranMois::montrerEnreg(int r, const EnregAD& e)
+{
+    EnregAD& vu = ombres_.at(size_t(r));
+    if (e.estEmplacementVide() && !vu.estEmplacementVide()) {
+        // Removed from the month by another workstation meanwhile: a deleted slot.
+        for (int c = 0; c <= ColJour31; ++c) grille1.setTexte(r, c, {});
+        grille1.setHauteurLigne(r, 0);
+        vu = e;
+        return;
+    }
+    for (int d = 1; d <= NB_JOURS_AD; ++d) {
+        if (e.code(d) == vu.code(d)) continue;
+        int c = ColJour1 + d - 1;
+        grille1.setTexte(r, c, std::string(1, e.code(d)));
+        couleurChargement(r, c);
+    }
+    if (e.sectionTexte() != vu.sectionTexte()) grille1.setTexte(r, ColS, rognerChaine(e.sectionTexte()));
+    if (e.numeroTexte() != vu.numeroTexte()) grille1.setTexte(r, ColNumero, rognerChaine(e.numeroTexte()));
+    vu = e;
+}
+
+EnregAD EcranMois::enregDepuisLigne(int r) const
+{
+    std::vector<std::string> jours(NB_JOURS_AD);
+    const EnregAD& vu = ombres_.at(size_t(r));
+    for (int d = 1; d <= NB_JOURS_AD; ++d) {
+        std::string t = rognerChaine(grille1.texte(r, ColJour1 + d - 1));
+        if (t == "." && vu.code(d) == ' ') t.clear();
+        jours[size_t(d - 1)] = t;
+    }
+    return EnregAD::depuisLigne(grille1.texte(r, ColNumero), grille1.texte(r, ColS), jours);
+}
+
+bool EcranMois::touche(char caractere)
+{
+    int r = grille1.ligne, col = grille1.colonne;
+    if (col < ColJour1 || col > ColJour31) return false;
+    // The header row has no record.
+    if (r < 1 || r >= grille1.lignes()) return false;
+    std::string u = majuscule(caractere);
+    char x = u[0];
+    if (ctx_.modeSaisie == "P") {
+        if (!dans(". ACPF", x)) return false;
+    } else if (!dans(" .XAFPSEGNWCT", x)) {
+        return false;
+    }
+    int64_t k = cle(r);
+    if (k < 1) return false;
+    int d = col - ColJour1 + 1;
+    std::optional<EnregAD> e;
+    try {
+        e = modifierEnreg(ctx_, chemin_, k, [&](EnregAD& enr) { enr.setCode(d, x); });
+    } catch (const ErreurSysteme& err) {
+        montrerErreur(err);
+        return false;
+    }
+    if (!e) return false;
+    montrerEnreg(r, *e);
+
+    auto& cel = grille1.cellule(r, col);
+    if (x == ' ') {
+        // The screen shows a typed blank as "."; the file holds the blank.
+        cel.texte = ".";
+        fond(r, col, couleurAD::faceBouton);
+    } else {
+        cel.texte = std::string(1, x);
+        if (dans("XPGNW", x)) cel.texteCouleur = couleurAD::noir;
+        else if (x == 'F') cel.texteCouleur = couleurAD::bleu;
+        else if (x == 'A' || x == 'C') cel.texteCouleur = couleurAD::rouge;
+    }
+    grille1.touche();
+    compterTouche(r);
+
+    if (col < ColJour31) {
+        int suivante = ColCle;
+        for (int c = col + 1; c <= ColJour31; ++c)
+            if (grille1.texte(r, c) != ".") { suivante = c; break; }
+        allerA(r, suivante);
+    } else {
+        allerA(r + 1 < grille1.lignes() ? r + 1 : r, ColJour1);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- double-click
+
+void EcranMois::doubleClic()
+{
+    if (grille1.lignes() <= 1) return;
+    int r = grille1.ligne, c = grille1.colonne;
+    if (r == 1) {
+        if (c >= ColJour1 && c <= ColJour31) fermerJour(c);
+    } else if (r >= 2 && r < grille1.lignes() && c <= ColJour1) {
+        absenceMois(r);
+    }
+}
+
+void EcranMois::fermerJour(int col)
+{
+    std::string invite = cp1252::majuscules("!!!!!!  fermeture tous dossier pour ce jour : ?  !!!!!  ") +
+                         "\r\n\r\n" + grille1.texte(0, col);
+    std::string rep = ctx_.dlg().saisie(invite, "FERMETURE !!!!", "NON");
+    if (cp1252::majuscules(rogner(rep)) != "OUI") return;
+    int d = col - ColJour1 + 1;
+    grille1.setVisible(false);
+    std::optional<std::vector<EnregAD>> v;
+    try {
+        // Every record as the file holds it now, other workstations' codes included.
+        v = modifierMois(ctx_, chemin_, [&](std::vector<EnregAD>& enregs) {
+            for (auto& e : enregs) e.setCode(d, ' ');
+        });
+    } catch (const MoisEndommage& e) {
+        ctx_.dlg().message(e.message(), vb::Critical, "Erreur !");
+    } catch (const ErreurSysteme& e) {
+        montrerErreur(e);
+    }
+    if (v) {
+        for (int r = 1; r < grille1.lignes(); ++r) {
+            int64_t k = cle(r);
+            if (k >= 1 && k <= int64_t(v->size())) montrerEnreg(r, (*v)[size_t(k - 1)]);
+            grille1.setTexte(r, col, " ");
+        }
+    }
+    grille1.setVisible(true);
+    grille1.touche();
+}
+
+void EcranMois::absenceMois(int r)
+{
+    fond(r, ColDossier, couleurAD::jaune);
+    std::string invite = "Absence tous les jours ?\r\nDossier " + grille1.texte(r, ColDossier);
+    std::string rep = ctx_.dlg().saisie(invite, "Absence", "NON");
+    if (cp1252::majuscules(rogner(rep)) != "OUI") {
+        fond(r, ColDossier, couleurAD::faceBouton);
+        return;
+    }
+    int64_t k = cle(r);
+    std::vector<int> changes;
+    std::optional<EnregAD> e;
+    try {
+        if (k >= 1)
+            e = modifierEnreg(ctx_, chemin_, k, [&](EnregAD& enr) {
+                changes.clear();
+                for (int d = 1; d <= NB_JOURS_AD; ++d)
+                    if (enr.code(d) == 'P') { enr.setCode(d, 'A'); changes.push_back(d); }
+            });
+    } catch (const ErreurSysteme& err) {
+        montrerErreur(err);
+    }
+    if (e) {
+        montrerEnreg(r, *e);
+        for (int d : changes) grille1.cellule(r, ColJour1 + d - 1).texteCouleur = couleurAD::rouge;
+        grille1.setTexte(r, ColA, std::to_string(changes.size()));
+        grille1.setTexte(r, ColP, "0");
+    }
+    fond(r, ColDossier, couleurAD::faceBouton);
+    if (e) allerA(r, ColJour1);
+}
+
+// ---------------------------------------------------------------- month end
+
+bool EcranMois::FIN()
+{
+    grille1.setVisible(false);
+    Sablier sablier(*ctx_.avancement);
+    const std::string an = ctx_.anneeCourante, mois = ctx_.moisCourant;
+    // The first and last attended day of every row, before the summary file is locked.
+    struct Presence { int64_t c; int premier, dernier; };
+    std::vector<Presence> presences;
+    for (int r = 1; r < grille1.lignes(); ++r) {
+        int64_t c = valeur(grille1.texte(r, ColNumero));
+        if (c < 1) continue;
+        Presence p{c, 0, 0};
+        for (int d = 1; d <= NB_JOURS_AD; ++d) {
+            std::string t = cp1252::majuscules(rogner(grille1.texte(r, ColJour1 + d - 1)));
+            if (t == "X" || t == "P") {
+                if (!p.premier) p.premier = d;
+                p.dernier = d;
+            }
+        }
+        if (p.premier) presences.push_back(p);
+    }
+    bool fait = true;
+    if (!presences.empty()) {
+        try {
+            fait = avecAttenteVerrou(ctx_, [&] {
+                // Others may read the summary file meanwhile, not write it.
+                auto fixe = ctx_.fs().ouvrir(cheminFixe(ctx_), Acces::LectureEcriture,
+                                             Partage::VerrouEcriture);
+                int64_t n = fixe->longueur() / int64_t(TAILLE_FIXE);
+                for (const Presence& p : presences) {
+                    // A case without a summary record is left alone rather than given a
+                    // record made of nothing.
+                    if (p.c > n) continue;
+                    int64_t pos = (p.c - 1) * int64_t(TAILLE_FIXE) + POS_PREMIERE_PRESENCE;
+                    std::string dates = fixe->lireExact(pos, 16);
+                    std::string f = deuxChiffres(p.premier) + mois + an;
+                    std::string l = deuxChiffres(p.dernier) + mois + an;
+                    int64_t stocke1 = dateAaaammjj(dates.substr(0, 8));
+                    int64_t stocke2 = dateAaaammjj(dates.substr(8, 8));
+                    if (stocke1 == 0) stocke1 = 99999999;
+                    std::string nouveau = dates;
+                    if (stocke1 > dateAaaammjj(f)) nouveau.replace(0, 8, f);
+                    if (stocke2 < dateAaaammjj(l)) nouveau.replace(8, 8, l);
+                    if (nouveau != dates) fixe->ecrire(pos, nouveau);
+                }
+            });
+        } catch (const ErreurSysteme& e) {
+            // The codes are all in the month file already; the dates are recomputed by
+            // the rebuild. The screen is not kept open on a file it cannot reach.
+            montrerErreur(e);
+        }
+    }
+    grille1.setVisible(true);
+    return fait;
+}

@@ -1,0 +1,118 @@
+#include "attendance/forms/form14.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QPushButton>
+#include <QScreen>
+
+#include "platform/cp1252.h"
+#include "platform/disposition.h"
+#include "platform/forms/grillevue.h"
+#include "platform/forms/qtexte.h"
+#include "shell/contexte.h"
+
+namespace {
+
+struct DefOption {
+    const char* legende;
+    int r, g, b;
+};
+
+} // namespace
+
+Form14::Form14(Contexte& ctx, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ctx_(ctx)
+{
+    setObjectName("form14");
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(192, 192, 192));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    setFont(qt::police("MS Sans Serif", 8.25, true));
+
+    ecran_ = std::make_unique<EcranMois>(ctx_);
+    vue_ = new GrilleVue(ecran_->grille1, this);
+    vue_->setObjectName("grille1");
+    vue_->surEntreeCellule = [this] { ecran_->surDeplacement(); };
+    vue_->surTouche = [this](int& c) {
+        if (c >= 32 && c <= 255) ecran_->touche(char(c));
+        c = 0;
+    };
+    vue_->surDoubleClic = [this] { ecran_->doubleClic(); };
+
+    const DefOption defs[7] = {
+        {"1-Fermeture ", 179, 240, 217},
+        {"2-Transfert des dossiers", 179, 240, 217},
+        {ctx_.modeSaisie == "P" ? "3-Présences" : "3-Absences", 192, 255, 192},
+        {"4-Contrôle", 179, 240, 217},
+        {"Modification section", 179, 240, 217},
+        {"Utilitaires", 192, 255, 255},
+        {"FIN", 255, 255, 0},
+    };
+    const char* noms[7] = {"Option7", "Option4", "Option1", "Option3", "Option2", "Option5", "Option6"};
+    for (int i = 0; i < 7; ++i) {
+        auto* b = new QPushButton(QString::fromUtf8(defs[i].legende), this);
+        b->setObjectName(noms[i]);
+        b->setCheckable(true);
+        // Graphical option buttons act on the mouse press only, never from the keyboard.
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setStyleSheet(QString("QPushButton { background-color: rgb(%1, %2, %3); }")
+                             .arg(defs[i].r).arg(defs[i].g).arg(defs[i].b));
+        connect(b, &QPushButton::pressed, this, [this, i] { optionPressee(i + 1); });
+        options_[size_t(i)] = b;
+    }
+    options_[4]->setEnabled(ctx_.nbSections != 1);
+    disposer();
+}
+
+Form14::~Form14()
+{
+    // The view goes before the grid it shows.
+    delete vue_;
+}
+
+void Form14::disposer()
+{
+    if (QScreen* s = QGuiApplication::primaryScreen()) setGeometry(s->geometry());
+    const double cl = ctx_.coefLargeur, ch = ctx_.coefHauteur;
+    int x = disposition::pixelsX(50, cl), y = disposition::pixelsY(300, ch);
+    int w = disposition::pixelsX(9450, cl), h = disposition::pixelsY(5650, ch);
+    vue_->setGeometry(x, y, w, h);
+    int top = y + h + disposition::pixelsY(100, ch);
+    int hb = disposition::pixelsY(350, ch);
+    int wb = w / 7;
+    for (int i = 0; i < 7; ++i) options_[size_t(i)]->setGeometry(x + i * wb, top, wb, hb);
+}
+
+bool Form14::charger()
+{
+    if (!ecran_->AFFICHE()) return false;
+    setWindowTitle(qt::texte(ecran_->titre));
+    vue_->synchroniser();
+    for (auto* b : options_) b->setChecked(false);
+    show();
+    vue_->setFocus();
+    return true;
+}
+
+void Form14::optionPressee(int position)
+{
+    QPushButton* b = option(position);
+    b->setChecked(false);
+    vue_->setFocus();
+    if (position == 7) Option6_MouseDown();
+}
+
+void Form14::Option6_MouseDown()
+{
+    if (!ecran_->FIN()) return;
+    fini_ = true;
+    hide();
+    emit fini();
+    deleteLater();
+}
+
+void Form14::closeEvent(QCloseEvent* e)
+{
+    if (!fini_) e->ignore();
+}

@@ -1,0 +1,28 @@
+#pragma once
+// What the month screens read and write of the case summary file fixe (260-byte records,
+// record c = case c): the names, the end of the current care authorisation, and the first
+// and last attendance dates that the month end widens.
+#include <cstdint>
+#include <string>
+
+class Contexte;
+class Fichier;
+
+constexpr size_t TAILLE_FIXE = 260;
+constexpr int64_t POS_PREMIERE_PRESENCE = 82; // bytes 82-89, DDMMYYYY
+constexpr int64_t POS_DERNIERE_PRESENCE = 90; // bytes 90-97
+
+// <cheminDonnees>\dossier0\fixe.<extCible>
+std::string cheminFixe(const Contexte& ctx);
+
+struct ResumeDossier {
+    std::string nom;    // bytes 1-20, trimmed
+    std::string prenom; // bytes 21-36, trimmed
+    std::string finPC;  // bytes 106-113, trimmed
+};
+
+// Record c of an open fixe; a record beyond the end reads as blanks.
+ResumeDossier lireResume(Fichier& fixe, int64_t c);
+
+// A DDMMYYYY date as the number YYYYMMDD; 0 when blank or zero.
+int64_t dateAaaammjj(const std::string& jjmmaaaa);

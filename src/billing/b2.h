@@ -1,0 +1,43 @@
+#pragma once
+// The B2 norm's record layouts: seven layout texts of "name,J,W," descriptions, their
+// parse into field tables, and the composition of a 128-character record.
+#include <array>
+#include <string>
+#include <vector>
+
+class Contexte;
+
+namespace b2 {
+
+constexpr int NbDispositions = 7;     // 0 "000", 1 "1", 2 "2", 3 "3", 4 "5", 5 "6", 6 "999"
+constexpr int LongueurEnreg = 128;
+constexpr int MaxChamps = 28;
+
+// DefinitionB2: the layout texts as the system holds them.
+const std::array<std::string, NbDispositions>& definitions();
+
+struct Champ {
+    std::string nom;   // as written, blanks included
+    int justif = 1;    // 1 left-aligned, blank-filled; 2 right-aligned, zero-filled
+    int largeur = 0;
+};
+
+// Cuts a layout text at its commas, three pieces per field; text after the last comma is
+// ignored. J and W are read by value (leading blanks skipped, trailing text ignored).
+std::vector<Champ> analyser(const std::string& definition);
+int sommeLargeurs(const std::vector<Champ>& champs);
+
+// Fills nbChampsB2, tabJustifB2 and tabLongueursB2 from the layout texts, and returns the
+// messages of the layouts whose widths do not add up to 128 ("ERREUR DE LONGUEUR  t sum").
+std::vector<std::string> preparerDispositions(Contexte& ctx,
+                                              const std::array<std::string, NbDispositions>& defs = definitions());
+
+// One value fitted to its field: J = 1 cut or blank-padded on the right, J = 2 cut on the
+// left or zero-padded on the left.
+std::string ajuster(const std::string& valeur, int justif, int largeur);
+
+// ComposeEnregB2: composes layout t from tabValeursB2(1..nbChampsB2(t)), replacing each
+// value by its fitted form. The result is 128 characters when the layout adds up to 128.
+std::string composeEnregB2(Contexte& ctx, int t);
+
+} // namespace b2

@@ -1,0 +1,127 @@
+#include "casefiles/creation.h"
+
+#include "casefiles/magasin.h"
+#include "common/nombres.h"
+#include "platform/cp1252.h"
+#include "platform/erreurs.h"
+#include "shell/contexte.h"
+
+bool confirmerCreation(Contexte& ctx)
+{
+    for (;;) {
+        std::string r = ctx.dlg().saisie("Confirmez la création (OUI/NON) "_w, {}, {});
+        if (r.empty()) return false;
+        std::string m = cp1252::majuscules(r);
+        if (m == "OUI") return true;
+        if (m == "NON") return false;
+    }
+}
+
+std::string messageStorePlein()
+{
+    return "Nombre maximum de dossiers atteint ("_w + std::to_string(dossiers::maxDossiers) +
+           ") : création impossible"_w;
+}
+
+std::string messageBlocExistant(const std::string& chemin)
+{
+    return "Le fichier "_w + chemin + " existe déjà : création impossible"_w;
+}
+
+bool creerDossier(Contexte& ctx)
+{
+    using namespace dossiers;
+    const std::string occupe = messageFichierOccupe();
+    int n = 0;
+    std::string refus;
+
+    // The number is decided and its record appended while auxil is locked, so two
+    // workstations creating at once get different numbers.
+    reessayer(ctx, occupe, [&] {
+        auto f = ctx.fs().ouvrir(cheminAuxil(ctx), Acces::LectureEcriture, Partage::VerrouLectureEcriture);
+        int64_t l = f->longueur();
+        int64_t suivant = l / tailleAuxil + 1;
+        if (suivant > maxDossiers) {
+            refus = messageStorePlein();
+            return;
+        }
+        // A block file already at that number would be overwritten: keep it.
+        std::string num = numero(suivant);
+        std::string bloc = cheminBloc(ctx, num);
+        if (ctx.fs().estFichier(bloc) && ctx.fs().longueur(bloc) > 0) {
+            refus = messageBlocExistant(bloc);
+            return;
+        }
+        // Written at its record's place: a torn last record does not shift the ones after it.
+        f->ecrire((suivant - 1) * tailleAuxil + 1, std::string(tailleAuxil, ' '));
+        f->vider();
+        n = int(suivant);
+    });
+    if (!refus.empty()) {
+        ctx.dlg().message(refus, vb::OKOnly + vb::Exclamation);
+        return false;
+    }
+    ctx.nbDossiers = n;
+
+    reessayer(ctx, occupe, [&] {
+        auto f = ctx.fs().ouvrir(cheminFixe(ctx), Acces::LectureEcriture, Partage::VerrouLectureEcriture);
+        int64_t debut = int64_t(tailleFixe) * (n - 1);
+        int64_t l = f->longueur();
+        // Records missing before this one are written blank rather than left as a hole.
+        std::string o;
+        if (l < debut) o.assign(size_t(debut - l), ' ');
+        o.append(tailleFixe, ' ');
+        f->ecrire(std::min(l, debut) + 1, o);
+        f->vider();
+    });
+
+    ctx.tabClesIndex.fill({});
+    ctx.numDossier = numero(n);
+    std::string texte(tailleEntete, ' ');
+    for (auto& b : ctx.tabBlocs) b.clear();
+    ctx.tabTypesBloc.fill(0);
+    ctx.tabPosBloc.fill(0);
+    int64_t pos = tailleEntete + 1;
+    for (int w = 1; w <= 6; ++w) {
+        ctx.tabBlocs[size_t(w)] = blocVide(w);
+        ctx.tabTypesBloc[size_t(w)] = typesBlocs[w - 1];
+        ctx.tabPosBloc[size_t(w)] = pos;
+        pos += int64_t(ctx.tabBlocs[size_t(w)].size());
+        texte += ctx.tabBlocs[size_t(w)];
+    }
+    ctx.nbBlocsTmp = 6;
+
+    const std::string dossier = dossierBloc(ctx, ctx.numDossier);
+    try {
+        ctx.fs().creerDossier(dossier);
+    } catch (const ErreurSysteme& e) {
+        if (e.numero() != err::AccesChemin) throw;
+    }
+    ctx.cheminDossier = cheminBloc(ctx, ctx.numDossier);
+    texte += remorque("OXU", ctx.horloge->maintenant());
+    reessayer(ctx, occupe, [&] {
+        auto f = ctx.fs().ouvrir(ctx.cheminDossier, Acces::LectureEcriture, Partage::VerrouLectureEcriture);
+        f->ecrire(1, texte);
+        f->vider();
+    });
+    ctx.majFiche = "maj";
+    ctx.pageFiche = 0;
+    return true;
+}
+
+std::string statutDossier(const Contexte& ctx)
+{
+    return "Dossier numéro "_w + std::to_string(valeur(ctx.numDossier));
+}
+
+void nouveauDossier(Contexte& ctx, const ActionsCreation& a)
+{
+    if (!confirmerCreation(ctx) || !creerDossier(ctx)) {
+        if (a.retirerImage) a.retirerImage();
+        if (a.dossierExistant) a.dossierExistant();
+        return;
+    }
+    if (a.statut) a.statut(statutDossier(ctx));
+    ctx.pageFiche = 0;
+    if (a.ouvrirFiche) a.ouvrirFiche();
+}

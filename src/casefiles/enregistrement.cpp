@@ -1,0 +1,185 @@
+#include "casefiles/enregistrement.h"
+
+#include "casefiles/magasin.h"
+#include "casefiles/masque.h"
+#include "common/nombres.h"
+#include "platform/cp1252.h"
+#include "platform/erreurs.h"
+#include "shell/contexte.h"
+
+namespace {
+
+std::string val(const std::vector<std::string>& v, int k)
+{
+    return k >= 1 && size_t(k) <= v.size() ? v[size_t(k - 1)] : std::string();
+}
+
+std::string propre(const std::string& v, char nature)
+{
+    std::string t = rognerChaine(v);
+    if (nature == '2' && t.find('>') != std::string::npos) t = codeSeul(t);
+    return t;
+}
+
+void placer(std::string& r, size_t pos, size_t largeur, const std::string& v)
+{
+    r.replace(pos - 1, largeur, aGauche(v, largeur));
+}
+
+} // namespace
+
+std::string codeSeul(const std::string& v)
+{
+    size_t f = v.find('>');
+    if (f == std::string::npos) return v;
+    return f >= 1 ? v.substr(1, f - 1) : std::string();
+}
+
+std::string enregFixe(const Contexte& ctx, const ContenuDossier& c, const std::string& ancien)
+{
+    std::string r(dossiers::tailleFixe, ' ');
+    if (ancien.size() >= 97) r.replace(81, 16, ancien.substr(81, 16));
+    auto fiche = [&](const char* code) {
+        int k = positionRubrique(ctx.rubFiche, code);
+        return k ? propre(val(c.fiche, k), natureRubrique(ctx.natFiche, k)) : std::string();
+    };
+    const std::vector<std::string> vide;
+    const std::vector<std::string>& dernier = c.pc.empty() ? vide : c.pc.back();
+    auto pc = [&](const char* code) {
+        int k = positionRubrique(ctx.rubPC, code);
+        return k ? propre(val(dernier, k), natureRubrique(ctx.natPC, k)) : std::string();
+    };
+    placer(r, 1, 20, fiche("NOM1"));
+    placer(r, 21, 16, fiche("PRE1"));
+    placer(r, 37, 8, fiche("DAT1"));
+    placer(r, 45, 8, fiche("DAT2"));
+    placer(r, 53, 8, fiche("DAT3"));
+    placer(r, 61, 1, fiche("SEX1"));
+    placer(r, 62, 5, fiche("ADR3"));
+    placer(r, 67, 3, fiche("REF1"));
+    placer(r, 70, 3, fiche("ANN1"));
+    placer(r, 73, 3, fiche("TER1"));
+    placer(r, 76, 3, fiche("THE2"));
+    placer(r, 79, 3, fiche("TAX1"));
+    placer(r, 98, 8, pc("DAT4"));
+    placer(r, 106, 8, pc("DAT5"));
+    placer(r, 114, 3, pc("MAX1"));
+    placer(r, 117, 8, pc("DAT22"));
+    placer(r, 125, 3, pc("TPA1"));
+    placer(r, 128, 3, pc("CAI1"));
+    placer(r, 131, 4, pc("CEN1"));
+    placer(r, 135, 1, pc("OVD1"));
+    placer(r, 136, 8, pc("DAT6"));
+    for (int k = 1; k <= 20 && k <= nbRubriques(ctx.rubCodes); ++k)
+        placer(r, size_t(141 + 3 * k), 3, propre(val(c.codes, k), natureRubrique(ctx.natCodes, k)));
+    placer(r, 256, 1, cp1252::majuscules(fiche("DIA1")));
+    return r;
+}
+
+void enregistrerDossier(Contexte& ctx, ContenuDossier& c)
+{
+    using namespace dossiers;
+    const std::string occupe = messageFichierOccupe();
+    const int64_t n = valeur(ctx.numDossier);
+    const DateHeure maintenant = ctx.horloge->maintenant();
+
+    // Trailing empty care authorisations go; one stays.
+    auto pcVide = [](const std::vector<std::string>& p) {
+        for (auto& v : p)
+            if (!rogner(v).empty()) return false;
+        return true;
+    };
+    while (c.pc.size() > 1 && pcVide(c.pc.back())) c.pc.pop_back();
+    if (c.pc.empty()) c.pc.emplace_back();
+
+    // Blocks, all built before any file is touched: a value that cannot be stored fails here.
+    auto tete = [&](int w) { return ctx.tabBlocs[size_t(w)]; };
+    std::string corps;
+    const int nf = nbRubriques(ctx.rubFiche), nc = nbRubriques(ctx.rubCodes), ns = nbRubriques(ctx.rubSuite);
+    const int np = nbRubriques(ctx.rubPC), ne = nbRubriques(ctx.rubEvenements);
+    std::string texte(tailleEntete, ' ');
+    for (int k = 1; k <= nf; ++k) corps += item(codeRubrique(ctx.rubFiche, k), propre(val(c.fiche, k), natureRubrique(ctx.natFiche, k)));
+    texte += bloc(tete(1), 1, 11, corps, nf);
+    corps = "0001";
+    for (int k = 1; k <= nc; ++k) corps += item(codeRubrique(ctx.rubCodes, k), propre(val(c.codes, k), natureRubrique(ctx.natCodes, k)));
+    texte += bloc(tete(2), 2, 55, corps, nc);
+    corps.clear();
+    for (int k = 1; k <= ns; ++k) corps += item(codeRubrique(ctx.rubSuite, k), propre(val(c.suite, k), natureRubrique(ctx.natSuite, k)));
+    texte += bloc(tete(3), 3, 13, corps, ns);
+    if (c.pc.size() > 50) throw ErreurSysteme(err::Debordement, {}, "plus de 50 prises en charge");
+    corps = zeros(int64_t(c.pc.size()), 4);
+    for (int k = 1; k <= np; ++k) {
+        corps += codeRubrique(ctx.rubPC, k);
+        for (auto& p : c.pc) corps += valeur4(propre(val(p, k), natureRubrique(ctx.natPC, k)));
+    }
+    texte += bloc(tete(4), 4, 53, corps, np);
+    texte += bloc(tete(5), 5, 23, item(codeRubrique(ctx.rubMemo, 1), c.memo), 1);
+    if (c.evenements.size() > 20) throw ErreurSysteme(err::Debordement, {}, "plus de 20 événements");
+    corps = zeros(int64_t(c.evenements.size()), 4);
+    for (int k = 1; k <= ne; ++k) {
+        corps += codeRubrique(ctx.rubEvenements, k);
+        for (auto& l : c.evenements) corps += valeur4(propre(val(l, k), natureRubrique(ctx.natEvenements, k)));
+    }
+    texte += bloc(tete(6), 6, 25, corps, ne);
+    texte += remorque("oXU", maintenant);
+
+    // fixe stays locked from its read to its write-back.
+    std::unique_ptr<Fichier> fixe;
+    reessayer(ctx, occupe, [&] {
+        fixe = ctx.fs().ouvrir(cheminFixe(ctx), Acces::LectureEcriture, Partage::VerrouLectureEcriture);
+    });
+    std::string ancien = fixe->lire((n - 1) * tailleFixe + 1, tailleFixe);
+    std::string enreg = enregFixe(ctx, c, ancien);
+
+    ctx.cheminDossier = cheminBloc(ctx, ctx.numDossier);
+    reessayer(ctx, occupe, [&] {
+        auto f = ctx.fs().ouvrir(ctx.cheminDossier, Acces::LectureEcriture, Partage::VerrouLectureEcriture);
+        f->ecrire(1, texte);
+        f->vider();
+    });
+
+    // Index entries: the old key's entries zeroed, one entry appended for the new key.
+    std::string nouvelles[4] = {{}, val(c.fiche, 1), val(c.pc.back(), 1), val(c.pc.back(), 7)};
+    for (int d = 1; d <= 3 && d <= ctx.nbInverses; ++d) {
+        std::string nouv = normaliser(rogner(nouvelles[d]));
+        std::string anc = normaliser(rogner(ctx.tabClesIndex[size_t(d)]));
+        if (nouv == anc) continue;
+        const std::string& dossier = ctx.tabInverses[1][size_t(d)];
+        char genre = ctx.tabInverses[4][size_t(d)].empty() ? 'A' : ctx.tabInverses[4][size_t(d)][0];
+        size_t b = size_t(std::max<int64_t>(0, valeur(ctx.tabInverses[5][size_t(d)])));
+        size_t k = size_t(std::max<int64_t>(0, valeur(ctx.tabInverses[7][size_t(d)])));
+        if (!anc.empty()) {
+            reessayer(ctx, occupe, [&] {
+                auto f = ctx.fs().ouvrir(cheminCompartiment(ctx, dossier, compartiment(anc, genre, b)),
+                                         Acces::LectureEcriture, Partage::VerrouLectureEcriture);
+                std::string o = f->lire(1, size_t(f->longueur()));
+                for (size_t e = 0; e + 5 + k <= o.size(); e += 5 + k)
+                    if (valeur(std::string_view(o).substr(e, 5)) == n)
+                        f->ecrire(int64_t(e) + 1, std::string(5 + k, '0'));
+                f->vider();
+            });
+        }
+        if (!nouv.empty()) {
+            reessayer(ctx, occupe, [&] {
+                auto f = ctx.fs().ouvrir(cheminCompartiment(ctx, dossier, compartiment(nouv, genre, b)),
+                                         Acces::LectureEcriture, Partage::VerrouLectureEcriture);
+                f->ajouter(entree(ctx.numDossier, k > 0 ? cleIndex(nouv, genre, k) : std::string()));
+                f->vider();
+            });
+        }
+    }
+
+    fixe->ecrire((n - 1) * tailleFixe + 1, enreg);
+    fixe->vider();
+    fixe.reset();
+
+    int ks = positionRubrique(ctx.rubFiche, "ANN1");
+    std::string section = ks ? std::to_string(valeur(propre(val(c.fiche, ks), '2'))) : "0";
+    std::string aux = aGauche(section, 2) + zeros(maintenant.jour, 2) + zeros(maintenant.mois, 2) +
+                      zeros(maintenant.annee, 4) + "X";
+    reessayer(ctx, occupe, [&] {
+        auto f = ctx.fs().ouvrir(cheminAuxil(ctx), Acces::LectureEcriture, Partage::VerrouEcriture);
+        f->ecrire((n - 1) * tailleAuxil + 1, aux);
+        f->vider();
+    });
+}

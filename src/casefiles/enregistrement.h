@@ -1,0 +1,30 @@
+#pragma once
+// Writing a case file back to the store from the card's values: the six blocks, the summary
+// record, the index entries and the counter record, in the order and with the sharing
+// of the card save.
+#include <string>
+#include <vector>
+
+class Contexte;
+
+// The values of one case, page by page, in rubric order (entry k-1 is position k). Coded
+// values may be in their displayed form ("<code> label"): the save keeps the code alone.
+struct ContenuDossier {
+    std::vector<std::string> fiche;                      // block 11, one per rubFiche slot
+    std::vector<std::string> codes;                      // block 55
+    std::vector<std::string> suite;                      // block 13
+    std::vector<std::vector<std::string>> pc;            // block 53: [care authorisation][rubric], oldest first
+    std::string memo;                                    // block 23, as typed
+    std::vector<std::vector<std::string>> evenements;    // block 25: [line][column]
+};
+
+// The code of a displayed value: the characters between a leading "<" and the first ">".
+std::string codeSeul(const std::string& v);
+
+// The record of fixe from the values, keeping bytes 82-97 of the old record.
+std::string enregFixe(const Contexte& ctx, const ContenuDossier& c, const std::string& ancien);
+
+// Saves case numDossier. Uses tabBlocs (heads carried over) and tabClesIndex (the keys as
+// read, to move the index entries). Trailing empty care authorisations (beyond the first)
+// are dropped from c.pc. A file held elsewhere: "Fichier occupé " and the same open again.
+void enregistrerDossier(Contexte& ctx, ContenuDossier& c);

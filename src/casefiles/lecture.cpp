@@ -1,0 +1,219 @@
+#include "casefiles/lecture.h"
+
+#include "casefiles/magasin.h"
+#include "casefiles/masque.h"
+#include "common/echec.h"
+#include "common/nombres.h"
+#include "platform/cp1252.h"
+#include "platform/erreurs.h"
+#include "shell/contexte.h"
+
+namespace {
+
+[[noreturn]] void abime(const Contexte& ctx, const char* detail)
+{
+    throw ErreurSysteme(err::FinFichier, ctx.cheminDossier, detail);
+}
+
+// Reads the items of a block of kind 11/13/55/23 from character p (1-based) and calls f.
+template <class F>
+void items(const Contexte& ctx, const std::string& b, size_t p, int64_t n, F f)
+{
+    for (int64_t i = 0; i < n; ++i) {
+        if (p - 1 + 10 > b.size()) abime(ctx, "article hors du bloc");
+        std::string_view code(b.data() + p - 1, 6);
+        int64_t l = valeur(std::string_view(b).substr(p - 1 + 6, 4));
+        std::string_view v;
+        if (l > 0) {
+            if (p - 1 + 10 + size_t(l) > b.size()) abime(ctx, "valeur hors du bloc");
+            v = std::string_view(b).substr(p - 1 + 10, size_t(l));
+            p += 10 + size_t(l);
+        } else {
+            p += 10;
+        }
+        f(code, v);
+    }
+}
+
+// Blocks 53 and 25: a count C at 72, then per code C values of 4-digit length.
+template <class F>
+void entrees(const Contexte& ctx, const std::string& b, int64_t n, int64_t c, F f)
+{
+    size_t p = 76;
+    for (int64_t i = 0; i < n; ++i) {
+        if (p - 1 + 6 > b.size()) abime(ctx, "article hors du bloc");
+        std::string_view code(b.data() + p - 1, 6);
+        p += 6;
+        for (int64_t j = 1; j <= c; ++j) {
+            if (p - 1 + 4 > b.size()) abime(ctx, "valeur hors du bloc");
+            int64_t l = valeur(std::string_view(b).substr(p - 1, 4));
+            p += 4;
+            std::string_view v;
+            if (l > 0) {
+                if (p - 1 + size_t(l) > b.size()) abime(ctx, "valeur hors du bloc");
+                v = std::string_view(b).substr(p - 1, size_t(l));
+                p += size_t(l);
+            }
+            f(code, int(j), v);
+        }
+    }
+}
+
+bool vide(std::string_view s) { return rogner(s).empty(); }
+
+void decoder(Contexte& ctx, const std::string& b, int type)
+{
+    if (b.size() < 21) return;
+    int64_t n = valeur(std::string_view(b).substr(17, 4));
+    if (n <= 0) return;
+    switch (type) {
+    case 11:
+    case 13:
+    case 55: {
+        const std::string& liste = type == 11 ? ctx.rubFiche : type == 13 ? ctx.rubSuite : ctx.rubCodes;
+        auto& tab = type == 11 ? ctx.tabFiche : type == 13 ? ctx.tabFicheSuite : ctx.tabFicheCodes;
+        items(ctx, b, type == 55 ? 76 : 72, n, [&](std::string_view code, std::string_view v) {
+            int k = positionRubrique(liste, code);
+            if (k > 0 && k < int(tab.size())) tab[size_t(k)] = rognerChaine(v);
+        });
+        break;
+    }
+    case 23:
+        items(ctx, b, 72, n, [&](std::string_view, std::string_view v) { ctx.texteMemo = std::string(v); });
+        break;
+    case 53: {
+        if (b.size() < 75) abime(ctx, "bloc trop court");
+        int64_t c = valeur(std::string_view(b).substr(71, 4));
+        if (c > 50) throw ErreurSysteme(err::IndiceHorsLimites, ctx.cheminDossier, "plus de 50 prises en charge");
+        entrees(ctx, b, n, c, [&](std::string_view code, int j, std::string_view v) {
+            if (ctx.nbPC < j) {
+                for (int k = 1; k <= 50; ++k) ctx.tabPriseEnCharge[size_t(k)][size_t(j)].clear();
+                ctx.nbPC = j;
+            }
+            int k = positionRubrique(ctx.rubPC, code);
+            if (k > 0 && k <= 50) ctx.tabPriseEnCharge[size_t(k)][size_t(j)] = rognerChaine(v);
+        });
+        // Trailing empty care authorisations are dropped; one at least remains.
+        auto pcVide = [&](int j) {
+            for (int k = 1; k <= 24; ++k)
+                if (!vide(ctx.tabPriseEnCharge[size_t(k)][size_t(j)])) return false;
+            return true;
+        };
+        while (ctx.nbPC > 1 && pcVide(ctx.nbPC)) --ctx.nbPC;
+        // Values carried down to later care authorisations.
+        for (int j = 2; j <= ctx.nbPC; ++j)
+            for (int k = 1; k <= 22; ++k) {
+                if (k == 15 || k == 16 || k == 19 || k == 20 || k == 22) continue;
+                auto& cell = ctx.tabPriseEnCharge[size_t(k)][size_t(j)];
+                if (cell.empty()) cell = ctx.tabPriseEnCharge[size_t(k)][size_t(j - 1)];
+            }
+        break;
+    }
+    case 25: {
+        if (b.size() < 75) abime(ctx, "bloc trop court");
+        int64_t c = valeur(std::string_view(b).substr(71, 4));
+        if (c > 20) throw ErreurSysteme(err::IndiceHorsLimites, ctx.cheminDossier, "plus de 20 événements");
+        entrees(ctx, b, n, c, [&](std::string_view code, int j, std::string_view v) {
+            if (ctx.nbEvenements < j) {
+                for (int k = 1; k <= 50; ++k) ctx.tabEvenements[size_t(k)][size_t(j)].clear();
+                ctx.nbEvenements = j;
+            }
+            int k = positionRubrique(ctx.rubEvenements, code);
+            if (k > 0 && k <= 50) ctx.tabEvenements[size_t(k)][size_t(j)] = rognerChaine(v);
+        });
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+void lireDossier(Contexte& ctx)
+{
+    ctx.cheminDossier = dossiers::cheminBloc(ctx, ctx.numDossier);
+    std::string o;
+    {
+        auto f = ctx.fs().ouvrir(ctx.cheminDossier, Acces::Lecture, Partage::Partage);
+        o = f->lire(1, size_t(f->longueur()));
+    }
+
+    for (auto& b : ctx.tabBlocs) b.clear();
+    ctx.tabTypesBloc.fill(0);
+    for (auto* t : {&ctx.tabFiche, &ctx.tabFicheCodes, &ctx.tabFicheSuite})
+        for (auto& s : *t) s.clear();
+    for (auto& r : ctx.tabPriseEnCharge)
+        for (auto& s : r) s.clear();
+    for (auto& r : ctx.tabEvenements)
+        for (auto& s : r) s.clear();
+    ctx.nbPC = 0;
+    ctx.nbEvenements = 0;
+    ctx.texteMemo.clear();
+    ctx.nbBlocsTmp = 0;
+    if (o.empty()) return;
+
+    const int64_t len = int64_t(o.size());
+    ctx.tabPosBloc.fill(0);
+    ctx.tabPosBloc[1] = 101;
+    if (len - 50 > 101) {
+        for (;;) {
+            int64_t pos = ctx.tabPosBloc[size_t(ctx.nbBlocsTmp + 1)];
+            if (pos + 20 > len) abime(ctx, "fin de fichier sans remorque");
+            std::string_view tete = std::string_view(o).substr(size_t(pos - 1), 21);
+            int type = int(valeur(tete.substr(5, 2)));
+            int64_t l = valeur(tete.substr(7, 5));
+            if (l == 0) {
+                // Only padding or the trailer reads as a length of zero.
+                if (tete.find_first_not_of('0') != std::string_view::npos) abime(ctx, "longueur de bloc illisible");
+                break;
+            }
+            if (l < dossiers::tailleTete) abime(ctx, "longueur de bloc trop petite");
+            if (ctx.nbBlocsTmp >= 7) abime(ctx, "trop de blocs");
+            if (pos - 1 + l > len) abime(ctx, "bloc au-delà de la fin du fichier");
+            ++ctx.nbBlocsTmp;
+            ctx.tabBlocs[size_t(ctx.nbBlocsTmp)] = o.substr(size_t(pos - 1), size_t(l));
+            ctx.tabTypesBloc[size_t(ctx.nbBlocsTmp)] = type;
+            if (type == ctx.typeArret) break;
+            // A complete file keeps its 83-character trailer after the last block.
+            if (len - 50 < pos + l) abime(ctx, "remorque absente");
+            ctx.tabPosBloc[size_t(ctx.nbBlocsTmp + 1)] = pos + l;
+        }
+    }
+
+    if (ctx.typeArret != 0)
+        for (int i = 1; i <= ctx.nbBlocsTmp; ++i) decoder(ctx, ctx.tabBlocs[size_t(i)], ctx.tabTypesBloc[size_t(i)]);
+
+    ctx.tabClesIndex[1] = ctx.tabFiche[1];
+    ctx.tabClesIndex[2] = ctx.tabPriseEnCharge[1][size_t(ctx.nbPC)];
+    ctx.tabClesIndex[3] = ctx.tabPriseEnCharge[7][size_t(ctx.nbPC)];
+    if (ctx.nbPC == 0) ctx.tabClesIndex[2].clear(), ctx.tabClesIndex[3].clear();
+    if (ctx.nbPC == 0) ctx.nbPC = 1;
+    if (ctx.nbEvenements == 0) ctx.nbEvenements = 1;
+}
+
+void lecture(Contexte& ctx)
+{
+    for (;;) {
+        try {
+            lireDossier(ctx);
+            return;
+        } catch (const ErreurSysteme& e) {
+            if (e.numero() != err::PermissionRefusee) {
+                ctx.dlg().message("Erreur dans module lecture " + nombreTexte(int64_t(e.numero())), vb::OKOnly);
+                throw FinProgramme("lecture");
+            }
+        }
+        ctx.dlg().message("Dossier " + ctx.numDossier + "  occupé "_w, vb::OKOnly);
+    }
+}
+
+std::optional<bool> LitDossierNum(Contexte& ctx)
+{
+    int64_t n = valeur(ctx.numDossier);
+    if (n > ctx.nbDossiersInitial) return std::nullopt;
+    ctx.numDossier = dossiers::numero(n);
+    ctx.typeArret = arretPriseEnCharge;
+    lecture(ctx);
+    return valeur(ctx.tabFiche[4]) > 0;
+}

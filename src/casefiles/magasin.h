@@ -1,0 +1,77 @@
+#pragma once
+// The case-file store under <cheminDonnees>\dossier0: the counter file auxil (11 bytes per
+// case), the summary file fixe (260 bytes per case), one block file ZDO<number> per case in
+// folder R<nn>, and the three index folders of 10-character entries.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/horloge.h"
+
+class Contexte;
+
+namespace dossiers {
+
+constexpr int tailleFixe = 260;
+constexpr int tailleAuxil = 11;
+constexpr int tailleTete = 71;
+constexpr int tailleRemorque = 83;
+constexpr int tailleEntete = 100;
+// The case number has five digits: the store holds at most this many cases.
+constexpr int maxDossiers = 99999;
+// The six block types, in file order.
+constexpr int typesBlocs[6] = {11, 55, 13, 53, 23, 25};
+
+// n as five digits with leading zeros: the last five characters of n + 100000.
+std::string numero(int64_t n);
+
+std::string cheminFixe(const Contexte& ctx);
+std::string cheminAuxil(const Contexte& ctx);
+// "<cheminDonnees>\dossier0\R<last two digits>".
+std::string dossierBloc(const Contexte& ctx, std::string_view numDossier);
+// "<cheminDonnees>\dossier0\R<nn>\ZDO<numDossier>.<extCible>".
+std::string cheminBloc(const Contexte& ctx, std::string_view numDossier);
+// "<cheminDonnees>\dossier0\<folder>\<bucket>.<extCible>".
+std::string cheminCompartiment(const Contexte& ctx, std::string_view dossier, std::string_view compartiment);
+
+// ---- BlocDossier
+// An item: the 6-character code, the 4-digit length, the value (at most 9999 characters).
+std::string item(std::string_view code, std::string_view valeur);
+// The 4-digit length and the value (entries of blocks 53 and 25, counts of 55, 53, 25).
+std::string valeur4(std::string_view valeur);
+// P characters "0" with P = 100 - (body length mod 50).
+std::string remplissage(size_t longueurCorps);
+// A whole block: the head (the first 71 characters of tete, blanks where it is shorter) with
+// characters 1-7 the ordinal and type, 8-12 the total length, 18-21 the item count; then the
+// body and its padding. Fails with error 6 when the block would pass 99999 characters or the
+// count 9999.
+std::string bloc(std::string_view tete, int ordinal, int type, std::string_view corps, int64_t nbItems);
+// 70 "0", the mark ("OXU" creation, "oXU" card save), the date MM-DD-YYYY.
+std::string remorque(std::string_view marque, const DateHeure& d);
+// The block file of a new case: 100 blanks, six empty blocks, the trailer (1209 bytes).
+std::string dossierVide(const DateHeure& d);
+// The six empty blocks of a new case, in file order.
+std::string blocVide(int rang);
+
+// ---- EntreeIndex
+// Upper case, every character other than A-Z and 0-9 dropped.
+std::string normaliser(std::string_view valeur);
+// Kind "A": the first k characters, blank-padded; kind "N": the last k, zero-padded.
+std::string cleIndex(std::string_view normalise, char genre, size_t k);
+// Kind "A": the first b characters; kind "N": "F" followed by the last b characters.
+std::string compartiment(std::string_view normalise, char genre, size_t b);
+std::string entree(std::string_view numDossier, std::string_view cle);
+
+// ---- sharing between workstations
+// Runs f, and while it fails because another workstation holds the file, shows the busy
+// message and runs it again.
+void reessayer(Contexte& ctx, const std::string& messageOccupe, const std::function<void()>& f);
+// "Fichier occupé ".
+std::string messageFichierOccupe();
+
+// Search panel count: auxil opened read-write shared, created empty when missing; while
+// another workstation holds it, "Fichier occupé " and again.
+int compterDossiers(Contexte& ctx);
+
+} // namespace dossiers

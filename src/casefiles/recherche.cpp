@@ -1,0 +1,113 @@
+#include "casefiles/recherche.h"
+
+#include <algorithm>
+
+#include "casefiles/lecture.h"
+#include "casefiles/magasin.h"
+#include "common/nombres.h"
+#include "platform/cp1252.h"
+#include "platform/erreurs.h"
+#include "shell/contexte.h"
+
+std::string ligneResultat(const std::string& nom, const std::string& prenom, const std::string& num,
+                          int64_t section, bool clos)
+{
+    std::string l = aGauche(nom + " " + rognerChaine(prenom), 28);
+    l += ' ';
+    l += aGauche(num, 5);
+    l += "     ";
+    l += aGauche(std::to_string(section), 3);
+    l += ' ';
+    return clos ? cp1252::minuscules(l) : cp1252::majuscules(l);
+}
+
+int numeroLigne(const std::string& ligne)
+{
+    return ligne.size() >= 29 ? int(valeur(std::string_view(ligne).substr(29, 5))) : 0;
+}
+
+std::optional<std::vector<std::string>> ChercheIndex(Contexte& ctx, const std::string& texte)
+{
+    if (texte.empty()) return std::nullopt;
+    std::vector<std::string> r;
+    const std::string cle = dossiers::normaliser(texte);
+    const size_t L = cle.size();
+    const size_t b = std::min<size_t>(L, 5);
+
+    const std::string& mode = ctx.modeRecherche;
+    const char* dossier = mode == "NOM1" ? "invnomen" : mode == "NOM2" ? "invnomas" : mode == "NSS1" ? "invnumss" : nullptr;
+    if (!dossier || L == 0) return r;
+    const bool numerique = mode == "NSS1";
+    std::string comp = numerique ? "F" + cle.substr(L - 1) : cle.substr(0, 1);
+
+    std::string contenu;
+    dossiers::reessayer(ctx, dossiers::messageFichierOccupe(), [&] {
+        auto f = ctx.fs().ouvrir(dossiers::cheminCompartiment(ctx, dossier, comp), Acces::LectureEcriture,
+                                 Partage::Partage);
+        int64_t l = f->longueur();
+        contenu = l > 0 ? f->lire(1, size_t(l)) : std::string();
+    });
+
+    for (size_t e = 0; e + 10 <= contenu.size(); e += 10) {
+        ctx.numDossier = contenu.substr(e, 5);
+        std::string stockee = cp1252::majuscules(contenu.substr(e + 5, 5));
+        bool candidat = numerique ? cle.compare(L - b, b, stockee, 5 - b, b) == 0
+                                  : cle.compare(0, b, stockee, 0, b) == 0;
+        if (!candidat) continue;
+        // A removed entry, or one whose case file is gone, names no case.
+        if (valeur(ctx.numDossier) <= 0) continue;
+        if (!ctx.fs().estFichier(dossiers::cheminBloc(ctx, ctx.numDossier))) continue;
+        ctx.typeArret = mode == "NOM1" ? arretFiche : arretPriseEnCharge;
+        lecture(ctx);
+        std::string nom = mode == "NOM1" ? ctx.tabFiche[1] : ctx.tabPriseEnCharge[1][size_t(ctx.nbPC)];
+        std::string prenom = mode == "NOM1" ? ctx.tabFiche[2] : ctx.tabPriseEnCharge[2][size_t(ctx.nbPC)];
+        int64_t section = valeur(ctx.tabFiche[16]);
+        bool clos = !rogner(ctx.tabFiche[4]).empty();
+        std::string n = dossiers::normaliser(nom);
+        if (!numerique && n.compare(0, L, cle) != 0) continue;
+        r.push_back(ligneResultat(n, prenom, ctx.numDossier, section, clos));
+    }
+    std::stable_sort(r.begin(), r.end(), [](const std::string& a, const std::string& c) {
+        return cp1252::majuscules(a) < cp1252::majuscules(c);
+    });
+    return r;
+}
+
+void ouvrirDossier(Contexte& ctx, int n, const std::function<void()>& subload10)
+{
+    ctx.numDossier = dossiers::numero(n);
+    ctx.typeArret = arretTout;
+    lecture(ctx);
+    if (ctx.nbPC < 1) ctx.nbPC = 1;
+    if (subload10) subload10();
+}
+
+ActionNumeroNom actionNumeroNom(const Contexte& ctx, const std::string& t)
+{
+    ActionNumeroNom a;
+    std::string n = dossiers::normaliser(rogner(t));
+    int64_t v = valeur(n);
+    if (v > 0) {
+        if (v <= ctx.nbDossiers) {
+            a.genre = ActionNumeroNom::Ouvrir;
+            a.numero = int(v);
+        }
+        return a;
+    }
+    a.genre = ActionNumeroNom::Chercher;
+    a.texte = n;
+    return a;
+}
+
+std::string legendePanneau(int n)
+{
+    return std::to_string(n) + " Dossiers";
+}
+
+std::string legendeVersion(const std::string& dateHeure, int64_t octets)
+{
+    std::string d = std::to_string(octets < 0 ? 0 : octets);
+    std::string bas = d.size() > 3 ? d.substr(d.size() - 3) : d;
+    std::string haut = d.size() > 3 ? d.substr(0, d.size() - 3) : std::string();
+    return "Version : " + dateHeure + " - " + haut + " " + bas + " Ko";
+}

@@ -1,0 +1,2 @@
+// The case-file test site, shared with the window tests.
+#include "../outils.cpp"

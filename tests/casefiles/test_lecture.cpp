@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include "casefiles/creation.h"
+#include "casefiles/enregistrement.h"
+#include "casefiles/lecture.h"
+#include "casefiles/magasin.h"
+#include "common/echec.h"
+#include "exemple.h"
+#include "outils.h"
+#include "platform/cp1252.h"
+#include "platform/erreurs.h"
+
+using namespace dossiers;
+
+namespace {
+
+struct Lecture : ::testing::Test {
+    essai::SiteDossiers site;
+    Contexte& ctx = site.ctx;
+
+    // Writes case 00001 from its blocks (bodies), with the trailer.
+    void ecrireDossier(const std::vector<std::pair<int, std::pair<std::string, int>>>& blocs)
+    {
+        std::string t(100, ' ');
+        int o = 1;
+        for (auto& [type, b] : blocs) t += bloc({}, o++, type, b.first, b.second);
+        t += remorque("OXU", {2026, 3, 15});
+        ecrireBrut(t);
+    }
+    void ecrireBrut(const std::string& t)
+    {
+        ctx.fs().creerDossiers("D:\\SITE\\dossier0\\R01");
+        site.ecrire("dossier0\\R01\\ZDO00001.ABC", t);
+        ctx.numDossier = "00001";
+    }
+    // A block 53 body: per rubric code, one value per care authorisation.
+    static std::pair<std::string, int> pc(const std::vector<std::pair<std::string, std::vector<std::string>>>& r, int c)
+    {
+        std::string b = zeros4(c);
+        for (auto& [code, vals] : r) {
+            b += aGauche6(code);
+            for (auto& v : vals) b += valeur4(v);
+        }
+        return {b, int(r.size())};
+    }
+    static std::string zeros4(int n) { char s[8]; std::snprintf(s, sizeof s, "%04d", n); return s; }
+    static std::string aGauche6(std::string s) { s.resize(6, ' '); return s; }
+};
+
+} // namespace
+
+TEST_F(Lecture, ArretApresLaFicheOuLesPrisesEnCharge)
+{
+    ASSERT_TRUE(creerDossier(ctx));
+    ContenuDossier c = essai::exempleDossier();
+    enregistrerDossier(ctx, c);
+
+    ctx.typeArret = arretFiche;
+    lecture(ctx);
+    EXPECT_EQ(ctx.nbBlocsTmp, 1);
+    EXPECT_EQ(ctx.tabFiche[1], "Le Gall");
+    EXPECT_EQ(ctx.tabPriseEnCharge[1][1], "");
+    EXPECT_EQ(ctx.nbPC, 1);
+    EXPECT_EQ(ctx.tabClesIndex[2], "");
+    EXPECT_EQ(ctx.tabClesIndex[3], "");
+
+    ctx.typeArret = arretPriseEnCharge;
+    lecture(ctx);
+    EXPECT_EQ(ctx.nbBlocsTmp, 4);
+    EXPECT_EQ(ctx.tabTypesBloc[4], 53);
+    EXPECT_EQ(ctx.tabPosBloc[1], 101);
+    EXPECT_EQ(ctx.nbPC, 2);
+    EXPECT_EQ(ctx.texteMemo, "");
+    EXPECT_EQ(ctx.nbEvenements, 1);
+    EXPECT_EQ(ctx.tabEvenements[1][1], "");
+
+    ctx.typeArret = 0;
+    lecture(ctx);
+    EXPECT_EQ(ctx.nbBlocsTmp, 6);
+    EXPECT_EQ(ctx.tabFiche[1], "");
+    EXPECT_EQ(ctx.tabBlocs[1].substr(0, 7), "0000111");
+}
+
+TEST_F(Lecture, PrisesEnChargeVidesEnFinEtValeursReportees)
+{
+    ecrireDossier({{11, {item("NOM1", "  Martin  ") + item("XXX9", "ignoré"), 2}},
+                   {55, {"0001", 0}},
+                   {13, {"", 0}},
+                   {53, pc({{"NOM2", {"Martin", "", "", ""}},
+                            {"CAI1", {"123", "", "", ""}},
+                            {"DAT4", {"01012010", "", "", ""}},
+                            {"NSS1", {"", "2850775123456", "", ""}},
+                            {"PC31", {"", "", "x", ""}}},
+                           4)}});
+    ctx.typeArret = arretTout;
+    lecture(ctx);
+    EXPECT_EQ(ctx.tabFiche[1], "Martin");
+    EXPECT_EQ(ctx.nbPC, 3);
+    const int cai = 13, dat4 = 15, nom = 1, nss = 7;
+    EXPECT_EQ(ctx.tabPriseEnCharge[cai][2], "123");
+    EXPECT_EQ(ctx.tabPriseEnCharge[cai][3], "123");
+    EXPECT_EQ(ctx.tabPriseEnCharge[dat4][2], "");
+    EXPECT_EQ(ctx.tabPriseEnCharge[nss][3], "2850775123456");
+    EXPECT_EQ(ctx.tabClesIndex[2], "Martin");
+    EXPECT_EQ(ctx.tabClesIndex[3], "2850775123456");
+    EXPECT_EQ(ctx.tabPriseEnCharge[nom][3], "Martin");
+
+    // All blank: one remains.
+    ecrireDossier({{11, {"", 0}}, {55, {"0001", 0}}, {13, {"", 0}},
+                   {53, pc({{"NOM2", {"", "", ""}}}, 3)}});
+    lecture(ctx);
+    EXPECT_EQ(ctx.nbPC, 1);
+}
+
+TEST_F(Lecture, FichierVideOuCourt)
+{
+    ctx.tabClesIndex[1] = "ancien";
+    ecrireBrut("");
+    ctx.typeArret = arretTout;
+    lecture(ctx);
+    EXPECT_EQ(ctx.nbPC, 0);
+    EXPECT_EQ(ctx.nbEvenements, 0);
+    EXPECT_EQ(ctx.tabClesIndex[1], "ancien");
+
+    ecrireBrut(std::string(151, ' '));
+    lecture(ctx);
+    EXPECT_EQ(ctx.nbBlocsTmp, 0);
+    EXPECT_EQ(ctx.nbPC, 1);
+    EXPECT_EQ(ctx.tabClesIndex[1], "");
+}
+
+TEST_F(Lecture, DossierAbimeMessageEtFinSansRienEcrire)
+{
+    std::string bon = dossierVide({2026, 3, 15});
+    struct Cas { const char* quoi; std::string octets; };
+    std::string sansRemorque = bon.substr(0, bon.size() - 83);
+    std::string longueurLettres = bon;
+    longueurLettres.replace(100 + 171 + 7, 5, "0a171");
+    std::string tropLong = bon;
+    tropLong.replace(100 + 7, 5, "09999");
+    std::string tropCourt = bon;
+    tropCourt.replace(100 + 7, 5, "00050");
+    std::string valeurDebordante = std::string(100, ' ') + bloc({}, 1, 11, "NOM1  0900abc", 1) +
+                                   bon.substr(100 + 171);
+    const Cas cas[] = {{"remorque absente", sansRemorque},
+                       {"longueur illisible", longueurLettres},
+                       {"bloc au-delà de la fin", tropLong},
+                       {"longueur trop petite", tropCourt},
+                       {"valeur hors du bloc", valeurDebordante}};
+    for (const Cas& c : cas) {
+        ecrireBrut(c.octets);
+        site.dialogues->attendMessage("Erreur dans module lecture  62");
+        ctx.typeArret = arretTout;
+        EXPECT_THROW(lecture(ctx), FinProgramme) << c.quoi;
+        EXPECT_EQ(site.lire("dossier0\\R01\\ZDO00001.ABC"), c.octets) << c.quoi;
+    }
+}
+
+TEST_F(Lecture, DossierAbsentOuTropDePrisesEnCharge)
+{
+    ctx.numDossier = "00042";
+    ctx.typeArret = arretTout;
+    site.dialogues->attendMessage("Erreur dans module lecture  76");
+    EXPECT_THROW(lecture(ctx), FinProgramme);
+    ctx.fs().creerDossiers("D:\\SITE\\dossier0\\R42");
+    site.dialogues->attendMessage("Erreur dans module lecture  53");
+    EXPECT_THROW(lecture(ctx), FinProgramme);
+
+    std::vector<std::string> v(51, "x");
+    ecrireDossier({{11, {"", 0}}, {55, {"0001", 0}}, {13, {"", 0}}, {53, pc({{"NOM2", v}}, 51)}});
+    site.dialogues->attendMessage("Erreur dans module lecture  9");
+    EXPECT_THROW(lecture(ctx), FinProgramme);
+}
+
+TEST_F(Lecture, DossierEnEcritureAilleursAttendu)
+{
+    ASSERT_TRUE(creerDossier(ctx));
+    struct Liberant : Dialogues {
+        std::unique_ptr<Fichier> tenu;
+        std::vector<std::string> vus;
+        int message(const std::string& t, int, const std::string&) override
+        {
+            vus.push_back(t);
+            if (vus.size() == 2) tenu.reset();
+            return vb::OK;
+        }
+        std::string saisie(const std::string&, const std::string&, const std::string&) override { return {}; }
+        std::string motDePasse(const std::string&, const std::string&) override { return {}; }
+    };
+    auto d = std::make_unique<Liberant>();
+    Liberant* l = d.get();
+    l->tenu = ctx.fs().ouvrir(ctx.cheminDossier, Acces::LectureEcriture, Partage::VerrouLectureEcriture);
+    ctx.dialogues = std::move(d);
+    ctx.typeArret = arretTout;
+    lecture(ctx);
+    ASSERT_EQ(l->vus.size(), 2u);
+    EXPECT_EQ(l->vus[0], "Dossier 00001  occupé "_w);
+    EXPECT_EQ(ctx.nbBlocsTmp, 6);
+}
+
+TEST_F(Lecture, LitDossierNum)
+{
+    ASSERT_TRUE(creerDossier(ctx));
+    ContenuDossier c = essai::exempleDossier();
+    c.fiche[3] = "30062026";
+    enregistrerDossier(ctx, c);
+    ctx.nbDossiersInitial = 1;
+    ctx.numDossier = "1";
+    auto r = LitDossierNum(ctx);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_TRUE(*r);
+    EXPECT_EQ(ctx.numDossier, "00001");
+    EXPECT_EQ(ctx.typeArret, 53);
+    EXPECT_EQ(ctx.tabFiche[4], "30062026");
+
+    // A case created during the run is above the start-up count: nothing is read.
+    ctx.numDossier = "2";
+    EXPECT_FALSE(LitDossierNum(ctx).has_value());
+    EXPECT_EQ(ctx.numDossier, "2");
+    EXPECT_EQ(ctx.tabFiche[1], "Le Gall");
+}

@@ -1,0 +1,290 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "common/echec.h"
+#include "platform/cp1252.h"
+#include "platform/disposition.h"
+#include "reftables/tables.h"
+#include "casefiles/forms/panneaurecherche.h"
+#include "shell/forms/form1.h"
+#include "shell/site_principal.h"
+
+using essai::champs;
+using essai::compte;
+
+namespace {
+
+std::string t(const QString& s) { return cp1252::depuisUtf8(s.toStdString()); }
+
+struct Fenetre {
+    essai::SitePrincipal site;
+    std::unique_ptr<Form1> f;
+    int fins = 0;
+    Fenetre() = default;
+    bool charger()
+    {
+        f = std::make_unique<Form1>(site.ctx);
+        f->finProgramme = [this] { ++fins; };
+        return f->charger();
+    }
+    std::vector<std::string> sousMenuVisible() const
+    {
+        std::vector<std::string> r;
+        for (auto* b : f->Command1)
+            if (b->isVisible()) r.push_back(t(b->text()));
+        return r;
+    }
+};
+
+} // namespace
+
+TEST(Form1, DemarrageMontreMenuNombreDeDossiersEtSauvegarde)
+{
+    Fenetre w;
+    ASSERT_TRUE(w.charger());
+    EXPECT_EQ(w.fins, 0);
+    EXPECT_TRUE(w.f->isVisible());
+    const char* attendues[10] = {"&NOUVEAU DOSSIER", "DOSSIER &EXISTANT", "TABLES-&CODES", "&AUTRES FICHIERS",
+                                 "&SAISIE", "&FACTURATION", "&STATISTIQUES", "&UTILITAIRES", "&SAUVEGARDE",
+                                 "&QUITTER"};
+    for (int k = 0; k < 10; ++k) {
+        EXPECT_EQ(t(w.f->Command6[size_t(k)]->text()), attendues[k]);
+        EXPECT_TRUE(w.f->Command6[size_t(k)]->isVisible());
+        if (k > 0) EXPECT_GT(w.f->Command6[size_t(k)]->y(), w.f->Command6[size_t(k - 1)]->y());
+    }
+    EXPECT_EQ(Form1::couleur(w.f->Command6[8]), couleur::FaceBouton);
+    EXPECT_EQ(t(w.f->Label1->text()), "Nombre de dossiers  100");
+    EXPECT_TRUE(w.f->Label1->isVisible());
+    EXPECT_TRUE(w.f->Frame6->isVisible());
+    EXPECT_NE(t(w.f->Frame6->title()).find("!!!!!!!!!!!!!!!!!!!!!!!!!!   CONTACT PAR MAIL  "), std::string::npos);
+    EXPECT_EQ(t(w.f->Frame2->title()), "D:\\VBKRXSSS KRX (1)");
+    EXPECT_FALSE(w.f->Command4->isVisible());
+    EXPECT_TRUE(w.f->Frame7->isVisible()); // the start-up ends on the search panel
+    EXPECT_FALSE(w.f->Picture4->isVisible());
+    EXPECT_EQ(w.site.ctx.menuCourant, "2");
+    EXPECT_TRUE(w.f->Command6[1]->hasFocus() || !QApplication::focusWidget());
+}
+
+TEST(Form1, RappelDeSauvegardeSurLeBouton)
+{
+    Fenetre w;
+    w.site.ctx.installation->ecrire("support/contact", "support@example.org");
+    w.site.ecrire("sauvegarde.txt", "05032026\r\n"); // ten days before the clock's 15 March
+    ASSERT_TRUE(w.charger());
+    EXPECT_EQ(t(w.f->Command6[8]->text()), "&SAUVEGARDE\n 10 jours");
+    EXPECT_EQ(Form1::couleur(w.f->Command6[8]), Form1::CouleurOccupe);
+    EXPECT_NE(t(w.f->Frame6->title()).find("CONTACT PAR MAIL  support@example.org "), std::string::npos);
+}
+
+TEST(Form1, SousMenusEtRetourAuLogo)
+{
+    Fenetre w;
+    ASSERT_TRUE(w.charger());
+    w.f->Command6_Click(3);
+    EXPECT_EQ(w.site.ctx.menuCourant, "4");
+    EXPECT_EQ(w.sousMenuVisible(), (std::vector<std::string>{"Etablissement", "Caisses", "Transmissions",
+                                                             "Prix de journée"_w, "Quitter"}));
+    EXPECT_TRUE(w.f->Frame5->isVisible());
+    EXPECT_FALSE(w.f->Picture4->isVisible());
+    EXPECT_GT(w.f->Command1[6]->y(), w.f->Command1[3]->y() + 2 * (w.f->Command1[3]->y() - w.f->Command1[2]->y()) - 2);
+
+    w.f->Command1[7]->click();
+    EXPECT_FALSE(w.f->Frame5->isVisible());
+    EXPECT_TRUE(w.f->Picture4->isVisible());
+    EXPECT_EQ(w.f->Frame3->title(), "");
+
+    w.f->Command6_Click(6);
+    EXPECT_EQ(w.sousMenuVisible().size(), 6u);
+    EXPECT_EQ(w.sousMenuVisible().back(), "Indicateurs");
+    w.f->Command6_Click(7);
+    EXPECT_EQ(w.sousMenuVisible(), (std::vector<std::string>{"Réfection technique"_w, "", "export", "", ""}));
+    w.f->Command1[2]->click();
+    EXPECT_EQ(t(w.f->Frame3->title()), "export");
+    EXPECT_FALSE(w.f->Frame5->isVisible());
+    EXPECT_FALSE(w.f->Picture4->isVisible());
+}
+
+TEST(Form1, BoutonRetourOccupeBloqueLeMenu)
+{
+    Fenetre w;
+    ASSERT_TRUE(w.charger());
+    w.f->Command6_Click(3);
+    Form1::setCouleur(w.f->Command4, Form1::CouleurOccupe);
+    w.f->Command6_Click(6);
+    EXPECT_EQ(w.site.ctx.menuCourant, "4");
+    EXPECT_TRUE(w.f->Frame5->isVisible());
+    EXPECT_EQ(w.sousMenuVisible().size(), 5u);
+
+    w.site.ctx.etatEcran = 21;
+    w.f->Command4->show();
+    w.f->Command4->click();
+    EXPECT_EQ(Form1::couleur(w.f->Command4), couleur::FaceBouton);
+    EXPECT_FALSE(w.f->Command4->isVisible());
+    EXPECT_TRUE(w.f->Frame5->isVisible());
+}
+
+TEST(Form1, ListeDesCodesEtBoiteDuMois)
+{
+    Fenetre w;
+    ASSERT_TRUE(w.charger());
+    std::string ouvert;
+    w.f->editeurCodes = [&](const std::string& c) { ouvert = c; };
+    w.f->Command6_Click(2);
+    ASSERT_TRUE(w.f->List1->isVisible());
+    ASSERT_EQ(w.f->List1->count(), 36);
+    w.f->List1->setCurrentRow(0);
+    w.f->List1_Click();
+    EXPECT_EQ(ouvert.size(), 6u);
+
+    w.f->Command6_Click(4);
+    EXPECT_TRUE(w.f->Frame1->isVisible());
+    EXPECT_FALSE(w.f->List1->isVisible());
+    EXPECT_EQ(t(w.f->Frame1->title()), "Mois Année"_w);
+    EXPECT_EQ(w.f->Text2->text(), "03");
+    EXPECT_EQ(w.f->Text88->text(), "2026");
+}
+
+TEST(Form1, FacturationAilleursLanceLeProgrammeVoisinEtTermine)
+{
+    Fenetre w;
+    ASSERT_TRUE(w.charger());
+    w.f->Command6_Click(5);
+    EXPECT_EQ(w.fins, 1);
+    ASSERT_EQ(w.site.programmes->appels.size(), 1u);
+    EXPECT_EQ(w.site.programmes->appels[0].nom, "QDX");
+    EXPECT_EQ(w.site.ctx.disque->lireTout("C:\\QON\\local"), "fromoxu");
+}
+
+TEST(Form1, FacturationIntegreeEtCycle)
+{
+    Fenetre w;
+    w.site.ctx.installation->ecrire("facturation/racine", "d:\\vbkrxsss");
+    ASSERT_TRUE(w.charger());
+    w.site.dialogues->attendSaisie("New   Old", "");
+    w.f->Command6_Click(5);
+    EXPECT_EQ(w.sousMenuVisible().size(), 6u);
+    int editions = 0;
+    w.f->services[dispatcher::Action::Edition] = [&] { ++editions; };
+    w.site.ctx.cycleCourant = "501";
+    w.site.dialogues->attendSaisie("Quel cycle ", "499");
+    w.f->Command1[2]->click();
+    EXPECT_EQ(editions, 0);
+    EXPECT_EQ(w.site.ctx.etatEcran, 34);
+    EXPECT_EQ(w.site.ctx.cycleCourant, "501");
+
+    w.site.dialogues->attendSaisie("New   Old", "NEW");
+    w.site.dialogues->attendSaisie("Quel cycle ", "0502");
+    w.f->Command6_Click(5);
+    w.f->Command1[2]->click();
+    EXPECT_EQ(editions, 1);
+    EXPECT_EQ(w.site.ctx.cycleCourant, "0502");
+
+    // Pre-billing cancelled in its dialog: nothing runs.
+    int prefac = 0;
+    w.f->services[dispatcher::Action::Prefacturation] = [&] { ++prefac; };
+    w.f->form95 = [&] { EXPECT_EQ(w.site.ctx.jeuParam, "file95-3"); w.site.ctx.retourParam = 0; };
+    w.site.dialogues->attendSaisie("New   Old", "");
+    w.f->Command6_Click(5);
+    w.f->Command1[0]->click();
+    EXPECT_EQ(prefac, 0);
+    w.site.dialogues->verifierFin();
+}
+
+TEST(Form1, EditeursRecomptentLesSections)
+{
+    Fenetre w;
+    ASSERT_TRUE(w.charger());
+    int ouvert = 0;
+    w.f->services[dispatcher::Action::Transmissions] = [&] { ++ouvert; };
+    w.f->Command6_Click(3);
+    w.f->Command1[3]->click();
+    EXPECT_EQ(ouvert, 1);
+    EXPECT_EQ(w.site.ctx.nbSections, 1);
+
+    w.site.ecrire("tables\\code.SSS", compte(1) + champs({"SEX1", "1", "G"}));
+    w.site.dialogues->attendMessage("Voir tables des sections (mot-clé ANN1 ....)"_w);
+    w.f->Command6_Click(3);
+    w.f->Command1[1]->click();
+    w.site.dialogues->verifierFin();
+    EXPECT_EQ(w.fins, 1);
+}
+
+TEST(Form1, SiteSansDestinationRefuseLaFacturation)
+{
+    Fenetre w;
+    w.site.ctx.installation->ecrire("facturation/racine", "D:\\VBKRXSSS");
+    w.site.ctx.disque->supprimer("D:\\VBKRXSSS\\tables\\oxutrans.SSS");
+    w.site.dialogues->attendMessage(tables::messageSansTeletrans());
+    ASSERT_TRUE(w.charger());
+    int prefac = 0;
+    w.f->services[dispatcher::Action::Prefacturation] = [&] { ++prefac; };
+    w.site.dialogues->attendSaisie("New   Old", "");
+    w.f->Command6_Click(5);
+    w.site.dialogues->attendMessage(tables::messageSansTeletrans());
+    w.f->Command1[0]->click();
+    EXPECT_EQ(prefac, 0);
+    EXPECT_TRUE(w.f->Picture4->isVisible());
+    w.site.dialogues->verifierFin();
+}
+
+TEST(Form1, DemarrageFatalTermine)
+{
+    Fenetre w;
+    w.site.ctx.disque->supprimer("D:\\VBkodlaf\\masque.SSS");
+    w.site.dialogues->attendMessageDebut("D:\\VBkodlaf\\masque.SSS  Veuillez notez : ");
+    EXPECT_FALSE(w.charger());
+    EXPECT_EQ(w.fins, 1);
+    EXPECT_FALSE(w.f->isVisible());
+    w.site.dialogues->verifierFin();
+}
+
+TEST(Form1, ZeroDeuxFoisCommeUneEtQuitter)
+{
+    Fenetre w;
+    ASSERT_TRUE(w.charger());
+    w.f->Command6_Click(3);
+    w.f->zero();
+    auto visibles = [&] {
+        std::vector<std::string> r;
+        for (auto* c : w.f->findChildren<QWidget*>())
+            if (c->isVisible()) r.push_back(c->objectName().toStdString());
+        return r;
+    };
+    auto une = visibles();
+    w.f->zero();
+    EXPECT_EQ(visibles(), une);
+    EXPECT_FALSE(w.f->Frame5->isVisible());
+    EXPECT_TRUE(w.f->Frame2->isVisible());
+    w.f->Command6[9]->click();
+    EXPECT_EQ(w.fins, 1);
+}
+
+TEST(Form1, FocusDesBoutons)
+{
+    Fenetre w;
+    ASSERT_TRUE(w.charger());
+    QApplication::setActiveWindow(w.f.get());
+    w.f->Command6_Click(6);
+    QApplication::processEvents();
+    if (!w.f->Command1[0]->hasFocus()) GTEST_SKIP() << "no keyboard focus on this platform";
+    EXPECT_EQ(Form1::couleur(w.f->Command1[0]), couleur::Vert);
+    w.f->Command1[1]->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(Form1::couleur(w.f->Command1[0]), couleur::FaceBouton);
+    EXPECT_EQ(Form1::couleur(w.f->Command1[1]), couleur::Vert);
+
+    // Enter on a focused main-menu button presses it.
+    w.f->Command6[3]->setFocus();
+    QApplication::processEvents();
+    QKeyEvent entree(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(w.f->Command6[3], &entree);
+    EXPECT_EQ(w.site.ctx.menuCourant, "4");
+    EXPECT_EQ(w.sousMenuVisible().size(), 5u);
+}
