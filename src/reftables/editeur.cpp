@@ -409,18 +409,28 @@ bool Editeurs::refuser(const std::string& message)
     return false;
 }
 
+namespace {
+std::string raison(int n)
+{
+    switch (n) {
+    case err::PermissionRefusee: return "Fichier occupé par un autre poste"_w;
+    case err::AccesChemin: return "Fichier protégé en écriture ou accès refusé"_w;
+    case err::CheminIntrouvable: return "Dossier absent";
+    case err::FichierIntrouvable: return "Fichier absent";
+    case err::DisquePlein: return "Disque plein";
+    default: return "Erreur" + nombreTexte(n) + " " + descriptionErreur(n);
+    }
+}
+} // namespace
+
+std::string messageLecture(int n, const std::string& chemin)
+{
+    return "Lecture impossible : "_w + chemin + "\r\n" + raison(n);
+}
+
 std::string messageEchec(int n, const std::string& chemin)
 {
-    std::string raison;
-    switch (n) {
-    case err::PermissionRefusee: raison = "Fichier occupé par un autre poste"_w; break;
-    case err::AccesChemin: raison = "Fichier protégé en écriture ou accès refusé"_w; break;
-    case err::CheminIntrouvable: raison = "Dossier absent"; break;
-    case err::FichierIntrouvable: raison = "Fichier absent"; break;
-    case err::DisquePlein: raison = "Disque plein"; break;
-    default: raison = "Erreur" + nombreTexte(n) + " " + descriptionErreur(n); break;
-    }
-    return "Enregistrement impossible : "_w + chemin + "\r\n" + raison + "\r\n" +
+    return "Enregistrement impossible : "_w + chemin + "\r\n" + raison(n) + "\r\n" +
            "Le tableau reste à l'écran, non enregistré."_w;
 }
 

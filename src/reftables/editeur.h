@@ -153,5 +153,7 @@ std::string dateCourte(const Contexte& ctx);
 std::string heureCourte(const Contexte& ctx);
 // The message of a save that could not be written (locked, read-only, no folder).
 std::string messageEchec(int numero, const std::string& chemin);
+// The message of a table that could not be read when its editor opens.
+std::string messageLecture(int numero, const std::string& chemin);
 
 } // namespace editeur
