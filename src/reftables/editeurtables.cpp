@@ -520,7 +520,7 @@ bool Editeurs::enregistrerCodes()
         if (mc == "ANN1") ++sections;
         if (mc == "TPA1" && codes::valeurCode(x.code) > codes::maxRegime)
             return refuser("Table des codes non enregistrée, "_w + ligneTexte(r) + " : régime (TPA1)"_w +
-                           " " + x.code + " au-delà de 100");
+                           " " + x.code + " au-delà de 100"_w);
         recs.push_back(std::move(x));
     }
     if (int(recs.size()) > codes::capacite)
