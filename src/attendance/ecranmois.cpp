@@ -78,7 +78,7 @@ EcranMois::~EcranMois() { grille1.oublier(jeton_); }
 
 void EcranMois::construireColonnes()
 {
-    grille1 = Grille(1, NbColonnes, 0, 0);
+    grille1 = Grille(1, NbColonnes, 0, 4);
     grille1.taillePolice = 7;
     const double cl = ctx_.coefLargeur;
     const char* entetes[5] = {"P", "A", "Dossier", "Numéro", "S"};
@@ -248,6 +248,7 @@ bool EcranMois::AFFICHE()
     grille1.setVisible(true);
     surLigne_ = surColonne_ = -1;
     grille1.ligneHaut = grille1.lignesFixes();
+    grille1.colonneGauche = grille1.colonnesFixes();
     allerA(0, ColNumero);
     return true;
 }

@@ -46,9 +46,10 @@ public:
     EcranMois& operator=(const EcranMois&) = delete;
 
     // Every move of its cursor, by the view or by the logic, updates the cell highlight.
+    // Its first four columns are fixed, so that they stay in view when the grid scrolls
+    // sideways; their data cells can still be made current (the window does it on a press).
     Grille grille1;
-    std::string titre;      // "Saisie 03-2024"
-    int colonnesFigees = 4; // kept in view when the grid scrolls sideways
+    std::string titre; // "Saisie 03-2024"
 
     // Loads the month file into the grid. False when the month could not be opened (its
     // message has been shown); FinProgramme after a fatal one.

@@ -21,9 +21,9 @@ std::string propre(const std::string& v, char nature)
     return t;
 }
 
-void placer(std::string& r, size_t pos, size_t largeur, const std::string& v)
+void placer(std::string& r, dossiers::ChampFixe c, const std::string& v)
 {
-    r.replace(pos - 1, largeur, aGauche(v, largeur));
+    r.replace(size_t(c.pos - 1), size_t(c.largeur), aGauche(v, size_t(c.largeur)));
 }
 
 } // namespace
@@ -49,30 +49,31 @@ std::string enregFixe(const Contexte& ctx, const ContenuDossier& c, const std::s
         int k = positionRubrique(ctx.rubPC, code);
         return k ? propre(val(dernier, k), natureRubrique(ctx.natPC, k)) : std::string();
     };
-    placer(r, 1, 20, fiche("NOM1"));
-    placer(r, 21, 16, fiche("PRE1"));
-    placer(r, 37, 8, fiche("DAT1"));
-    placer(r, 45, 8, fiche("DAT2"));
-    placer(r, 53, 8, fiche("DAT3"));
-    placer(r, 61, 1, fiche("SEX1"));
-    placer(r, 62, 5, fiche("ADR3"));
-    placer(r, 67, 3, fiche("REF1"));
-    placer(r, 70, 3, fiche("ANN1"));
-    placer(r, 73, 3, fiche("TER1"));
-    placer(r, 76, 3, fiche("THE2"));
-    placer(r, 79, 3, fiche("TAX1"));
-    placer(r, 98, 8, pc("DAT4"));
-    placer(r, 106, 8, pc("DAT5"));
-    placer(r, 114, 3, pc("MAX1"));
-    placer(r, 117, 8, pc("DAT22"));
-    placer(r, 125, 3, pc("TPA1"));
-    placer(r, 128, 3, pc("CAI1"));
-    placer(r, 131, 4, pc("CEN1"));
-    placer(r, 135, 1, pc("OVD1"));
-    placer(r, 136, 8, pc("DAT6"));
+    using namespace dossiers;
+    placer(r, fixe::nom, fiche("NOM1"));
+    placer(r, fixe::prenom, fiche("PRE1"));
+    placer(r, fixe::admission, fiche("DAT1"));
+    placer(r, fixe::sortie, fiche("DAT2"));
+    placer(r, fixe::naissance, fiche("DAT3"));
+    placer(r, fixe::sexe, fiche("SEX1"));
+    placer(r, fixe::codePostal, fiche("ADR3"));
+    placer(r, fixe::referent, fiche("REF1"));
+    placer(r, fixe::section, fiche("ANN1"));
+    placer(r, fixe::ter, fiche("TER1"));
+    placer(r, fixe::therapeute, fiche("THE2"));
+    placer(r, fixe::taxi, fiche("TAX1"));
+    placer(r, fixe::debutPC, pc("DAT4"));
+    placer(r, fixe::finPC, pc("DAT5"));
+    placer(r, fixe::codeExo, pc("MAX1"));
+    placer(r, fixe::dateDemande, pc("DAT22"));
+    placer(r, fixe::regime, pc("TPA1"));
+    placer(r, fixe::caisse, pc("CAI1"));
+    placer(r, fixe::centre, pc("CEN1"));
+    placer(r, fixe::droits, pc("OVD1"));
+    placer(r, fixe::finDroits, pc("DAT6"));
     for (int k = 1; k <= 20 && k <= nbRubriques(ctx.rubCodes); ++k)
-        placer(r, size_t(141 + 3 * k), 3, propre(val(c.codes, k), natureRubrique(ctx.natCodes, k)));
-    placer(r, 256, 1, cp1252::majuscules(fiche("DIA1")));
+        placer(r, fixe::code(k), propre(val(c.codes, k), natureRubrique(ctx.natCodes, k)));
+    placer(r, fixe::admissionBG, cp1252::majuscules(fiche("DIA1")));
     return r;
 }
 
@@ -175,8 +176,7 @@ void enregistrerDossier(Contexte& ctx, ContenuDossier& c)
 
     int ks = positionRubrique(ctx.rubFiche, "ANN1");
     std::string section = ks ? std::to_string(valeur(propre(val(c.fiche, ks), '2'))) : "0";
-    std::string aux = aGauche(section, 2) + zeros(maintenant.jour, 2) + zeros(maintenant.mois, 2) +
-                      zeros(maintenant.annee, 4) + "X";
+    std::string aux = enregAuxil(section, maintenant);
     reessayer(ctx, occupe, [&] {
         auto f = ctx.fs().ouvrir(cheminAuxil(ctx), Acces::LectureEcriture, Partage::VerrouEcriture);
         f->ecrire((n - 1) * tailleAuxil + 1, aux);

@@ -42,6 +42,24 @@ std::string cheminCompartiment(const Contexte& ctx, std::string_view dossier, st
                            "dossier0\\" + std::string(dossier) + "\\" + std::string(comp) + "." + ctx.extCible);
 }
 
+std::string champ(std::string_view e, ChampFixe c)
+{
+    if (size_t(c.pos - 1) >= e.size()) return {};
+    return std::string(e.substr(size_t(c.pos - 1), size_t(c.largeur)));
+}
+
+std::string lireFixe(Contexte& ctx, int n)
+{
+    auto f = ctx.fs().ouvrir(cheminFixe(ctx), Acces::Lecture, Partage::Partage);
+    std::string r = f->lire(int64_t(n - 1) * tailleFixe + 1, tailleFixe);
+    return r.size() == size_t(tailleFixe) ? r : std::string();
+}
+
+std::string enregAuxil(std::string_view section, const DateHeure& d)
+{
+    return aGauche(section, 2) + zeros(d.jour, 2) + zeros(d.mois, 2) + zeros(d.annee, 4) + "X";
+}
+
 std::string valeur4(std::string_view v)
 {
     if (v.size() > 9999) throw ErreurSysteme(err::Debordement, {}, "valeur de plus de 9999 caractères");

@@ -35,6 +35,28 @@ std::string cheminBloc(const Contexte& ctx, std::string_view numDossier);
 // "<cheminDonnees>\dossier0\<folder>\<bucket>.<extCible>".
 std::string cheminCompartiment(const Contexte& ctx, std::string_view dossier, std::string_view compartiment);
 
+// ---- EnregFixe: the fields of a 260-byte summary record (1-based position, width).
+struct ChampFixe {
+    int pos;
+    int largeur;
+};
+namespace fixe {
+inline constexpr ChampFixe nom{1, 20}, prenom{21, 16}, admission{37, 8}, sortie{45, 8}, naissance{53, 8},
+    sexe{61, 1}, codePostal{62, 5}, referent{67, 3}, section{70, 3}, ter{73, 3}, therapeute{76, 3},
+    taxi{79, 3}, premierePresence{82, 8}, dernierePresence{90, 8}, debutPC{98, 8}, finPC{106, 8},
+    codeExo{114, 3}, dateDemande{117, 8}, regime{125, 3}, caisse{128, 3}, centre{131, 4}, droits{135, 1},
+    finDroits{136, 8}, admissionBG{256, 1};
+// Code rubric k (1..20) of the codes page.
+constexpr ChampFixe code(int k) { return {141 + 3 * k, 3}; }
+}
+// The field as stored (blank-padded; "" past the end of a short record).
+std::string champ(std::string_view enreg, ChampFixe c);
+// Record n of fixe, the file opened for reading, shared; "" when the file is shorter.
+std::string lireFixe(Contexte& ctx, int n);
+
+// ---- EnregAuxil: the section (2 characters), the date DDMMYYYY, "X".
+std::string enregAuxil(std::string_view section, const DateHeure& d);
+
 // ---- BlocDossier
 // An item: the 6-character code, the 4-digit length, the value (at most 9999 characters).
 std::string item(std::string_view code, std::string_view valeur);

@@ -122,8 +122,7 @@ std::vector<std::string> lireJeu(Disque& d, const std::string& chemin)
 std::string composerJeu(const std::vector<std::string>& valeurs)
 {
     std::vector<std::string> v = valeurs;
-    if (v.size() >= 1) v[0] = cp1252::majuscules(v[0]);
-    if (v.size() >= 3) v[2] = cp1252::majuscules(v[2]);
+    for (size_t i = 0; i < 3 && i < v.size(); ++i) v[i] = cp1252::majuscules(v[i]);
     return fl::composer(fl::Variante::B, int64_t(v.size()), v);
 }
 
@@ -218,7 +217,9 @@ void DialogueParam::appliquerProposition(const std::string& cycle)
 
 void DialogueParam::proposerCycle()
 {
-    auto p = guidefac::proposerCycle(ctx_);
+    // The marking holds the guide for a moment: wait for it as the busy convention says.
+    guidefac::Proposition p;
+    echec::avecOccupe(ctx_.dlg(), [&] { p = guidefac::proposerCycle(ctx_); }, echec::messageOccupe());
     if (p.etat == guidefac::Proposition::Propose) {
         appliquerProposition(p.cycle);
     } else if (p.etat == guidefac::Proposition::GuideVide) {

@@ -82,3 +82,20 @@ TEST(Magasin, OccupeReessaieJusquaLiberation)
     EXPECT_THROW(reessayer(site.ctx, messageFichierOccupe(), [] { throw ErreurSysteme(err::FichierIntrouvable); }),
                  ErreurSysteme);
 }
+
+TEST(Magasin, ChampsDuSommaireEtCompteur)
+{
+    essai::SiteDossiers site(false);
+    std::string e = essai::dore("casefiles/data/fixe_enregistre.ABC");
+    EXPECT_EQ(champ(e, fixe::nom), "Le Gall             ");
+    EXPECT_EQ(champ(e, fixe::premierePresence), "01012026");
+    EXPECT_EQ(champ(e, fixe::dernierePresence), "15032026");
+    EXPECT_EQ(champ(e, fixe::finPC), "31082027");
+    EXPECT_EQ(champ(e, fixe::code(20)), "7  ");
+    EXPECT_EQ(champ(e, fixe::admissionBG), "O");
+    EXPECT_EQ(champ("court", fixe::finPC), "");
+    site.ecrire("dossier0\\fixe.ABC", std::string(260, 'a') + e);
+    EXPECT_EQ(lireFixe(site.ctx, 2), e);
+    EXPECT_EQ(lireFixe(site.ctx, 3), "");
+    EXPECT_EQ(enregAuxil("1", {2026, 3, 5}), "1 05032026X");
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/echec.h"
 #include "platform/cp1252.h"
 #include "platform/imprimante.h"
 #include "reftables/parametres.h"
@@ -306,7 +307,7 @@ TEST(Parametres, LesValeursReviennentRogneesEtEnMajuscules)
         d.grille().setTexte(4, 1, "  t  ");
         ASSERT_TRUE(d.valider());
     }
-    EXPECT_EQ(s.jeu("znoe-1"), "    5  3 2  18Imprimante de test  1H  19  5  t  ");
+    EXPECT_EQ(s.jeu("znoe-1"), "    5  3 2  18IMPRIMANTE DE TEST  1H  19  5  t  ");
     param::DialogueParam d(s.ctx);
     ASSERT_TRUE(d.charger());
     EXPECT_EQ(d.grille().texte(0, 1), "2");
@@ -492,4 +493,68 @@ TEST(Parametres, EchecDeLaSauvegardeDuJeu)
     EXPECT_EQ(s.jeu("oxu-57"), "    5  11  0  1V  19  42020");
 }
 
+} // namespace
+
+namespace {
+// Holds the guide the first time the dialog asks for it, as a marking workstation would.
+struct Occupant : Dialogues {
+    std::unique_ptr<Fichier> verrou;
+    std::vector<std::string> vus;
+    int message(const std::string& t, int, const std::string&) override
+    {
+        vus.push_back(t);
+        verrou.reset();
+        return vb::OK;
+    }
+    std::string saisie(const std::string&, const std::string&, const std::string&) override { return {}; }
+    std::string motDePasse(const std::string&, const std::string&) override { return {}; }
+};
+
+TEST(Parametres, GuideOccupeParUnMarquage)
+{
+    SiteParam s;
+    s.guide("M ");
+    auto o = std::make_unique<Occupant>();
+    Occupant* occ = o.get();
+    occ->verrou = s.ctx.fs().ouvrir("D:\\DORURIVU\\guidefac.KRX", Acces::LectureEcriture, Partage::VerrouLectureEcriture);
+    s.ctx.dialogues = std::move(o);
+    s.ctx.jeuParam = "file95-4";
+    param::DialogueParam d(s.ctx);
+    ASSERT_TRUE(d.charger());
+    EXPECT_EQ(occ->vus, std::vector<std::string>{"Fichier occupé "_w});
+    EXPECT_EQ(d.grille().texte(4, 1), "502");
+}
+} // namespace
+
+namespace {
+TEST(Parametres, PanneDImprimanteAuMomentDuReglage)
+{
+    SiteParam s;
+    s.ctx.jeuParam = "oxu-57";
+    param::DialogueParam d(s.ctx);
+    ASSERT_TRUE(d.charger());
+    s.imp.imprimer("document en cours");
+    s.imp.simulerPanne();
+    s.dialogues->attendMessage("Imprimante !!!!  482 Erreur d'imprimante")
+        .attendSaisie("Pour ABANDONNER appuyer sur * ", "*");
+    EXPECT_THROW(d.valider(), FinProgramme);
+    EXPECT_EQ(s.ctx.retourParam, 0);
+    EXPECT_EQ(s.jeu("oxu-57"), "");
+}
+
+TEST(Parametres, TailleIllisibleRefuseeParOK)
+{
+    SiteParam s;
+    s.ctx.jeuParam = "oxu-57";
+    param::DialogueParam d(s.ctx);
+    ASSERT_TRUE(d.charger());
+    d.grille().setTexte(3, 1, "grand");
+    s.dialogues->attendMessage("Dans Form95_Command1_Click\r\nErreur n°  5\r\nArgument ou appel de procédure incorrect\r\nFichier : \r\nPiege$ = B"_w);
+    EXPECT_FALSE(d.valider());
+    s.dialogues->verifierFin();
+    EXPECT_EQ(s.dialogues->vus().back().substr(0, 22), "Form95_Command1_Click|");
+    EXPECT_EQ(s.jeu("oxu-57"), "");
+    d.grille().setTexte(3, 1, "8");
+    EXPECT_TRUE(d.valider());
+}
 } // namespace

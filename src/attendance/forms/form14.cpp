@@ -38,6 +38,13 @@ Form14::Form14(Contexte& ctx, QWidget* parent)
         if (c >= 32 && c <= 255) ecran_->touche(char(c));
         c = 0;
     };
+    // The first columns stay in view when the grid scrolls, and their cells are still
+    // cells of the row: a press there makes them current, as on the others.
+    vue_->surSourisBas = [this](int bouton, int, int r, int c) {
+        Grille& g = ecran_->grille1;
+        if (bouton == 1 && r >= g.lignesFixes() && r < g.lignes() && c >= 0 && c < g.colonnesFixes())
+            ecran_->allerA(r, c);
+    };
     vue_->surDoubleClic = [this] { ecran_->doubleClic(); };
 
     const DefOption defs[7] = {

@@ -235,3 +235,14 @@ void PanneauRecherche::ouvrir(int n)
 {
     ouvrirDossier(ctx_, n, actions_.subload10);
 }
+
+void PanneauRecherche::reprendre()
+{
+    Text3->clear();
+    Text4->clear();
+    Text5->clear();
+    show();
+    raise();
+    Text3->show();
+    Text3->setFocus();
+}

@@ -26,6 +26,8 @@ public:
     void direct();
     // Opens the hit selected in List3.
     void sublist3();
+    // Back from the card: the three boxes emptied, the panel and Text3 shown, focus on Text3.
+    void reprendre();
 
     QLabel *Label3, *Label4, *Label5, *Label6;
     QLineEdit *Text3, *Text4, *Text5;

@@ -22,6 +22,7 @@
 #include "common/nombres.h"
 #include "platform/cp1252.h"
 #include "platform/disposition.h"
+#include "attendance/forms/cadremois.h"
 #include "casefiles/creation.h"
 #include "casefiles/forms/panneaurecherche.h"
 #include "platform/erreurs.h"
@@ -82,7 +83,8 @@ Form1::Form1(Contexte& c, QWidget* parent) : QWidget(parent), ctx(c)
     Image4 = cree<QLabel>(Frame3, "Image4");
     Picture4 = cree<QLabel>(Frame3, "Picture4");
     Frame5->raise();
-    Frame1 = cree<QGroupBox>(Frame3, "Frame1");
+    Frame1 = new CadreMois(ctx, Frame3);
+    Frame1->setObjectName("Frame1");
     Frame8 = cree<QGroupBox>(Frame3, "Frame8");
 
     Command6[0] = cree<QPushButton>(Frame2, "Command6_0");
@@ -166,10 +168,11 @@ Form1::Form1(Contexte& c, QWidget* parent) : QWidget(parent), ctx(c)
         f.executer();
     };
 
-    // Attendance month box.
-    Text2 = cree<QLineEdit>(Frame1, "Text2");
-    Text88 = cree<QLineEdit>(Frame1, "Text88");
-    Command10 = cree<QPushButton>(Frame1, "Command10");
+    // Attendance month box: its OK opens the month screen.
+    Text2 = Frame1->Text2();
+    Text88 = Frame1->Text88();
+    Command10 = Frame1->Command10();
+    connect(Frame1, &CadreMois::moisFerme, this, [this] { Picture4->show(); });
 
     // Invoice-edition range box.
     Text8 = cree<QLineEdit>(Frame8, "Text8");
@@ -184,22 +187,12 @@ Form1::Form1(Contexte& c, QWidget* parent) : QWidget(parent), ctx(c)
 
     // Design sizes of the controls the load does not place.
     Frame8->setGeometry(px(1500), px(1500), px(4000), px(2000));
-    Frame1->setGeometry(px(1500), px(1000), px(4000), px(2500));
     Image4->setGeometry(0, 0, px(570), px(210));
     Bar1->setGeometry(px(500), px(4600), px(6000), px(300));
 
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Command16, &QPushButton::pressed, this, [this] { Frame8->hide(); });
-    connect(Command10, &QPushButton::clicked, this, [this] {
-        try {
-            if (Command10_Click) Command10_Click();
-        } catch (const FinProgramme&) {
-            terminer();
-        }
-    });
     connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
-    Text2->installEventFilter(this);
-    Text88->installEventFilter(this);
     setCouleur(Command4, couleur::FaceBouton);
 
     // Reference-table editors of "&AUTRES FICHIERS" and of the code list.
@@ -595,22 +588,11 @@ void Form1::List1_Click()
 
 void Form1::boiteMois()
 {
-    Frame1->setGeometry(Picture4->geometry());
-    Frame1->setTitle(q("Mois Année"_w));
-    const int h = Frame1->height(), l = Frame1->width();
-    QFont f = Text2->font();
-    f.setPointSize(12);
-    Text2->setGeometry(l / 4, h / 4, tw(500), th(400));
-    Text2->setFont(f);
+    Frame1->disposer(Picture4->geometry());
+    Frame1->montrer();
+    // The box offers the month of the workstation's date.
     Text2->setText(q(principal::moisSysteme(ctx)));
-    Text88->setGeometry(int(0.6 * l), h / 4, tw(500), th(400));
-    Text88->setFont(f);
     Text88->setText(q(principal::anneeSysteme(ctx)));
-    Command10->setGeometry((l - tw(1000)) / 2, 3 * h / 4, tw(1000), px(400));
-    Command10->setText("OK");
-    Command10->setFont(f);
-    Frame1->show();
-    Frame1->raise();
     Text2->setFocus();
     Text2->selectAll();
 }
@@ -622,15 +604,6 @@ bool Form1::eventFilter(QObject* o, QEvent* e)
         int k = static_cast<QKeyEvent*>(e)->key();
         return k == Qt::Key_Return || k == Qt::Key_Enter;
     };
-    if (o == Text2 && estEntree()) {
-        Text88->setFocus();
-        Text88->selectAll();
-        return true;
-    }
-    if (o == Text88 && estEntree()) {
-        Command10->setFocus();
-        return true;
-    }
     for (int k = 0; k < 10; ++k) {
         if (o != Command6[size_t(k)]) continue;
         if (e->type() == QEvent::FocusIn) {

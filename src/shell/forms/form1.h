@@ -13,6 +13,7 @@
 #include "shell/dispatcher.h"
 #include "shell/principal.h"
 
+class CadreMois;
 class Contexte;
 class EditeursTables;
 class GrilleVue;
@@ -51,12 +52,11 @@ public:
     // Services of later subsystems, registered by whoever provides them: the dispatcher
     // calls the one of its action after its own steps; an action without one only empties
     // the work area. Also the new case file (Command6(0)), the search panel `direct`, the
-    // code-table editor opened from the code list (the keyword slot), the attendance OK.
+    // code-table editor opened from the code list (the keyword slot).
     std::map<dispatcher::Action, std::function<void()>> services;
     std::function<void()> nouveauDossier; // by default the case creation
     std::function<void()> direct;         // by default the search panel Frame7
     std::function<void(const std::string& code)> editeurCodes;
-    std::function<void()> Command10_Click;
     // Shows the edition-parameter dialog modally for ctx.jeuParam (sets ctx.retourParam);
     // by default Form95 at hautParam, gaucheParam.
     std::function<void()> form95;
@@ -76,7 +76,7 @@ public:
     QGroupBox* Frame3 = nullptr; // work frame
     QGroupBox* Frame5 = nullptr; // sub-menu
     QGroupBox* Frame6 = nullptr; // bottom banner
-    QGroupBox* Frame1 = nullptr; // attendance month box
+    CadreMois* Frame1 = nullptr; // attendance month box
     PanneauRecherche* Frame7 = nullptr; // search panel
     QGroupBox* Frame8 = nullptr; // invoice-edition range box
     QLabel* Image3 = nullptr;    // banner

@@ -170,3 +170,17 @@ TEST_F(Panneau, RefusDeLaCreationOuvreLaRecherche)
     EXPECT_FALSE(site.existe("dossier0\\fixe.ABC"));
     EXPECT_EQ(site.lire("dossier0\\auxil.ABC"), "");
 }
+
+TEST_F(Panneau, RetourDeLaFiche)
+{
+    p->direct();
+    p->Text3->setText("1");
+    p->Text4->setText("a");
+    p->Text5->setText("b");
+    p->hide();
+    p->reprendre();
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_TRUE(p->Text3->text().isEmpty());
+    EXPECT_TRUE(p->Text4->text().isEmpty());
+    EXPECT_TRUE(p->Text5->text().isEmpty());
+}

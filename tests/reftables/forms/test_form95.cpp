@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
@@ -78,7 +79,7 @@ TEST(Form95, SaisieEtValidation)
     EXPECT_EQ(s.ctx.tabParamEdition[5].valeur, "2025");
     EXPECT_EQ(s.ctx.tabParamEdition[6].valeur, "1");
     EXPECT_EQ(s.ctx.tabParamEdition[7].valeur, "6");
-    EXPECT_EQ(s.jeu("oxu-56"), "    8  11 18Imprimante de test  1V  19  42025  11  16  0");
+    EXPECT_EQ(s.jeu("oxu-56"), "    8  11 18IMPRIMANTE DE TEST  1V  19  42025  11  16  0");
     EXPECT_EQ(s.ctx.hautParam, 1500);
     EXPECT_EQ(s.ctx.jeuParam, "oxu-56");
 }
@@ -96,10 +97,26 @@ TEST(Form95, EditionParLaLigneDeSaisie)
     touche(g, Qt::Key_F2);
     EXPECT_EQ(t1->text(), "01");
     t1->setText(QString::fromUtf8("05/03/2026 é"));
-    QMetaObject::invokeMethod(t1, "returnPressed");
+    touche(t1, Qt::Key_Return);
     EXPECT_EQ(g->grille().texte(4, 1), "05/03/2026 \xe9");
+    EXPECT_TRUE(f.isVisible()); // Enter is no default button
     enfant<QPushButton>(&f, "Command1")->click();
     EXPECT_EQ(s.ctx.tabParamEdition[5].valeur, "05/03/2026 \xe9");
+}
+
+TEST(Form95, EntreeDansLaLigneDeSaisieSansEdition)
+{
+    SiteForm s;
+    Form95 f(s.ctx, "qdx-75", 1500, 300);
+    f.show();
+    auto* g = enfant<GrilleVue>(&f, "grille4");
+    auto* t1 = enfant<QLineEdit>(&f, "Text1");
+    QMetaObject::invokeMethod(t1, "returnPressed"); // the instructions are not written anywhere
+    EXPECT_EQ(g->grille().texte(4, 1), "");
+    t1->setText("2");
+    QMetaObject::invokeMethod(t1, "textEdited", Q_ARG(QString, "2"));
+    QMetaObject::invokeMethod(t1, "returnPressed");
+    EXPECT_EQ(g->grille().texte(4, 1), "2");
 }
 
 TEST(Form95, RefusPuisAnnulation)
@@ -226,4 +243,34 @@ TEST(Form95, PageDEssaiDesPolicesEnPdf)
     EXPECT_TRUE(texte.contains("Taille 6" + QString(70, '+'))) << texte.toStdString();
 }
 
+} // namespace
+
+namespace {
+TEST(Form95, PremiereMiseEnPlaceDeLaFacturation)
+{
+    SiteForm s;
+    s.ctx.tabTeletrans.assign(2, std::vector<std::string>(31));
+    s.ctx.nbTeletrans = 1;
+    s.ctx.tabTeletrans[1][2] = "1";
+    s.ctx.tabTeletrans[1][3] = "01";
+    s.ctx.tabTeletrans[1][9] = "381";
+    s.dialogues->attendSaisie("Premier cycle exemple 501, 511,...", "501")
+        .attendSaisie("Télétransmission rang  1\r\nSection1\r\nRégime 01\r\nCaisse 381\r\n\r\nPremier numéro de lot"_w, "12");
+    Form95 f(s.ctx, "file95-3", 1500, 300);
+    ASSERT_TRUE(f.construit());
+    s.dialogues->verifierFin();
+    f.show();
+    std::string attendu(256, ' ');
+    attendu.replace(1, 3, " 12");
+    EXPECT_EQ(s.racine.lire("d/DORURIVU/guidefac.KRX"), attendu);
+    auto* g = enfant<GrilleVue>(&f, "grille4");
+    EXPECT_EQ(g->grille().texte(4, 1), "501");
+    EXPECT_EQ(enfant<QPlainTextEdit>(&f, "Text2")->toPlainText(), "Cycle 501");
+    g->grille().allerA(9, 1);
+    taper(g, "1");
+    enfant<QPushButton>(&f, "Command1")->click();
+    EXPECT_EQ(s.ctx.retourParam, 1);
+    EXPECT_EQ(s.ctx.tabParamEdition[5].valeur, "501");
+    EXPECT_EQ(s.ctx.tabParamEdition[22].valeur, "OUI");
+}
 } // namespace

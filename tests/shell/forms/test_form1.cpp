@@ -13,6 +13,7 @@
 #include "platform/disposition.h"
 #include "reftables/tables.h"
 #include "casefiles/forms/panneaurecherche.h"
+#include "attendance/forms/cadremois.h"
 #include "shell/forms/form1.h"
 #include "shell/site_principal.h"
 
@@ -287,4 +288,17 @@ TEST(Form1, FocusDesBoutons)
     QApplication::sendEvent(w.f->Command6[3], &entree);
     EXPECT_EQ(w.site.ctx.menuCourant, "4");
     EXPECT_EQ(w.sousMenuVisible().size(), 5u);
+}
+
+TEST(Form1, EcranDe800Sur600)
+{
+    Fenetre w;
+    w.site.ctx.coefHauteur = 1.25;
+    w.site.ctx.coefLargeur = 1.25;
+    ASSERT_TRUE(w.charger());
+    EXPECT_EQ(w.f->Frame2->x(), disposition::pixels(250));
+    EXPECT_EQ(w.f->Frame2->y(), disposition::pixels(750));
+    EXPECT_NEAR(w.f->Frame3->x(), 2562.5 / 15, 1.0);
+    const int ecart = w.f->Command6[1]->y() - w.f->Command6[0]->y() - w.f->Command6[0]->height();
+    EXPECT_NEAR(ecart, 100.0 / 15, 1.0);
 }
