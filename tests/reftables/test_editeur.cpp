@@ -162,3 +162,22 @@ TEST(EditeurTeletrans, LesTouchesNAtteignentPasLesParametresCaches)
     EXPECT_EQ(w.g.texte(2, 0), "A");
     EXPECT_FALSE(w.e.etat.marque);
 }
+
+TEST(EditeurTeletrans, MotDePasseLisibleProtegeAuProchainEnregistrement)
+{
+    Logique w;
+    std::string l = "290000001\tKRX";
+    for (int i = 2; i < 27; ++i) l += "\t";
+    w.site.ecrireTable("oxutrans.SSS", l + "\tclair\r\n");
+    w.e.ouvrirTeletrans();
+    EXPECT_EQ(w.g.texte(1, 27), editeur::Masque);
+    EXPECT_EQ(w.e.motDePasse(1), "clair");
+    w.g.allerA(1, 2);
+    w.taper("1");
+    EXPECT_EQ(w.e.quitter(), Fin::Enregistre);
+    const std::string o = w.site.table("oxutrans.SSS");
+    EXPECT_EQ(o.find("clair"), std::string::npos);
+    const std::string s = o.substr(o.rfind('\t') + 1, o.size() - o.rfind('\t') - 3);
+    EXPECT_EQ(s.rfind(tables::marqueProtection, 0), 0u);
+    EXPECT_EQ(tables::motDePasseLisible(w.site.ctx, s), "clair");
+}

@@ -11,6 +11,7 @@
 #include <QPushButton>
 
 #include "platform/cp1252.h"
+#include "platform/disposition.h"
 #include "platform/forms/grillevue.h"
 #include "platform/imprimante.h"
 #include "reftables/forms/editeurtables.h"
@@ -107,4 +108,24 @@ TEST(EditeursFenetrePrincipale, CodesDepuisLaListeEnregistreEtRecharge)
         if (e.motCle == "THE1" && e.libelle == "DUPONT") trouve = true;
     EXPECT_TRUE(trouve);
     EXPECT_EQ(w.site.ctx.nbCodes, 92);
+}
+
+TEST(EditeursFenetrePrincipale, BoutonRetourSelonLEtatDeLEcran)
+{
+    struct Cas { int etat; bool logo, sousMenu; };
+    for (const Cas k : {Cas{0, true, false}, Cas{13, false, true}, Cas{21, false, true}, Cas{51, false, true},
+                        Cas{14, false, false}}) {
+        SCOPED_TRACE(k.etat);
+        Principal w;
+        w.f->Command6_Click(3);
+        w.f->Frame5->hide();
+        w.f->Picture4->hide();
+        Form1::setCouleur(w.f->Command4, Form1::CouleurOccupe);
+        w.site.ctx.etatEcran = k.etat;
+        w.f->Command4_Click();
+        EXPECT_EQ(w.f->Picture4->isVisible(), k.logo);
+        EXPECT_EQ(w.f->Frame5->isVisible(), k.sousMenu);
+        if (k.etat != 14) EXPECT_EQ(Form1::couleur(w.f->Command4), couleur::FaceBouton);
+        else EXPECT_EQ(Form1::couleur(w.f->Command4), Form1::CouleurOccupe);
+    }
 }

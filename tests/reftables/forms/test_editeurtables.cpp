@@ -679,3 +679,41 @@ TEST(EditeurTouches, CaracteresRefusesEtMarque)
     v.cle(Qt::Key_Return, "\r", v.c.Text12); // the hint itself goes into the cell
     EXPECT_EQ(v.g().texte(1, 9), "Modification : sélecter puis F2"_w);
 }
+
+// ---------------------------------------------------------------- print
+
+TEST(EditeurImpression, CodesImprimeLesLignesMontreesSeulement)
+{
+    FenetreEditeurs w;
+    tableCodes(w);
+    w.ed->Codes("Thérapeutes                   THE1  "_w);
+    w.cliquer(w.c.Command12[2]);
+    ASSERT_EQ(w.imprimante.documents().size(), 1u);
+    std::vector<std::string> textes;
+    for (const auto& p : w.imprimante.documents()[0].pages)
+        for (const auto& tr : p.traces)
+            if (tr.genre == Trace::Texte) textes.push_back(tr.texte);
+    EXPECT_NE(std::find(textes.begin(), textes.end(), "DUPONT"), textes.end());
+    EXPECT_NE(std::find(textes.begin(), textes.end(), "MARTIN"), textes.end());
+    EXPECT_EQ(std::find(textes.begin(), textes.end(), "CMP"), textes.end());
+    EXPECT_EQ(std::find(textes.begin(), textes.end(), "THE1"), textes.end()); // hidden column
+    EXPECT_FALSE(w.marque());
+    EXPECT_TRUE(w.c.Grid1->isVisible());
+}
+
+TEST(EditeurImpression, PanneDImprimanteNePerdRien)
+{
+    FenetreEditeurs w;
+    w.ed->Caisses();
+    w.taper("G1");
+    w.imprimante.simulerPanne();
+    w.dlg().attendMessageDebut("Imprimante !!!!  482");
+    w.cliquer(w.c.Command12[2]);
+    w.dlg().verifierFin();
+    EXPECT_TRUE(w.marque());
+    EXPECT_TRUE(w.c.Grid1->isVisible());
+    EXPECT_EQ(w.g().texte(1, 0), "G1");
+    w.imprimante.simulerPanne(false);
+    w.quitter();
+    EXPECT_EQ(w.site.table("NEWADR.SSS").substr(0, 3), "G1\t");
+}
