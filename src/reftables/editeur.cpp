@@ -79,6 +79,16 @@ void Editeurs::premiereCellule(int r, int c)
                 return;
             }
     }
+    // None below: the last shown row above.
+    for (int i = std::min(r, g_.lignes() - 1); i >= g_.lignesFixes(); --i) {
+        if (!g_.ligneVisible(i)) continue;
+        for (int j = g_.colonnesFixes(); j < g_.colonnes(); ++j)
+            if (g_.colonneVisible(j)) {
+                placer(i, std::max(j, std::min(c, g_.colonnes() - 1)));
+                if (!g_.colonneVisible(g_.colonne)) placer(i, j);
+                return;
+            }
+    }
     placer(std::min(std::max(r, g_.lignesFixes()), std::max(0, g_.lignes() - 1)), c);
 }
 

@@ -181,3 +181,18 @@ TEST(EditeurTeletrans, MotDePasseLisibleProtegeAuProchainEnregistrement)
     EXPECT_EQ(s.rfind(tables::marqueProtection, 0), 0u);
     EXPECT_EQ(tables::motDePasseLisible(w.site.ctx, s), "clair");
 }
+
+TEST(EditeurCodes, ApresSuppressionDuDernierLaLigneCouranteResteDuMotCle)
+{
+    Logique w;
+    w.site.ecrireTable("code.SSS", compte(3) + champs({"THE1", "1", "A"}) + champs({"THE1", "2", "B"}) +
+                                       champs({"TYP1", "1", "X"}));
+    w.e.ouvrirCodes("THE1  ");
+    w.g.allerA(2, 2);
+    w.e.suppression();
+    EXPECT_EQ(w.g.ligne, 1);
+    EXPECT_TRUE(w.g.ligneVisible(w.g.ligne));
+    w.cle(46);
+    EXPECT_EQ(w.g.texte(1, 2), "");
+    EXPECT_EQ(w.g.texte(2, 2), "X");
+}
