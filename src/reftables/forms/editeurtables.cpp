@@ -97,6 +97,10 @@ void EditeursTables::ouvrir(const std::function<void()>& f)
     agrandiConnu_ = false;
     disposer();
     appliquer();
+    // Above whatever another screen left in the work frame.
+    c_.Grid1->raise();
+    c_.Text12->raise();
+    for (auto* b : c_.Command12) b->raise();
     switch (logique_.table()) {
     case editeur::EtatSignaletique: ajusterColonnes(0, c_.Grid1->grille().colonnes() - 1); break;
     case editeur::EtatCaisses: ajusterColonnes(1, 9); break;
