@@ -372,7 +372,14 @@ Fin Editeurs::quitter()
     bool ok;
     {
         Sablier s(*ctx_.avancement);
-        ok = enregistrer();
+        try {
+            ok = enregistrer();
+        } catch (const ErreurSysteme& e) {
+            // Whatever stops a save (the installation's key for the passwords, say)
+            // leaves the table on screen.
+            ctx_.dlg().message(messageEchec(e.numero(), e.chemin()), vb::Critical);
+            ok = false;
+        }
     }
     if (!ok) {
         etat.grilleVisible = true;

@@ -34,6 +34,7 @@ struct ControlesEditeurs {
     std::array<QPushButton*, 2> Option23{};
     QLineEdit* Text12 = nullptr;
     std::function<void()> zero;   // clears the work area
+    std::function<void()> fin;    // ends the program (after a fatal box)
 };
 
 class EditeursTables : public QObject {
@@ -63,6 +64,8 @@ protected:
 
 private:
     void ouvrir(const std::function<void()>& f);
+    void garde(const std::function<void()>& f);
+    void Command12(int index);
     void appliquer();
     void disposer();
     void ajusterColonnes(int c1, int c2);
