@@ -211,6 +211,7 @@ Form1::Form1(Contexte& c, QWidget* parent) : QWidget(parent), ctx(c)
     ce.Option23 = Option23;
     ce.Text12 = Text12;
     ce.zero = [this] { zero(); };
+    ce.fin = [this] { terminer(); };
     editeurs = new EditeursTables(ctx, ce, this);
     services[dispatcher::Action::Etablissement] = [this] { editeurs->Etablissement(); };
     services[dispatcher::Action::Caisses] = [this] { editeurs->Caisses(); };
