@@ -562,8 +562,18 @@ TEST(EditeurPrix, AncienneTableConvertieALOuverture)
     EXPECT_EQ(w.g().texte(1, 1), "5");
     EXPECT_EQ(w.g().texte(2, 1), "1995");
     EXPECT_EQ(w.g().texte(4, 0), "2");
+    // The emptied date would stop the next start: the table waits to be put right.
+    EXPECT_TRUE(w.marque());
+    w.dlg().attendMessage("Prix de journée non enregistrés, ligne 4 : début et fin en 4 chiffres exemple 0105"_w);
     w.quitter();
+    w.dlg().verifierFin();
     EXPECT_EQ(w.site.table("nsignal2.SSS"), dore("reftables/data/editeur_nsignal2_conversion.SSS"));
+    w.aller(4, 2);
+    w.taper("0105");
+    w.quitter();
+    EXPECT_EQ(w.site.table("nsignal2.SSS"), ligne({"1", "5", "0101", "3112", "1"}) + ligne({"1", "1995", "0101", "3112", "80.5"}) +
+                                                ligne({"1", "2003", "0101", "3112", "100"}) +
+                                                ligne({"2", "2000", "0105", "3112", "90"}) + "\t\t\t\t\r\n\t\t\t\t\r\n");
 }
 
 // ---------------------------------------------------------------- code table
