@@ -196,3 +196,18 @@ TEST(EditeurCodes, ApresSuppressionDuDernierLaLigneCouranteResteDuMotCle)
     EXPECT_EQ(w.g.texte(1, 2), "");
     EXPECT_EQ(w.g.texte(2, 2), "X");
 }
+
+TEST(EditeurEchec, FichierQuiNePeutEtreRemplaceGardeLaTable)
+{
+    Logique w;
+    w.site.ctx.disque->creerDossier("D:\\VBKRXSSS\\tables\\NEWADR.SSS"); // stands where the table goes
+    w.e.ouvrirCaisses();
+    w.taper("G1");
+    w.site.dialogues->attendMessageDebut("Enregistrement impossible : D:\\VBKRXSSS\\tables\\NEWADR.SSS\r\n");
+    EXPECT_EQ(w.e.quitter(), Fin::Refuse);
+    w.site.dialogues->verifierFin();
+    EXPECT_TRUE(w.e.etat.marque);
+    EXPECT_TRUE(w.e.etat.grilleVisible);
+    EXPECT_EQ(w.g.texte(1, 0), "G1");
+    EXPECT_TRUE(w.site.ctx.disque->estDossier("D:\\VBKRXSSS\\tables\\NEWADR.SSS"));
+}
