@@ -49,7 +49,7 @@ void Editeurs::bandes(int premiere, int c1, int c2)
 
 bool Editeurs::actif() const { return table_ != 0 && etat.grilleVisible; }
 
-bool Editeurs::cellueEditable(int r, int c) const
+bool Editeurs::celluleEditable(int r, int c) const
 {
     return g_.existe(r, c) && r >= g_.lignesFixes() && c >= g_.colonnesFixes() && g_.ligneVisible(r) &&
            g_.colonneVisible(c);
@@ -157,7 +157,7 @@ void Editeurs::toucheBas(int& code, int)
     const int r = g_.ligne, c = g_.colonne;
     switch (code) {
     case 113: // F2
-        if (!etat.texte12Visible || !cellueEditable(r, c)) return;
+        if (!etat.texte12Visible || !celluleEditable(r, c)) return;
         etat.texte12Masque = estMotDePasse(r, c);
         etat.texte12 = etat.texte12Masque ? std::string() : g_.texte(r, c);
         ++etat.version12;
@@ -165,14 +165,14 @@ void Editeurs::toucheBas(int& code, int)
         code = 0;
         return;
     case 46: // Delete
-        if (!cellueEditable(r, c)) return;
+        if (!celluleEditable(r, c)) return;
         if (estMotDePasse(r, c)) changerSecret(indiceSecret(r, c), [](std::string) { return std::string(); });
         else g_.setTexte(r, c, {});
         marquer();
         code = 0;
         return;
     case 8: { // Backspace
-        if (!cellueEditable(r, c)) return;
+        if (!celluleEditable(r, c)) return;
         if (estMotDePasse(r, c)) {
             changerSecret(indiceSecret(r, c), [](std::string v) {
                 if (!v.empty()) v.pop_back();
@@ -224,7 +224,7 @@ void Editeurs::touche(int& k)
     const bool imprimable = (k >= 32 && k <= 125) || k == 145 || k == 146 || (k >= 160 && k <= 255);
     if (!imprimable) return;
     const int r = g_.ligne, c = g_.colonne;
-    if (!cellueEditable(r, c)) return;
+    if (!celluleEditable(r, c)) return;
     if (estMotDePasse(r, c)) {
         const char ajout = char(k);
         changerSecret(indiceSecret(r, c), [ajout](std::string v) { return v + ajout; });
@@ -239,7 +239,7 @@ void Editeurs::entreeTexte12(const std::string& texte)
 {
     if (table_ == 0) return;
     const int r = g_.ligne, c = g_.colonne;
-    if (cellueEditable(r, c)) {
+    if (celluleEditable(r, c)) {
         if (estMotDePasse(r, c)) {
             changerSecret(indiceSecret(r, c), [&texte](std::string) { return texte; });
         } else {

@@ -110,7 +110,7 @@ private:
     void marquer() { etat.marque = true; }
     void bandes(int premiere, int c1, int c2);
     bool actif() const;
-    bool cellueEditable(int r, int c) const;
+    bool celluleEditable(int r, int c) const;
     void placer(int r, int c);
     void premiereCellule(int r, int c);
     bool deplacerEntree();
@@ -139,7 +139,7 @@ private:
     std::vector<Secret> secrets_;
 };
 
-// ---- pieces of the editors, for the tests and the other readers
+// ---- helpers of the editors, for the tests and the other readers
 
 // The numeric value of a price's year as the start-up reads it, then its calendar year
 // (0 = 2000, 80..99 = 1980..1999).
