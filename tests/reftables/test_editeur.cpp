@@ -211,3 +211,41 @@ TEST(EditeurEchec, FichierQuiNePeutEtreRemplaceGardeLaTable)
     EXPECT_EQ(w.g.texte(1, 0), "G1");
     EXPECT_TRUE(w.site.ctx.disque->estDossier("D:\\VBKRXSSS\\tables\\NEWADR.SSS"));
 }
+
+TEST(EditeurDemarrage, LeDemarrageRelitCeQueLesEditeursOntEnregistre)
+{
+    Logique w;
+    w.site.ctx.nbSections = 1;
+    w.site.dialogues->attendMessage("Rectifier l'adresse de l'établissement (code postal au bon endroit)"_w);
+    w.site.dialogues->attendMessage("Indiquer adresse complète dans fiche signalétique de l'établissement"_w);
+    w.e.ouvrirSignaletique();
+    w.g.allerA(12, 1);
+    w.taper("3");
+    ASSERT_EQ(w.e.quitter(), Fin::Enregistre);
+    tables::chargerSignaletique(w.site.ctx);
+    EXPECT_EQ(w.site.ctx.tabMaxDiagnostics[1], 3);
+
+    w.e.ouvrirPrix();
+    w.g.allerA(1, 0);
+    for (const char* t : {"1", "2024", "0101", "3112", "100.56"}) {
+        w.taper(t);
+        int k = 13;
+        w.e.touche(k);
+    }
+    ASSERT_EQ(w.e.quitter(), Fin::Enregistre);
+    tables::chargerPrixJournee(w.site.ctx);
+    ASSERT_EQ(w.site.ctx.tabPrixJournee.size(), 1u);
+    EXPECT_EQ(w.site.ctx.tabPrixJournee[0][4], "100.56");
+
+    std::string l = "290000001\tKRX\t1\t1\t1";
+    for (int i = 5; i < 27; ++i) l += "\t";
+    w.site.ecrireTable("oxutrans.SSS", l + "\tpasse\r\n");
+    w.e.ouvrirTeletrans();
+    w.taper("0");
+    ASSERT_EQ(w.e.quitter(), Fin::Enregistre);
+    tables::chargerTeletrans(w.site.ctx);
+    ASSERT_EQ(w.site.ctx.nbTeletrans, 1);
+    EXPECT_EQ(w.site.ctx.tabTeletrans[1][27], "passe");
+    EXPECT_EQ(w.site.ctx.tabTeletrans[1][2], "10");
+    w.site.dialogues->verifierFin();
+}
