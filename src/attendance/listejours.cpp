@@ -38,7 +38,9 @@ void montrerErreur(Contexte& ctx, const ErreurSysteme& e)
 bool ligneCas(const EcranMois& ecran, int ligne)
 {
     const Grille& g = ecran.grille1;
-    return ligne >= 1 && ligne < g.lignes() && ecran.cle(ligne) >= 1;
+    // The header row has no record, and a deleted slot is no case's line.
+    return ligne >= 1 && ligne < g.lignes() && ecran.cle(ligne) >= 1 &&
+           valeur(g.texte(ligne, EcranMois::ColNumero)) >= 1;
 }
 
 } // namespace
