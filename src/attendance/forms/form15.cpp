@@ -93,7 +93,7 @@ Form15::Form15(Contexte& ctx, EcranMois& ecran, QWidget* parent)
 
     vue2_->surTouche = [this](int& c) {
         const Grille& g = calendrier_.grille2;
-        if (c > 0 && c <= 255 && c != 27) calendrier_.touche(g.ligne, g.colonne, char(c));
+        if (c > 0 && c <= 255) calendrier_.touche(g.ligne, g.colonne, char(c));
         c = 0;
     };
     vue2_->surToucheBas = [this](int& code, int) {
