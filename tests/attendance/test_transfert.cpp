@@ -317,3 +317,29 @@ TEST(PreRemplissage, CasesOfTheMonthAndSortKeys)
     EXPECT_EQ(cleTri("Roux", 7), "Roux 00007");
     EXPECT_LT(cleTri("DURANDEAU", 7), cleTri("DURAN", 12));
 }
+
+TEST(Transfert, ModePStoresBlanksAndHidesTheBlankColumns)
+{
+    SiteTransfert s;
+    s.ctx.modeSaisie = "P";
+    s.ctx.anneeCourante = "2025";
+    s.ctx.moisCourant = "04";
+    s.ctx.tabForfaitJournalier = {0.0f, 12.0f, 0.0f};
+    s.ajouterCas("DUPONT", "Marie", "10042025", "20042025", "1");
+    s.ecrireCalendrier({{1, 5, "Z"}, {1, 6, "C"}, {1, 7, "S"}});
+    EcranMois e(s.ctx);
+    ASSERT_TRUE(e.AFFICHE());
+    TransfertMois t(s.ctx, e);
+    t.preparer();
+    t.basculer(1);
+    EXPECT_EQ(t.OK(), TransfertMois::Issue::Fait);
+    std::string jours(31, ' ');
+    jours[4] = '.';
+    jours[5] = 'C';
+    jours[30] = '.';
+    EXPECT_EQ(s.lireMois("AD202504.001"), ad("1", "1", jours));
+    Grille& g = e.grille1;
+    EXPECT_EQ(g.texte(1, EcranMois::ColP), "0");
+    EXPECT_EQ(g.texte(1, EcranMois::ColA), "1");
+    for (int d = 1; d <= 31; ++d) EXPECT_EQ(g.largeurColonne(col(d)) != 0, d == 6) << d;
+}

@@ -51,6 +51,7 @@ void CadreJours::disposer()
 
 void CadreJours::legender(int ligne)
 {
+    ligne_ = ligne;
     setTitle(qt::texte(legendeListe(ctx_, ecran_, ligne)));
 }
 
@@ -74,7 +75,7 @@ void CadreJours::ouvrir()
 void CadreJours::Command5_Click()
 {
     Grille& g = ecran_.grille1;
-    const int ligne = g.ligne;
+    const int ligne = ligne_;
     std::optional<std::vector<int>> jours = joursDeListe(qt::octets(text1_->text()));
     if (!jours) {
         text1_->setStyleSheet(styleJaune);

@@ -39,4 +39,6 @@ private:
     QLineEdit* text1_;
     QPushButton* command5_;
     QPushButton* command7_;
+    // The row named in the caption: what the user reads is the row written.
+    int ligne_ = 0;
 };
