@@ -28,6 +28,10 @@ CadreJours::CadreJours(Contexte& ctx, EcranMois& ecran, GrilleVue* grille1, QWid
     command5_->setObjectName("Command5");
     command7_ = new QPushButton("Quitter", this);
     command7_->setObjectName("Command7");
+    // Enter on a button that has the focus presses it, as on the system's frames: the
+    // list, Enter, Enter walks the month.
+    command5_->setAutoDefault(true);
+    command7_->setAutoDefault(true);
     text1_->installEventFilter(this);
     connect(command5_, &QPushButton::clicked, this, &CadreJours::Command5_Click);
     connect(command7_, &QPushButton::pressed, this, &QWidget::hide);

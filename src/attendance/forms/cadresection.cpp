@@ -24,6 +24,9 @@ CadreSection::CadreSection(Contexte& ctx, EcranMois& ecran, GrilleVue* grille1, 
     command3_->setObjectName("Command3");
     command4_ = new QPushButton("Annuler", this);
     command4_->setObjectName("Command4");
+    // Enter on a button that has the focus presses it.
+    command3_->setAutoDefault(true);
+    command4_->setAutoDefault(true);
     text2_->installEventFilter(this);
     connect(command3_, &QPushButton::clicked, this, &CadreSection::Command3_Click);
     connect(command4_, &QPushButton::pressed, this, [this] {

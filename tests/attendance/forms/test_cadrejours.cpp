@@ -59,7 +59,9 @@ TEST(Frame4, DayListWalksTheMonthRowByRow)
 
     s.taper(c->Text1(), "3,10,17");
     touche(c->Text1(), Qt::Key_Return);
-    clic(c->Command5());
+    EXPECT_TRUE(c->Command5()->hasFocus() || !QApplication::focusWidget());
+    // Enter again presses "OK".
+    touche(c->Command5(), Qt::Key_Return);
     EXPECT_EQ(s.enreg("AD202403.001", 1), ad("1", "1", "PPAPPPPPPAPPPPPPAPPPPPPPPPPPPPP"));
     Grille& g = f->ecran().grille1;
     EXPECT_EQ(g.texte(1, EcranMois::ColA), "3");
