@@ -140,7 +140,11 @@ bool CalendrierFermeture::supprimer(int ligne, int colonne)
 bool CalendrierFermeture::sauver()
 {
     try {
-        return avecAttenteVerrou(ctx_, [&] { grille2.sauverFichier(ctx_.fs(), chemin); });
+        // The file is replaced only by a calendar that reads back.
+        std::string octets = grille2.composerFormat();
+        Grille relue;
+        relue.lireFormat(octets);
+        return avecAttenteVerrou(ctx_, [&] { ctx_.fs().ecrireTout(chemin, octets); });
     } catch (const ErreurSysteme& e) {
         montrerErreur(ctx_, e);
         return false;
