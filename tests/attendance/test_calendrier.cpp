@@ -135,3 +135,21 @@ TEST(Calendrier, DamagedFileIsReportedAndKept)
     EXPECT_FALSE(c.ouvrir());
     EXPECT_EQ(s.ctx.fs().lireTout(chemin), "abimé"_w);
 }
+
+TEST(Calendrier, BusyFileIsWaitedForOrLeftUnchanged)
+{
+    Cal s("2025", "04");
+    CalendrierFermeture c(s.ctx);
+    ASSERT_TRUE(c.ouvrir());
+    c.touche(2, 3, 'z');
+    {
+        auto autre = s.ctx.fs().ouvrir(c.chemin, Acces::LectureEcriture, Partage::VerrouEcriture);
+        s.dialogues->attendMessage("Patientez Fichier ou Dossier réservé !!! "_w, vb::Cancel);
+        EXPECT_FALSE(c.sauver());
+    }
+    EXPECT_EQ(s.ctx.fs().longueur(c.chemin), 0);
+    ASSERT_TRUE(c.sauver());
+    Grille lue;
+    lue.chargerFichier(s.ctx.fs(), c.chemin);
+    EXPECT_EQ(lue.texte(2, 3), "Z");
+}
