@@ -343,3 +343,24 @@ TEST(Transfert, ModePStoresBlanksAndHidesTheBlankColumns)
     EXPECT_EQ(g.texte(1, EcranMois::ColA), "1");
     for (int d = 1; d <= 31; ++d) EXPECT_EQ(g.largeurColonne(col(d)) != 0, d == 6) << d;
 }
+
+TEST(Transfert, RecordsGoAfterWhatAnotherWorkstationAppended)
+{
+    SiteTransfert s;
+    s.ctx.anneeCourante = "2025";
+    s.ctx.moisCourant = "04";
+    s.ajouterCas("DUPONT", "Marie", "01012020", "", "1");
+    s.ecrireCalendrier({});
+    EcranMois e(s.ctx);
+    ASSERT_TRUE(e.AFFICHE());
+    // Appended elsewhere after this screen was opened.
+    std::string autre = ad("9", "2", "PPP");
+    s.ecrireMois("AD202504.001", {autre});
+    TransfertMois t(s.ctx, e);
+    t.preparer();
+    t.basculer(1);
+    EXPECT_EQ(t.OK(), TransfertMois::Issue::Fait);
+    EXPECT_EQ(s.lireMois("AD202504.001"), autre + ad("1", "1", std::string(30, 'P') + "."));
+    ASSERT_EQ(e.grille1.lignes(), 2);
+    EXPECT_EQ(e.grille1.texte(1, EcranMois::ColCle), "2");
+}
