@@ -328,18 +328,29 @@ std::vector<std::string> cal22(Contexte& ctx, const Ecran& ecran)
             statut(k);
             av.valeurBarre(k);
             ctx.typeArret = arretPriseEnCharge;
-            if (int lu = lireCas(ctx)) {
+            // A skipped case keeps its record as it stands; only a record missing from a short
+            // file is written, blank, so that no hole of zero bytes is left before the next one.
+            auto garder = [&](const std::string& ligne) {
                 gardes[size_t(k)] = garde = true;
-                signaler(absent(lu) ? ligneDossierAbsent(k) : ligneDossierIllisible(k, lu));
-                // Kept as it stands; only a record missing from a short file is written blank.
+                signaler(ligne);
                 ecrire(k, [&] {
                     std::string ancien = fixe->lire((k - 1) * tailleFixe + 1, tailleFixe);
                     ancien.resize(tailleFixe, ' ');
                     return ancien;
                 });
+            };
+            if (int lu = lireCas(ctx)) {
+                garder(absent(lu) ? ligneDossierAbsent(k) : ligneDossierIllisible(k, lu));
                 continue;
             }
             if (rogner(ctx.tabBlocs[1]).empty()) {
+                // Only a case file of 0 bytes is empty: one with bytes but no block is damaged.
+                int64_t l = 0;
+                etape(ctx, [&] { l = ctx.fs().longueur(ctx.cheminDossier); });
+                if (l > 0) {
+                    garder(ligneDossierIllisible(k, err::FinFichier));
+                    continue;
+                }
                 ecrire(k, [] { return std::string(tailleFixe, ' '); });
                 continue;
             }

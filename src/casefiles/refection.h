@@ -4,8 +4,10 @@
 // the case files, the three indexes filled again, the working date stamped into moulin.
 //
 // It never leaves a site worse than it found it: a case file that is missing or cannot be
-// read is listed and skipped, its summary record and its index entries kept as they were;
-// the new index buckets replace the old ones only once they are complete.
+// read (a file of some bytes without any block included; only a file of 0 bytes is an
+// empty case) is listed and skipped, its summary record and its index entries kept as they
+// were; the new index buckets replace the old ones only once they are complete. A write
+// that fails is listed too.
 #include <cstdint>
 #include <functional>
 #include <string>

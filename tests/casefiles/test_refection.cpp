@@ -163,6 +163,23 @@ TEST(Refection, UnDossierAbsentOuIllisibleEstSignaleEtGarde)
     EXPECT_FALSE(site.existe("dossier0\\invnumss\\F9.ABC"));
 }
 
+TEST(Refection, UnDossierSansBlocNEstPasUnDossierVide)
+{
+    for (const std::string& contenu : {std::string(120, ' '), std::string(100, ' ') + std::string(70, '0') + "OXU03-15-2026"}) {
+        SiteRefection site;
+        site.abimer();
+        std::string ancien = site.lire("dossier0\\fixe.ABC");
+        site.ecrire("dossier0\\R04\\ZDO00004.ABC", contenu);
+        site.ecrire("dossier0\\invnomen\\Q.ABC", "00004QUIDA");
+        auto lignes = refection::cal22(site.ctx);
+        EXPECT_EQ(lignes, std::vector<std::string>{"Dossier  4  Fichier illisible, erreur no  62 : résumé et index conservés"_w});
+        std::string f = site.lire("dossier0\\fixe.ABC");
+        EXPECT_EQ(f.substr(780, 260), ancien.substr(780, 260));
+        EXPECT_EQ(f.substr(520, 260), std::string(260, ' ')); // case 3, 0 bytes: blank
+        EXPECT_EQ(site.bucket("invnomen", "Q"), "00004QUIDA");
+    }
+}
+
 TEST(Refection, UnMoisEndommageArreteLeProgrammeSansToucherAuReste)
 {
     SiteRefection site;

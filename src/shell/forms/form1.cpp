@@ -194,6 +194,7 @@ Form1::Form1(Contexte& c, QWidget* parent) : QWidget(parent), ctx(c)
         e.erreur = [this](const std::string& t) { List2->addItem(q(t)); };
         refection::cal22(ctx, e);
         Bar1->hide();
+        List2->setSortingEnabled(false); // the lines stay in order for other users of the list
     };
 
     // Attendance month box: its OK opens the month screen.
