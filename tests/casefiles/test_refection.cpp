@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "casefiles/refection.h"
 
 #include "attendance/fichiermois.h"
@@ -8,6 +10,7 @@
 #include "common/nombres.h"
 #include "outils.h"
 #include "platform/cp1252.h"
+#include "platform/erreurs.h"
 
 namespace {
 
@@ -178,6 +181,23 @@ TEST(Refection, UnDossierSansBlocNEstPasUnDossierVide)
         EXPECT_EQ(f.substr(520, 260), std::string(260, ' ')); // case 3, 0 bytes: blank
         EXPECT_EQ(site.bucket("invnomen", "Q"), "00004QUIDA");
     }
+}
+
+TEST(Refection, UnCompartimentQuiNePeutEtreRecritGardeSonContenuEtEstListe)
+{
+    SiteRefection site;
+    site.abimer();
+    site.ctx.disque->simulerPanneEcriture(3);
+    auto lignes = refection::cal22(site.ctx);
+    site.ctx.disque->simulerPanneEcriture(-1);
+    const std::string ligne = "Fichier D:\\SITE\\dossier0\\invnomen\\L.ABC  Erreur no  61 " + descriptionErreur(61);
+    EXPECT_NE(std::find(lignes.begin(), lignes.end(), ligne), lignes.end());
+    EXPECT_EQ(lignes.size(), 2u * 26 + 3); // every letter bucket and the NIR buckets with entries
+    EXPECT_TRUE(std::is_sorted(lignes.begin(), lignes.end()));
+    EXPECT_EQ(site.bucket("invnomen", "L"), "00001LEGAL00001LEGAL00003XXXXX");
+    EXPECT_FALSE(site.existe("dossier0\\invnumss\\F9.ABC")); // deleted all the same: it had no entry left
+    // The summary records are written in place and do not meet the failure.
+    EXPECT_EQ(site.lire("dossier0\\fixe.ABC"), d("fixe.ABC"));
 }
 
 TEST(Refection, UnMoisEndommageArreteLeProgrammeSansToucherAuReste)
