@@ -25,6 +25,7 @@
 #include "attendance/forms/cadremois.h"
 #include "casefiles/creation.h"
 #include "casefiles/forms/panneaurecherche.h"
+#include "casefiles/refection.h"
 #include "platform/erreurs.h"
 #include "reftables/forms/editeurtables.h"
 #include "reftables/forms/form95.h"
@@ -166,6 +167,35 @@ Form1::Form1(Contexte& c, QWidget* parent) : QWidget(parent), ctx(c)
     form95 = [this] {
         Form95 f(ctx, ctx.jeuParam, ctx.hautParam, ctx.gaucheParam, int(std::lround(twips(Frame3->width()))), this);
         f.executer();
+    };
+
+    // "Réfection technique": the rebuild on the work area; its error list stays until "Quitter".
+    services[dispatcher::Action::Refection] = [this] {
+        refection::Ecran e;
+        e.disposer = [this] {
+            auto p = refection::disposition(twips(Frame3->width()), twips(Frame3->height()), twips(Command4->width()),
+                                            ctx.coefLargeur, ctx.coefHauteur);
+            Bar1->setGeometry(px(p.barreGauche), px(p.barreHaut), px(p.barreLargeur), px(p.barreHauteur));
+            Bar1->show();
+            List2->clear();
+            List2->setSortingEnabled(true);
+            List2->setGeometry(px(p.listeGauche), px(p.listeHaut), px(p.listeLargeur), px(p.listeHauteur));
+            List2->show();
+            List2->raise();
+            Command4->setText("Quitter");
+            Command4->move(px(p.quitterGauche), px(p.quitterHaut));
+            Command4->show();
+            Command4->raise();
+        };
+        e.legende = [this](const std::string& t) { Frame3->setTitle(q(t)); };
+        e.statut = [this](const std::string& t) {
+            Label1->setText(q(t));
+            Label1->show();
+        };
+        e.erreur = [this](const std::string& t) { List2->addItem(q(t)); };
+        refection::cal22(ctx, e);
+        Bar1->hide();
+        List2->setSortingEnabled(false); // the lines stay in order for other users of the list
     };
 
     // Attendance month box: its OK opens the month screen.
