@@ -1,5 +1,6 @@
 #include "attendance/utilitaires.h"
 
+#include "attendance/calendrier.h"
 #include "attendance/ecranmois.h"
 #include "attendance/fichiermois.h"
 #include "casefiles/lecture.h"
@@ -72,12 +73,6 @@ std::string UtilitairesMois::cheminExport() const
                            "EX" + ctx_.anneeCourante + ctx_.moisCourant + "." + ctx_.extCible);
 }
 
-std::string UtilitairesMois::cheminCalendrier() const
-{
-    return Disque::joindre(Disque::joindre(ctx_.cheminDonnees, "travail"),
-                           "fe" + ctx_.moisCourant + ctx_.anneeCourante + "." + ctx_.extCible);
-}
-
 bool UtilitairesMois::confirmer(const std::string& invite)
 {
     for (;;) {
@@ -132,13 +127,12 @@ UtilitairesMois::Ajout UtilitairesMois::ajouter(const std::string& texteSection)
 {
     if (choisi_ < 1) return Ajout::SansDossier;
     Grille calendrier;
-    const std::string cal = cheminCalendrier();
+    const std::string cal = cheminCalendrierCourant(ctx_);
     try {
-        if (!ctx_.fs().estFichier(cal) || ctx_.fs().longueur(cal) == 0) {
+        if (!lireCalendrier(ctx_, cal, calendrier)) {
             ctx_.dlg().message("Activer Fermeture");
             return Ajout::SansCalendrier;
         }
-        calendrier.chargerFichier(ctx_.fs(), cal);
     } catch (const ErreurSysteme& e) {
         montrerErreur(ctx_, ErreurSysteme(e.numero(), e.chemin().empty() ? cal : e.chemin()));
         return Ajout::SansCalendrier;
@@ -149,8 +143,7 @@ UtilitairesMois::Ajout UtilitairesMois::ajouter(const std::string& texteSection)
     std::string codes(NB_JOURS_AD, ' ');
     std::vector<bool> ferme(NB_JOURS_AD + 1, false);
     for (int d = 1; d <= NB_JOURS_AD; ++d) {
-        bool z = s >= 1 && s + 1 < calendrier.lignes() && d < calendrier.colonnes() &&
-                 rogner(calendrier.texte(int(s + 1), d)) == "Z";
+        bool z = s >= 1 && s <= 99 && codeCalendrier(calendrier, int(s), d) == "Z";
         ferme[size_t(d)] = z;
         codes[size_t(d - 1)] = z ? '.' : ctx_.modeSaisie == "A" ? 'P' : ' ';
     }

@@ -48,8 +48,6 @@ public:
 
     // <cheminDonnees>\base<YYY>\EX<YYYY><MM>.<extCible>
     std::string cheminExport() const;
-    // <cheminDonnees>\travail\fe<MM><YYYY>.<extCible>
-    std::string cheminCalendrier() const;
 
     // The confirmation prompt: "NON" proposed, asked again until OUI or NON; true for OUI.
     bool confirmer(const std::string& invite);

@@ -15,6 +15,7 @@
 
 class CadreMois;
 class Contexte;
+class EditeursTables;
 class GrilleVue;
 class PanneauRecherche;
 class QGroupBox;
@@ -63,6 +64,8 @@ public:
     std::function<void()> ouvrirFiche;
     // Called once the program is to end; by default closes the window and leaves the loop.
     std::function<void()> finProgramme;
+    // The reference-table editors on the work frame.
+    EditeursTables* editeurs = nullptr;
     // Trace of the failure report of a sub-menu click.
     std::string tracePiege;
 
