@@ -104,3 +104,21 @@ TEST(Utilitaires, DamagedMonthIsNeverWrittenTo)
     EXPECT_EQ(m.mois(), avant);
     m.dialogues->verifierFin();
 }
+
+TEST(Utilitaires, AdditionToAMonthHeldElsewhereCanBeGivenUp)
+{
+    Mois m;
+    const std::string avant = m.mois();
+    ASSERT_EQ(m.util.rechclient("1").genre, UtilitairesMois::Recherche::Dossier);
+    auto autre = m.ctx.fs().ouvrir("D:\\VBKRX\\base202\\AD202403.001", Acces::LectureEcriture,
+                                   Partage::VerrouEcriture);
+    m.dialogues->attendMessage(cp1252::depuisUtf8("Patientez Fichier ou Dossier réservé !!! "), vb::Cancel);
+    EXPECT_EQ(m.util.ajouter("1"), UtilitairesMois::Ajout::Abandon);
+    autre.reset();
+    EXPECT_EQ(m.mois(), avant);
+    EXPECT_EQ(m.ecran.grille1.lignes(), 7);
+    // Once the other workstation is done, the same OK adds the case.
+    EXPECT_EQ(m.util.ajouter("1"), UtilitairesMois::Ajout::Ajoute);
+    EXPECT_EQ(m.mois().size(), avant.size() + 38);
+    m.dialogues->verifierFin();
+}
