@@ -150,8 +150,10 @@ int64_t construire(Contexte& ctx, Grille& g)
 
 std::string libelleSansTotal(std::string_view libelle)
 {
-    size_t p = libelle.find('<');
-    return std::string(p == std::string_view::npos ? libelle : libelle.substr(0, p));
+    // The blanks put before the total go with it, so that the label never grows.
+    std::string_view r = libelle.substr(0, libelle.find('<'));
+    while (!r.empty() && r.back() == ' ') r.remove_suffix(1);
+    return std::string(r);
 }
 
 std::string libelleAvecTotal(std::string_view libelle, int64_t total)

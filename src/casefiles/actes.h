@@ -56,7 +56,7 @@ void preparerGrille(const Contexte& ctx, Grille& g);
 int64_t construire(Contexte& ctx, Grille& g);
 
 // The main screen's status label without the total shown before (everything from the
-// first "<" on), and with the new total: "  <" n " Journées>".
+// first "<" on, with the blanks before it), and with the new total: "  <" n " Journées>".
 std::string libelleSansTotal(std::string_view libelle);
 std::string libelleAvecTotal(std::string_view libelle, int64_t total);
 
