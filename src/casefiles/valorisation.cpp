@@ -157,19 +157,14 @@ bool imprimerEtValoriser(Contexte& ctx, Grille& page)
         preparerSansValeur(page);
     }
     const std::string nom = titre(ctx);
-    const bool gras = page.policeGrasse;
-    page.policeGrasse = false;
-    bool imprime = false;
-    try {
-        imprime = impressionfiche::avecImprimante(ctx, [&](Imprimante& imp) {
-            page.imprimer(imp, nom, OrientationGrille::Paysage, 0, 300);
-        });
-    } catch (...) {
-        page.policeGrasse = gras;
-        if (oui && page.colonnes() > colonneSomme) page.supprimerColonne(colonneSomme);
-        throw;
-    }
-    page.policeGrasse = gras;
+    // The print is made from a copy in its own font: the screen keeps its bold 10 points.
+    Grille copie = page;
+    copie.policeGrasse = false;
+    copie.taillePolice = taillePolice;
+    for (int c = 0; c < copie.colonnes(); ++c) copie.cellule(0, c).taille = tailleEntetes;
+    bool imprime = impressionfiche::avecImprimante(ctx, [&](Imprimante& imp) {
+        copie.imprimer(imp, nom, OrientationGrille::Paysage, 0, 300);
+    });
     if (oui && page.colonnes() > colonneSomme) page.supprimerColonne(colonneSomme);
     page.touche();
     return imprime;
