@@ -137,9 +137,11 @@ Grille table(const Contexte& ctx, const PagesFiche& p, const std::vector<LigneAd
     const size_t n = std::max(gauche.size(), droite.size());
     Grille g(int(n), 4, 0, 0);
     g.police = "Arial";
-    g.taillePolice = 8;
+    g.taillePolice = taillePolice;
     g.policeGrasse = false;
-    g.retourLigne = true; // the address lines run onto the lines of their tall row
+    // The address lines run onto the lines of their tall row; elsewhere a text too long
+    // for its cell shows its first line.
+    g.retourLigne = true;
     for (int c = 0; c < 4; ++c) {
         g.setLargeurColonne(c, largeursTable[c]);
         g.setAlignementColonne(c, aligne::GaucheCentre);

@@ -43,6 +43,8 @@ int64_t regimeAffiche(const std::string& valeur);
 // Column widths of the print table, and the height of the centre and caisse rows.
 constexpr int largeursTable[4] = {1800, 3500, 1800, 3500};
 constexpr int hauteurAdresse = 900;
+// The table's font: Arial, not bold, at this size; rows of the standard height.
+constexpr double taillePolice = 7;
 
 // The print table: no fixed row or column, four left-aligned columns.
 Grille table(const Contexte& ctx, const PagesFiche& p, const std::vector<LigneAdresse>& centres,
