@@ -229,7 +229,7 @@ void Form10::placer()
 
 // ---------------------------------------------------------------- filling and showing
 
-void Form10::apresRemplissage()
+void Form10::apresRemplissage(bool avecStatut)
 {
     fermerAides();
     List1->clear();
@@ -240,7 +240,7 @@ void Form10::apresRemplissage()
         curHorizontal->setRange(mini, maxi);
         curHorizontal->setValue(std::clamp(fiche_.reglageCurseur(), mini, maxi));
     }
-    if (statut) statut(fiche_.statut(), fiche_.clos());
+    if (avecStatut && statut) statut(fiche_.statut(), fiche_.clos());
     afficherPage();
     rafraichir();
 }
@@ -248,13 +248,14 @@ void Form10::apresRemplissage()
 void Form10::remplir()
 {
     fiche_.remplir();
-    apresRemplissage();
+    apresRemplissage(true);
 }
 
 void Form10::preparerNouveau()
 {
+    // The status label is the creation's.
     fiche_.preparerNouveau();
-    apresRemplissage();
+    apresRemplissage(false);
 }
 
 void Form10::subload10()

@@ -91,7 +91,7 @@ private:
     void fermerAides();
     void rafraichir();
     void majLabelPC();
-    void apresRemplissage();
+    void apresRemplissage(bool avecStatut);
     template <class F> void garde(F f);
 
     Contexte& ctx_;
