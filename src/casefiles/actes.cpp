@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "attendance/fichiermois.h"
+#include "casefiles/fiche.h"
 #include "casefiles/magasin.h"
 #include "common/nombres.h"
 #include "platform/avancement.h"
@@ -146,6 +147,15 @@ int64_t construire(Contexte& ctx, Grille& g)
     g.allerA(derniere, 0);
     g.touche();
     return total;
+}
+
+int64_t ouvrirPage(Fiche& f)
+{
+    f.fermerEditeur();
+    f.fermerPopup();
+    f.fermerNote();
+    f.ctx.pageFiche = fiche::PageActes;
+    return construire(f.ctx, f.grille1[fiche::PageActes]);
 }
 
 std::string libelleSansTotal(std::string_view libelle)

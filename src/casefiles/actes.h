@@ -8,6 +8,7 @@
 #include <vector>
 
 class Contexte;
+class Fiche;
 class Grille;
 
 namespace actes {
@@ -54,6 +55,10 @@ void preparerGrille(const Contexte& ctx, Grille& g);
 // building, then one row per record of case numDossier, Tahoma bold 10, the cursor on the
 // last row's first cell. Returns the count of day cells that are not blank.
 int64_t construire(Contexte& ctx, Grille& g);
+
+// The card's tab cell "7-Actes": the in-place editor, the code popup and the note frame
+// closed without writing, pageFiche 5, the view built. Returns the day total.
+int64_t ouvrirPage(Fiche& f);
 
 // The main screen's status label without the total shown before (everything from the
 // first "<" on, with the blanks before it), and with the new total: "  <" n " Journées>".

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "casefiles/fiche.h"
 #include "casefiles/masque.h"
 #include "common/echec.h"
 #include "common/fichierlongueurs.h"
@@ -44,6 +45,23 @@ struct Rangee {
 };
 
 } // namespace
+
+PagesFiche pages(const Fiche& f)
+{
+    auto colonne = [&](int p, int c) {
+        std::vector<std::string> v;
+        const Grille& g = f.grille1[size_t(p)];
+        if (c >= 0 && c < g.colonnes())
+            for (int r = 0; r < g.lignes(); ++r) v.push_back(g.texte(r, c));
+        return v;
+    };
+    PagesFiche p;
+    p.fiche = colonne(fiche::PageFiche, 2);
+    p.codes = colonne(fiche::PageCodes, 2);
+    p.suite = colonne(fiche::PageSuite, 2);
+    p.pc = colonne(fiche::PagePC, 2 * f.nbPC());
+    return p;
+}
 
 std::vector<LigneAdresse> lireCentres(Contexte& ctx)
 {

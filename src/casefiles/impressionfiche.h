@@ -11,6 +11,7 @@
 #include "platform/horloge.h"
 
 class Contexte;
+class Fiche;
 class Grille;
 class Imprimante;
 
@@ -21,6 +22,9 @@ namespace impressionfiche {
 struct PagesFiche {
     std::vector<std::string> fiche, codes, suite, pc;
 };
+
+// The value cells of the card's pages 0 to 2 and of the last care authorisation.
+PagesFiche pages(const Fiche& f);
 
 // A row of an address table, every field trimmed: 0 group or unused, 1 regime, 2 centre
 // or caisse number, 3 to 7 the address lines.

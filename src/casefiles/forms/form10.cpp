@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QTextEdit>
 
+#include "casefiles/actes.h"
 #include "common/echec.h"
 #include "common/nombres.h"
 #include "platform/disposition.h"
@@ -296,7 +297,7 @@ void Form10::afficherPage()
     Command4->setVisible(pc);
     Command5->setVisible(pc);
     Command1->setVisible(p == PageFiche);
-    Command3->hide();
+    Command3->setVisible(p == PageActes);
     if (pc) {
         grille1[PagePC]->synchroniser();
         majLabelPC();
@@ -469,6 +470,10 @@ void Form10::keyPressEvent(QKeyEvent* e)
 void Form10::grille9_MouseDown(int cellule)
 {
     fermerAides();
+    if (cellule == 6) {
+        afficherActes();
+        return;
+    }
     if (!fiche_.changerPage(cellule)) return;
     afficherPage();
     rafraichir();
@@ -539,4 +544,26 @@ void Form10::Command9_MouseDown()
     done(0);
     hide();
     if (apresFermeture) apresFermeture();
+}
+
+// ---------------------------------------------------------------- page "7-Actes"
+
+void Form10::afficherActes()
+{
+    int64_t total = 0;
+    garde([&] {
+        try {
+            total = actes::ouvrirPage(fiche_);
+        } catch (const ErreurSysteme& e) {
+            // A month that cannot be read is told; the card and its changes stay.
+            ctx_.dlg().message(echec::bloquante(e.chemin(), e.numero()), vb::Critical);
+        }
+    });
+    if (fin_) return;
+    if (statut) statut(actes::libelleAvecTotal(fiche_.statut(), total), fiche_.clos());
+    afficherPage();
+    GrilleVue* v = grille1[PageActes];
+    v->montrerCellule(fiche_.grille1[PageActes].ligne, 0);
+    v->setFocus();
+    rafraichir();
 }

@@ -92,6 +92,7 @@ private:
     void rafraichir();
     void majLabelPC();
     void apresRemplissage(bool avecStatut);
+    void afficherActes();
     template <class F> void garde(F f);
 
     Contexte& ctx_;
