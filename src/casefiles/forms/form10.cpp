@@ -11,6 +11,8 @@
 #include <QTextEdit>
 
 #include "casefiles/actes.h"
+#include "casefiles/impressionfiche.h"
+#include "casefiles/valorisation.h"
 #include "common/echec.h"
 #include "common/nombres.h"
 #include "platform/disposition.h"
@@ -165,6 +167,8 @@ Form10::Form10(Contexte& ctx, QWidget* frame3, QWidget* parent)
     };
     connect(List2, &QListWidget::itemPressed, this, [this] { choisirPopup(); });
     connect(Command9, &QPushButton::pressed, this, [this] { Command9_MouseDown(); });
+    connect(Command1, &QPushButton::pressed, this, [this] { Command1_MouseDown(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Command4, &QPushButton::pressed, this, [this] { Command4_MouseDown(); });
     connect(Command5, &QPushButton::pressed, this, [this] { Command5_MouseDown(); });
     connect(Command10, &QPushButton::pressed, this, [this] { Command10_MouseDown(); });
@@ -565,5 +569,37 @@ void Form10::afficherActes()
     GrilleVue* v = grille1[PageActes];
     v->montrerCellule(fiche_.grille1[PageActes].ligne, 0);
     v->setFocus();
+    rafraichir();
+}
+
+// ---------------------------------------------------------------- prints
+
+void Form10::Command1_MouseDown()
+{
+    garde([&] {
+        try {
+            impressionfiche::imprimerFiche(ctx_, impressionfiche::pages(fiche_));
+        } catch (const ErreurSysteme& e) {
+            ctx_.dlg().message(echec::bloquante(e.chemin(), e.numero()), vb::Critical);
+        }
+    });
+    if (fin_) return;
+    GrilleVue* v = grille1[size_t(ctx_.pageFiche)];
+    v->setFocus();
+    rafraichir();
+}
+
+void Form10::Command3_Click()
+{
+    garde([&] {
+        try {
+            valorisation::imprimerEtValoriser(ctx_, fiche_.grille1[PageActes]);
+        } catch (const ErreurSysteme& e) {
+            ctx_.dlg().message(echec::bloquante(e.chemin(), e.numero()), vb::Critical);
+        }
+    });
+    if (fin_) return;
+    grille1[PageActes]->synchroniser();
+    Command9->setFocus();
     rafraichir();
 }

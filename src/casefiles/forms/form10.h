@@ -51,6 +51,8 @@ public:
     void Command4_MouseDown();  // "Colonne plus"
     void Command5_MouseDown();  // "Colonne moins"
     void Command10_MouseDown(); // the note frame's "OK"
+    void Command1_MouseDown();  // "Imprimer": the card as it shows
+    void Command3_Click();      // "Imprimer && valoriser" of page "7-Actes"
     void curHorizontal_Scroll(int valeur);
 
     // ---- the controls
