@@ -482,6 +482,7 @@ std::string Fiche::motCle(int p, int c) const
 
 bool Fiche::ouvrirPopup()
 {
+    fermerPopup();
     const int p = ctx.pageFiche;
     if (p < PageFiche || p > PageEvenements) return false;
     Grille& g = page();
