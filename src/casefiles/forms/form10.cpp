@@ -177,7 +177,12 @@ Form10::Form10(Contexte& ctx, QWidget* frame3, QWidget* parent)
     });
 }
 
-Form10::~Form10() = default;
+Form10::~Form10()
+{
+    // The views watch grids of fiche_ and grid1Modele_, which go before QWidget deletes
+    // its children: the views go first.
+    for (GrilleVue* v : findChildren<GrilleVue*>(Qt::FindDirectChildrenOnly)) delete v;
+}
 
 template <class F> void Form10::garde(F f)
 {
