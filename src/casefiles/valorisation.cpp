@@ -131,6 +131,34 @@ void preparerSansValeur(Grille& page)
     page.ajouterLigne();
 }
 
+namespace {
+
+// Each header in the largest size up to tailleEntetes that holds in its column, measured
+// on the printer itself ("JOURS" in 450 twips).
+void ajusterEntetes(Imprimante& imp, Grille& g)
+{
+    const std::string police = imp.police();
+    const double taille = imp.taille();
+    const bool gras = imp.gras();
+    imp.setPolice(g.police);
+    imp.setGras(false);
+    for (int c = 0; c < g.colonnes(); ++c) {
+        const std::string& t = g.texte(0, c);
+        const double utile = g.largeurColonne(c) - 2 * margeCellule;
+        double k = tailleEntetes;
+        for (; k > 4; k -= 0.5) {
+            imp.setTaille(k);
+            if (imp.largeurTexte(t) <= utile) break;
+        }
+        g.cellule(0, c).taille = float(k);
+    }
+    imp.setPolice(police);
+    imp.setTaille(taille);
+    imp.setGras(gras);
+}
+
+} // namespace
+
 std::string titre(const Contexte& ctx)
 {
     return "Dossier : " + ctx.numDossier + " " + rognerChaine(ctx.tabFiche[1]) + " " +
@@ -161,8 +189,8 @@ bool imprimerEtValoriser(Contexte& ctx, Grille& page)
     Grille copie = page;
     copie.policeGrasse = false;
     copie.taillePolice = taillePolice;
-    for (int c = 0; c < copie.colonnes(); ++c) copie.cellule(0, c).taille = tailleEntetes;
     bool imprime = impressionfiche::avecImprimante(ctx, [&](Imprimante& imp) {
+        ajusterEntetes(imp, copie);
         copie.imprimer(imp, nom, OrientationGrille::Paysage, 0, 300);
     });
     if (oui && page.colonnes() > colonneSomme) page.supprimerColonne(colonneSomme);

@@ -18,10 +18,12 @@ constexpr int colonneJours = 33;   // the record rank, replaced by the day count
 constexpr int colonneSomme = 34;   // added for the print, removed after it
 constexpr int maxLignesPrix = 999; // rows loaded
 constexpr int maxLignesLues = 998; // rows the lookup goes through
-// The print's font sizes (Tahoma, not bold): the headers smaller, so that "Mois/Année"
-// and "JOURS" hold in their 800 and 450 twips.
+// The print's font sizes (Tahoma, not bold): the headers at most tailleEntetes, smaller
+// where the printer's font needs it for "Mois/Année" and "JOURS" to hold in their 800 and
+// 450 twips (the grid print keeps margeCellule on each side of a text).
 constexpr double taillePolice = 7;
 constexpr double tailleEntetes = 6;
+constexpr double margeCellule = 40;
 
 // One daily-price row: its year (0 is 2000, 90 to 99 are 1990 to 1999, any other value
 // as written), its period typed DDMM, its price as typed (decimal point).
