@@ -244,6 +244,32 @@ TEST_F(ImpressionFiche, ImpressionDeLaFiche)
     EXPECT_EQ(ctx.tabCaisses[1][2], "9");
 }
 
+// A table longer than a page goes on over further pages, each under the title.
+TEST_F(ImpressionFiche, SurPlusieursPages)
+{
+    ctx.rubCodes.clear();
+    for (int k = 1; k <= 50; ++k) {
+        std::string c = "C" + std::to_string(k);
+        c.resize(6, ' ');
+        ctx.rubCodes += c;
+        ctx.tabLibCodes[size_t(k)] = "Code " + std::to_string(k);
+    }
+    EXPECT_TRUE(impressionfiche::imprimerFiche(ctx, p));
+    ASSERT_EQ(imp.documents().size(), 1u);
+    const auto& d = imp.documents()[0];
+    ASSERT_EQ(d.pages.size(), 2u);
+    for (size_t k = 0; k < 2; ++k) {
+        auto t = imp.textes(0, k);
+        ASSERT_FALSE(t.empty());
+        EXPECT_EQ(t[0], d.titre);
+        EXPECT_EQ(d.pages[k].orientation, Orientation::Portrait);
+    }
+    auto t2 = imp.textes(0, 1);
+    EXPECT_NE(std::find(t2.begin(), t2.end(), "Code 50"), t2.end());
+    auto t1 = imp.textes(0, 0);
+    EXPECT_EQ(std::find(t1.begin(), t1.end(), "Code 50"), t1.end());
+}
+
 // A table file shorter than its count: the message, no print, the card as it was.
 TEST_F(ImpressionFiche, TableEndommagee)
 {

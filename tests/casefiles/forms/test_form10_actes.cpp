@@ -108,6 +108,15 @@ TEST_F(CarteActes, PageActesAvecSesLignesEtSonTotal)
     f->grille9_MouseDown(0);
     EXPECT_TRUE(f->Command1->isVisible());
     EXPECT_FALSE(f->Command3->isVisible());
+
+    // Another case opened after leaving from "7-Actes" starts on "1-Fiche" as well.
+    f->grille9_MouseDown(6);
+    ctx.numDossier = "00001";
+    f->remplir();
+    EXPECT_EQ(ctx.pageFiche, fiche::PageFiche);
+    EXPECT_TRUE(f->Command1->isVisible());
+    EXPECT_FALSE(f->Command3->isVisible());
+    EXPECT_FALSE(f->grille1[fiche::PageActes]->isVisible());
 }
 
 TEST_F(CarteActes, ImprimerEtValoriser)
