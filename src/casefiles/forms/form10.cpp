@@ -172,7 +172,13 @@ Form10::Form10(Contexte& ctx, QWidget* frame3, QWidget* parent)
     });
 }
 
-Form10::~Form10() = default;
+Form10::~Form10()
+{
+    // The views go before the models they show.
+    for (auto*& v : grille1) delete std::exchange(v, nullptr);
+    delete std::exchange(grille9, nullptr);
+    delete std::exchange(grid1, nullptr);
+}
 
 template <class F> void Form10::garde(F f)
 {
