@@ -179,9 +179,10 @@ Form10::Form10(Contexte& ctx, QWidget* frame3, QWidget* parent)
 
 Form10::~Form10()
 {
-    // The views watch grids of fiche_ and grid1Modele_, which go before QWidget deletes
-    // its children: the views go first.
-    for (GrilleVue* v : findChildren<GrilleVue*>(Qt::FindDirectChildrenOnly)) delete v;
+    // The views go before the models they show.
+    for (auto*& v : grille1) delete std::exchange(v, nullptr);
+    delete std::exchange(grille9, nullptr);
+    delete std::exchange(grid1, nullptr);
 }
 
 template <class F> void Form10::garde(F f)
