@@ -135,10 +135,11 @@ TEST_F(Carte, OuvertureSurLaPremierePage)
     EXPECT_EQ(f->width(), frame3.width());
     EXPECT_EQ(f->height(), 420); // the work frame's height + 300 twips
     EXPECT_EQ(f->grille9->grille().texte(0, 6), "7-Actes");
-    // "7-Actes" and the prints are not open here: the page stays as it is.
+    // "7-Actes" opens the act view (its own tests are in test_form10_actes.cpp).
     cliquer(f->grille9, 0, 6);
-    EXPECT_EQ(ctx.pageFiche, 0);
-    EXPECT_TRUE(f->grille1[0]->isVisible());
+    EXPECT_EQ(ctx.pageFiche, 5);
+    EXPECT_TRUE(f->grille1[5]->isVisible());
+    EXPECT_FALSE(f->grille1[0]->isVisible());
 }
 
 // The scripted session of a whole card: every file it leaves is compared with the golden
