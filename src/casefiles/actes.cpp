@@ -9,6 +9,7 @@
 #include "common/nombres.h"
 #include "platform/avancement.h"
 #include "platform/cp1252.h"
+#include "platform/disposition.h"
 #include "platform/erreurs.h"
 #include "platform/grille.h"
 #include "shell/contexte.h"
@@ -104,9 +105,7 @@ void preparerGrille(const Contexte& ctx, Grille& g)
     for (int c = 0; c < nbColonnes; ++c) {
         const std::string& lib = ctx.tabLibActes[size_t(c) + 1];
         g.setTexte(0, c, lib);
-        int l = c == colonneMois ? int(arrondi(500 * ctx.coefLargeur))
-                : c == colonneSection ? int(arrondi(300 * ctx.coefLargeur))
-                                      : int(arrondi(180 * ctx.coefLargeur));
+        int l = disposition::largeur(c == colonneMois ? 500 : c == colonneSection ? 300 : 180, ctx.coefLargeur);
         if (c == colonneRang || rogner(lib).empty()) l = 0;
         g.setLargeurColonne(c, l);
     }
