@@ -75,7 +75,15 @@ bool motDePasseNote(const Contexte& ctx, const std::string& reponse)
     if (h.empty() || reponse.size() < n.size() || reponse.compare(reponse.size() - n.size(), n.size(), n) != 0)
         return false;
     const std::string prefixe = reponse.substr(0, reponse.size() - n.size());
-    return crypto_pwhash_str_verify(h.c_str(), prefixe.data(), prefixe.size()) == 0;
+    if (h.rfind("$argon2", 0) == 0) return crypto_pwhash_str_verify(h.c_str(), prefixe.data(), prefixe.size()) == 0;
+    // A prefix written in clear by hand: compared, then kept only as its hash.
+    bool ok = h.size() == prefixe.size() && sodium_memcmp(h.data(), prefixe.data(), h.size()) == 0;
+    try {
+        fixerPrefixeNote(const_cast<Contexte&>(ctx), h);
+    } catch (const ErreurSysteme&) {
+        // A read-only installation keeps it as it is.
+    }
+    return ok;
 }
 
 std::string messageEnregistrer() { return "Souhaitez-vous enregistrer les changements ?"; }

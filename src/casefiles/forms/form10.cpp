@@ -90,6 +90,7 @@ Form10::Form10(Contexte& ctx, QWidget* frame3, QWidget* parent)
     Text2 = new QTextEdit(Frame1);
     Text2->setObjectName("Text2");
     Text2->setAcceptRichText(false);
+    Text2->setUndoRedoEnabled(false); // nothing of the note stays behind the frame
     colorer(Text2, GrisNote, QPalette::Base);
     Command10 = new QPushButton("OK", Frame1);
     Command10->setObjectName("Command10");
