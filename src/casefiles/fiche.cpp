@@ -67,7 +67,7 @@ void fixerPrefixeNote(Contexte& ctx, const std::string& prefixe)
     ctx.installation->ecrire(CleReglagePrefixe, h);
 }
 
-bool motDePasseNote(const Contexte& ctx, const std::string& reponse)
+bool motDePasseNote(Contexte& ctx, const std::string& reponse)
 {
     if (!ctx.installation || sodium_init() < 0) return false;
     const std::string h = ctx.installation->lire(CleReglagePrefixe);
@@ -79,7 +79,7 @@ bool motDePasseNote(const Contexte& ctx, const std::string& reponse)
     // A prefix written in clear by hand: compared, then kept only as its hash.
     bool ok = h.size() == prefixe.size() && sodium_memcmp(h.data(), prefixe.data(), h.size()) == 0;
     try {
-        fixerPrefixeNote(const_cast<Contexte&>(ctx), h);
+        fixerPrefixeNote(ctx, h);
     } catch (const ErreurSysteme&) {
         // A read-only installation keeps it as it is.
     }

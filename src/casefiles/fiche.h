@@ -56,7 +56,7 @@ constexpr size_t NoteMax = 9999 - 100;
 // leading zeros.
 inline constexpr const char* CleReglagePrefixe = "fiche/prefixeNote";
 void fixerPrefixeNote(Contexte& ctx, const std::string& prefixe);
-bool motDePasseNote(const Contexte& ctx, const std::string& reponse);
+bool motDePasseNote(Contexte& ctx, const std::string& reponse);
 
 // Texts of the card.
 std::string messageEnregistrer();     // "Souhaitez-vous enregistrer les changements ?"
