@@ -475,6 +475,8 @@ bool Form10::eventFilter(QObject* o, QEvent* e)
     return QDialog::eventFilter(o, e);
 }
 
+void Form10::reject() {}
+
 void Form10::keyPressEvent(QKeyEvent* e)
 {
     // Only "Quitter" leaves the card.
