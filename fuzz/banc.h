@@ -1,7 +1,8 @@
 #pragma once
-// A throw-away workstation root for targets whose reader goes through the file API.
-#include <filesystem>
-#include <memory>
+// A throw-away site for targets whose reader goes through the file API: data root D:\SITE,
+// extension "ABC", settings folder D:\VBkodlaf with the shipped dictionary and index
+// definitions, every folder of a new site's tree.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -9,11 +10,18 @@
 
 namespace banc {
 
-// One root per process, emptied between inputs by the targets that need it.
-const std::filesystem::path& racine();
-// Writes bytes at a host path under the root ("d/VBX/tables/code.SSS").
-void poser(const std::string& relatif, std::string_view octets);
-// A Contexte on that root whose dialogs answer every box with OK / "".
-Contexte& contexte();
+// A fresh Contexte on the site, its files as the last input left them.
+Contexte& site(bool avecMasque = true);
+// Writes bytes at a Windows path of the site, creating its folders.
+void poser(const std::string& chemin, std::string_view octets);
+inline std::string_view texte(const uint8_t* d, size_t n) { return {reinterpret_cast<const char*>(d), n}; }
 
 } // namespace banc
+
+// The failures a reader may end on: the system's errors and the end of the program.
+#define BANC_ESSAI(...)                                                                            \
+    try {                                                                                          \
+        __VA_ARGS__;                                                                               \
+    } catch (const ErreurSysteme&) {                                                               \
+    } catch (const FinProgramme&) {                                                                \
+    }

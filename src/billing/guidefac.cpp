@@ -17,6 +17,14 @@ std::string cheminFacture(const Contexte& ctx, const std::string& cycle, char le
     return ctx.cheminDonnees + "\\factures\\FAC" + cycle + "-" + std::string(1, lettre) + "." + ctx.extCible;
 }
 
+bool preFacEnAttente(Contexte& ctx)
+{
+    const std::string c = cheminPreFac(ctx);
+    return ctx.fs().estFichier(c) && ctx.fs().longueur(c) > 0;
+}
+
+void viderPreFac(Contexte& ctx) { ctx.fs().ecrireTout(cheminPreFac(ctx), ""); }
+
 int64_t positionSlot(int cycle) { return int64_t(cycle - PremierCycle) * TailleSlot + 1; }
 std::string slotVide() { return std::string(TailleSlot, ' '); }
 std::string slotMarque() { return "M" + std::string(TailleSlot - 1, ' '); }

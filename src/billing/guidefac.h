@@ -24,6 +24,10 @@ std::string cheminPreFac(const Contexte& ctx);  // <data>\PreFac.<extCible>
 // <data>\factures\FAC<cycle>-<letter>.<extCible>
 std::string cheminFacture(const Contexte& ctx, const std::string& cycle, char lettre);
 
+// PreFac: not empty while invoices printed on the official form wait for the marking.
+bool preFacEnAttente(Contexte& ctx);
+void viderPreFac(Contexte& ctx); // rewritten as an empty file
+
 int64_t positionSlot(int cycle);               // (cycle - 501) * 256 + 1
 std::string slotVide();                         // 256 blanks
 std::string slotMarque();                       // "M" and 255 blanks

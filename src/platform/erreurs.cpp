@@ -25,6 +25,7 @@ std::string descriptionErreur(int n)
     case 71: return "Disque non prêt"_w;
     case 75: return "Erreur d'accès au chemin/fichier"_w;
     case 76: return "Chemin d'accès introuvable"_w;
+    case 481: return "Image incorrecte"_w;
     case 482: return "Erreur d'imprimante"_w;
     default: return "Erreur définie par l'application ou par l'objet"_w;
     }

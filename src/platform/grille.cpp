@@ -57,6 +57,7 @@ void Grille::prendre(G&& o)
     ligneHaut = o.ligneHaut; colonneGauche = o.colonneGauche;
     fond = o.fond; fondFixe = o.fondFixe; couleurTexte = o.couleurTexte;
     police = o.police; taillePolice = o.taillePolice; policeGrasse = o.policeGrasse;
+    retourLigne = o.retourLigne;
 }
 
 void Grille::touche()
@@ -451,6 +452,7 @@ void Grille::defilerA(int haut, int gauche)
 void Grille::setVisible(bool v)
 {
     visible_ = v;
+    ++versionVisible_;
     touche();
 }
 
@@ -459,7 +461,7 @@ void Grille::setVisible(bool v)
 // Text lines ending CR LF, numbers in decimal, fields separated by one blank:
 //   QONGRILLE 1
 //   G <rows> <columns> <fixed rows> <fixed columns> <frozen rows> <frozen columns> <merging 0/1>
-//   A <back colour> <fixed back colour> <text colour> <font size> <bold 0/1> <font name>
+//   A <back colour> <fixed back colour> <text colour> <font size> <bold 0/1> <word wrap 0/1> <font name>
 //   C <width> <merge 0/1> <alignment>                       one line per column
 //   L <height> <merge 0/1>                                   one line per row
 //   <back> <text colour> <bold> <size> <alignment> <n>:<n bytes of text>   one per cell,
@@ -544,7 +546,7 @@ std::string Grille::composerFormat() const
          (fusion_ == Fusion::Libre ? "1" : "0") + "\r\n";
     o += "A " + std::to_string(fond) + " " + std::to_string(fondFixe) + " " + std::to_string(couleurTexte) + " ";
     nombre(o, taillePolice);
-    o += std::string(" ") + (policeGrasse ? "1" : "0") + " ";
+    o += std::string(" ") + (policeGrasse ? "1" : "0") + " " + (retourLigne ? "1" : "0") + " ";
     for (char ch : police) o += (ch == '\r' || ch == '\n') ? ' ' : ch;
     o += "\r\n";
     for (const auto& c : cols_)
@@ -598,6 +600,8 @@ void Grille::lireFormat(std::string_view s)
     g.taillePolice = r.reel();
     r.blanc();
     g.policeGrasse = r.entier(0, 1) == 1;
+    r.blanc();
+    g.retourLigne = r.entier(0, 1) == 1;
     r.blanc();
     g.police = r.jusquaFin();
     r.fin();

@@ -119,6 +119,8 @@ public:
     std::string police = "MS Sans Serif";
     double taillePolice = 8.25;
     bool policeGrasse = false;
+    // WordWrap: long texts run onto further lines of their cell, on screen and in print.
+    bool retourLigne = false;
 
     // Merging of equal adjacent cells: rows marked merge sideways, columns marked merge
     // downwards; empty cells never merge, fixed and non-fixed cells never merge together.
@@ -146,8 +148,11 @@ public:
     int ligneHaut = 0, colonneGauche = 0;
     void defilerA(int haut, int gauche);
 
+    // Shown or hidden: a view applies each call (even one that repeats the value), so the
+    // logic can show a grid that a window hid by itself.
     bool visible() const { return visible_; }
     void setVisible(bool v);
+    uint64_t versionVisible() const { return versionVisible_; }
 
     // The grid's own save format (closing calendars, saved work grids); see grille.cpp.
     std::string composerFormat() const;
@@ -203,6 +208,7 @@ private:
     int colonnesGelees_ = 0;
     Fusion fusion_ = Fusion::Aucune;
     bool visible_ = true;
+    uint64_t versionVisible_ = 0;
     uint64_t version_ = 0;
     uint64_t versionForme_ = 0;
     std::vector<std::pair<int, Observateur>> observateurs_;

@@ -38,7 +38,45 @@ std::string_view ajuster(Imprimante& imp, std::string_view t, double largeur)
     return t.substr(0, bas);
 }
 
+// The lines of a cell text in the width: its own line ends, and with word wrap the words
+// carried over to the next line (a word longer than the width is cut).
+std::vector<std::string> couper(Imprimante& imp, std::string_view texte, double largeur, bool retour)
+{
+    std::vector<std::string> r;
+    for (auto l : lignesTexte(texte)) {
+        if (!retour || imp.largeurTexte(l) <= largeur) {
+            r.emplace_back(ajuster(imp, l, largeur));
+            continue;
+        }
+        std::string cour;
+        size_t p = 0;
+        while (p <= l.size()) {
+            size_t e = l.find(' ', p);
+            if (e == std::string_view::npos) e = l.size();
+            std::string mot(l.substr(p, e - p));
+            p = e + 1;
+            std::string essai = cour.empty() ? mot : cour + " " + mot;
+            if (imp.largeurTexte(essai) <= largeur) {
+                cour = std::move(essai);
+                continue;
+            }
+            if (!cour.empty()) r.push_back(std::move(cour));
+            cour.clear();
+            while (imp.largeurTexte(mot) > largeur) {
+                std::string debut(ajuster(imp, mot, largeur));
+                if (debut.empty()) debut = mot.substr(0, 1);
+                r.push_back(debut);
+                mot.erase(0, debut.size());
+            }
+            cour = std::move(mot);
+        }
+        if (!cour.empty()) r.push_back(cour);
+    }
+    return r;
+}
+
 struct Etat {
+    std::string titre;
     Orientation orientation;
     std::string police;
     double taille;
@@ -49,18 +87,23 @@ struct Etat {
 
 } // namespace
 
+// Choices of this print: the title heads every page as well as naming the job; the fixed
+// rows are repeated under it on every page; columns wider than the page are narrowed
+// together, font included; hidden rows and columns take no room; cell colours are printed;
+// the printer's title, orientation, font and pen are given back afterwards.
 bool Grille::imprimer(Imprimante& imp, const std::string& titre, OrientationGrille orientation,
                       int margeGD, int margeHB, bool avecDialogue) const
 {
     if (avecDialogue && !imp.dialogueImpression()) return false;
     if (imp.documentEnCours()) imp.finDocument();
-    Etat avant{imp.orientation(), imp.police(), imp.taille(), imp.gras(), imp.couleur(), imp.epaisseur()};
+    Etat avant{imp.titreDocument(), imp.orientation(), imp.police(), imp.taille(), imp.gras(), imp.couleur(), imp.epaisseur()};
     struct Retour {
         Imprimante& imp;
         Etat& e;
         ~Retour()
         {
             try {
+                imp.setTitreDocument(e.titre);
                 imp.setOrientation(e.orientation);
                 imp.setPolice(e.police);
                 imp.setTaille(e.taille);
@@ -159,15 +202,14 @@ bool Grille::imprimer(Imprimante& imp, const std::string& titre, OrientationGril
                 imp.setGras(cel.gras || policeGrasse);
                 imp.setCouleur(couleur::resoudre(cel.texteCouleur >= 0 ? cel.texteCouleur : couleurTexte, couleur::Noir));
                 int a = alignementCellule(r, c);
-                auto lignes = lignesTexte(cel.texte);
+                double utile = std::max(0.0, x2 - x1 - 2 * Marge * s);
+                auto lignes = couper(imp, cel.texte, utile, retourLigne);
                 double hl = imp.hauteurTexte();
                 double ht = hl * double(lignes.size());
                 double yt = a % 3 == 0 ? y1 + Marge * s : a % 3 == 2 ? y2 - Marge * s - ht : (y1 + y2 - ht) / 2;
                 yt = std::max(yt, y1);
-                double utile = std::max(0.0, x2 - x1 - 2 * Marge * s);
-                for (auto l : lignes) {
+                for (const auto& t : lignes) {
                     if (yt + hl > y2 + 1 && yt > y1) break;
-                    auto t = ajuster(imp, l, utile);
                     double lt = imp.largeurTexte(t);
                     double xt = a / 3 == 0 ? x1 + Marge * s : a / 3 == 1 ? (x1 + x2 - lt) / 2 : x2 - Marge * s - lt;
                     imp.x = xt;

@@ -58,7 +58,7 @@ void Imprimante::setPolice(const std::string& nom)
 
 void Imprimante::setTaille(double t)
 {
-    if (!std::isfinite(t) || t <= 0) throw ErreurSysteme(err::Imprimante, {}, "taille de police");
+    if (!std::isfinite(t) || t <= 0) throw ErreurSysteme(380, {}, "taille de police"); // invalid property value
     police_.taille = tailleObtenue(police_.nom, std::min(t, 2160.0));
 }
 

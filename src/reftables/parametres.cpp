@@ -122,8 +122,7 @@ std::vector<std::string> lireJeu(Disque& d, const std::string& chemin)
 std::string composerJeu(const std::vector<std::string>& valeurs)
 {
     std::vector<std::string> v = valeurs;
-    if (v.size() >= 1) v[0] = cp1252::majuscules(v[0]);
-    if (v.size() >= 3) v[2] = cp1252::majuscules(v[2]);
+    for (size_t i = 0; i < 3 && i < v.size(); ++i) v[i] = cp1252::majuscules(v[i]);
     return fl::composer(fl::Variante::B, int64_t(v.size()), v);
 }
 

@@ -29,7 +29,7 @@ std::string cheminJeu(const Contexte& ctx, const std::string& nom);
 // A saved set: items 1..count, trimmed. A missing or empty file gives no item; a file cut
 // short gives empty values for what is missing.
 std::vector<std::string> lireJeu(Disque& d, const std::string& chemin);
-// The saved form: count and lengths right-aligned with blanks, items 1 and 3 upper-cased.
+// The saved form: count and lengths right-aligned with blanks, items 1 to 3 upper-cased.
 std::string composerJeu(const std::vector<std::string>& valeurs);
 
 // A failed check of "OK".

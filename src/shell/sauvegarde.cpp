@@ -133,7 +133,8 @@ std::vector<std::string> argumentsCopie(Contexte& ctx, const std::string& donnee
     // Empty folders, hidden files and attributes too, never a question on the console.
     return {donnees + "\\*.*", cible + "\\", "/s", "/e", "/h", "/k", "/i", "/y"};
 #else
-    return {"-R", "-p", ctx.fs().hote(donnees).string() + "/.", ctx.fs().hote(cible).string()};
+    // Mode and times, not owners: several workstations own the files of a shared root.
+    return {"-R", "--preserve=mode,timestamps", ctx.fs().hote(donnees).string() + "/.", ctx.fs().hote(cible).string()};
 #endif
 }
 

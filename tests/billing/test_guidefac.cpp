@@ -157,4 +157,15 @@ TEST(GuideFac, EtatDesCyclesEtNomsDeFichiers)
     EXPECT_THROW(guidefac::lireSlot(s.ctx, 504), ErreurSysteme);
 }
 
+TEST(GuideFac, MarqueurPreFac)
+{
+    SiteGuide s;
+    EXPECT_FALSE(guidefac::preFacEnAttente(s.ctx));
+    s.racine.ecrire("d/DORURIVU/PreFac.DRV", "15/03/2026 10:00:00");
+    EXPECT_TRUE(guidefac::preFacEnAttente(s.ctx));
+    guidefac::viderPreFac(s.ctx);
+    EXPECT_FALSE(guidefac::preFacEnAttente(s.ctx));
+    EXPECT_EQ(s.racine.lire("d/DORURIVU/PreFac.DRV"), "");
+}
+
 } // namespace

@@ -149,7 +149,7 @@ TEST(Grille, FormatPropreOctetParOctet)
     const std::string attendu =
         "QONGRILLE 1\r\n"
         "G 2 2 1 0 0 0 0\r\n"
-        "A -1 -1 -1 8.25 0 MS Sans Serif\r\n"
+        "A -1 -1 -1 8.25 0 0 MS Sans Serif\r\n"
         "C 800 0 9\r\n"
         "C -1 0 9\r\n"
         "L -1 0\r\n"
@@ -192,6 +192,7 @@ TEST(Grille, FormatPropreAllerRetour)
     g.police = "Tahoma";
     g.taillePolice = 7;
     g.policeGrasse = true;
+    g.retourLigne = true;
 
     essai::RacineTemporaire r;
     Disque d(r.chemin());
@@ -205,6 +206,7 @@ TEST(Grille, FormatPropreAllerRetour)
     EXPECT_EQ(h.colonnesGelees(), 3);
     EXPECT_EQ(h.cellule(0, 3).taille, 7.5f);
     EXPECT_EQ(h.police, "Tahoma");
+    EXPECT_TRUE(h.retourLigne);
 }
 
 TEST(Grille, FormatEndommageLaisseLaGrille)

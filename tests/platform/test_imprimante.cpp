@@ -235,6 +235,13 @@ TEST(ImpressionGrille, RetrecitAuLargeurDeLaPage)
     ASSERT_FALSE(t.empty());
     EXPECT_LT(t[0]->police.taille, g.taillePolice) << "the font shrinks with the columns";
     EXPECT_EQ(imp.taille(), 12) << "the printer's font comes back";
+    EXPECT_EQ(imp.orientation(), Orientation::Portrait);
+    imp.setOrientation(Orientation::Paysage);
+    imp.setTitreDocument("avant");
+    g.imprimer(imp, "Grille", OrientationGrille::Portrait, 200, 250);
+    EXPECT_EQ(imp.documents().back().pages[0].orientation, Orientation::Portrait);
+    EXPECT_EQ(imp.orientation(), Orientation::Paysage);
+    EXPECT_EQ(imp.titreDocument(), "avant");
 }
 
 TEST(ImpressionGrille, FusionCouleursEtDialogue)
@@ -264,4 +271,29 @@ TEST(ImpressionGrille, FusionCouleursEtDialogue)
     }
     EXPECT_TRUE(jaune);
     EXPECT_TRUE(gris) << "fixed cells print on the button face";
+}
+
+TEST(ImpressionGrille, RetourALaLigneDansLesHautesLignes)
+{
+    Grille g(1, 2);
+    g.setLargeurColonne(0, 1800);
+    g.setLargeurColonne(1, 3500);
+    g.setHauteurLigne(0, 900);
+    g.setTexte(0, 0, "Caisse");
+    g.setTexte(0, 1, "12 <CPAM DE PARIS> <21 RUE GEORGES AURIC> <75948 PARIS CEDEX 19>");
+    ImprimanteEnregistree imp;
+    g.imprimer(imp, "", OrientationGrille::Portrait, 100, 300);
+    // 99 twips a character, 3420 of room: the first 34 characters.
+    EXPECT_EQ(imp.textes(0, 0), (std::vector<std::string>{"Caisse", "12 <CPAM DE PARIS> <21 RUE GEORGES"}));
+    g.retourLigne = true;
+    g.imprimer(imp, "", OrientationGrille::Portrait, 100, 300);
+    auto t = imp.textes(1, 0);
+    ASSERT_GE(t.size(), 3u);
+    std::string tout;
+    for (size_t i = 1; i < t.size(); ++i) tout += (i > 1 ? " " : "") + t[i];
+    EXPECT_EQ(tout, "12 <CPAM DE PARIS> <21 RUE GEORGES AURIC> <75948 PARIS CEDEX 19>");
+    for (const auto& x : imp.documents()[1].pages[0].traces)
+        if (x.genre == Trace::Texte) {
+            EXPECT_LE(x.x2, 100 + 1800 + 3500);
+        }
 }

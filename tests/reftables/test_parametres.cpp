@@ -307,7 +307,7 @@ TEST(Parametres, LesValeursReviennentRogneesEtEnMajuscules)
         d.grille().setTexte(4, 1, "  t  ");
         ASSERT_TRUE(d.valider());
     }
-    EXPECT_EQ(s.jeu("znoe-1"), "    5  3 2  18Imprimante de test  1H  19  5  t  ");
+    EXPECT_EQ(s.jeu("znoe-1"), "    5  3 2  18IMPRIMANTE DE TEST  1H  19  5  t  ");
     param::DialogueParam d(s.ctx);
     ASSERT_TRUE(d.charger());
     EXPECT_EQ(d.grille().texte(0, 1), "2");

@@ -90,7 +90,7 @@ TEST(Sauvegarde, CommandeEtArgumentsSansInterpreteur)
     const auto& a = s.programmes->appels[0];
     EXPECT_EQ(a.nom, "xcopy");
     EXPECT_TRUE(a.attendu); // waits for the end before recording the date
-    std::vector<std::string> attendus = {"-R", "-p", s.ctx.fs().hote("D:\\DATA\\VBKRXSSS").string() + "/.",
+    std::vector<std::string> attendus = {"-R", "--preserve=mode,timestamps", s.ctx.fs().hote("D:\\DATA\\VBKRXSSS").string() + "/.",
                                          s.ctx.fs().hote("Z:\\DATA\\VBKRXSSS").string()};
     EXPECT_EQ(a.arguments, attendus);
     EXPECT_EQ(sauvegarde::dossierCible("D:\\DATA\\VBKRXSSS", 'E'), "E:\\DATA\\VBKRXSSS");

@@ -46,6 +46,19 @@ std::vector<Bouton> boutons(int type)
     }
 }
 
+// The arrow over a box, even in the middle of a run that shows the hourglass.
+struct Fleche {
+    bool actif = QApplication::overrideCursor() != nullptr;
+    Fleche()
+    {
+        if (actif) QApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~Fleche()
+    {
+        if (actif) QApplication::restoreOverrideCursor();
+    }
+};
+
 } // namespace
 
 int DialoguesQt::message(const std::string& texte, int b, const std::string& titre)
@@ -91,7 +104,10 @@ int DialoguesQt::message(const std::string& texte, int b, const std::string& tit
             }
         });
     }
-    box.exec();
+    {
+        Fleche f;
+        box.exec();
+    }
     if (erreur) std::rethrow_exception(erreur);
     auto* clic = box.clickedButton();
     for (size_t i = 0; i < pb.size(); ++i)
@@ -141,7 +157,11 @@ std::string DialoguesQt::boite(const std::string& invite, const std::string& tit
             }
         });
     }
-    int r = d.exec();
+    int r;
+    {
+        Fleche f;
+        r = d.exec();
+    }
     if (erreur) std::rethrow_exception(erreur);
     if (r != QDialog::Accepted) return {};
     return qt::octets(e->text());

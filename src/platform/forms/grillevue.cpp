@@ -43,8 +43,8 @@ GrilleVue::GrilleVue(Grille& g, QWidget* parent) : QAbstractScrollArea(parent), 
     ligneConnue_ = g_.ligne;
     colonneConnue_ = g_.colonne;
     geometrie();
-    visibleConnu_ = g_.visible();
-    if (!visibleConnu_) setVisible(false);
+    visibleConnu_ = g_.versionVisible();
+    if (!g_.visible()) setVisible(false);
 }
 
 GrilleVue::~GrilleVue() { g_.oublier(jeton_); }
@@ -246,9 +246,9 @@ void GrilleVue::synchroniser()
 {
     for (int tour = 0; tour < 8; ++tour) {
         verifierForme();
-        if (g_.visible() != visibleConnu_) {
-            visibleConnu_ = g_.visible();
-            setVisible(visibleConnu_);
+        if (g_.versionVisible() != visibleConnu_) {
+            visibleConnu_ = g_.versionVisible();
+            setVisible(g_.visible());
         }
         bool bouge = g_.ligne != ligneConnue_ || g_.colonne != colonneConnue_;
         if (!bouge) break;
@@ -277,13 +277,10 @@ void GrilleVue::synchroniser()
 
 void GrilleVue::apres() { synchroniser(); }
 
-void GrilleVue::deplacementParCode(int ar, int ac)
+// The view knows the cell being left itself: the same handling as a change found later.
+void GrilleVue::deplacementParCode(int, int)
 {
-    int r = g_.ligne, c = g_.colonne;
-    if (r == ligneConnue_ && c == colonneConnue_) return;
-    (void)ar;
-    (void)ac;
-    // Same handling as a change found later: the known cell is the one being left.
+    if (g_.ligne == ligneConnue_ && g_.colonne == colonneConnue_) return;
     synchroniser();
 }
 
@@ -437,14 +434,12 @@ void GrilleVue::mouseMoveEvent(QMouseEvent* e)
 
 void GrilleVue::mouseReleaseEvent(QMouseEvent* e)
 {
-    bool etait = appui_;
     appui_ = false;
     if (doubleClic_) {
         doubleClic_ = false;
         return;
     }
     if (e->button() == Qt::LeftButton && viewport()->rect().contains(e->position().toPoint()) && surClic) {
-        (void)etait;
         surClic();
         apres();
     }
@@ -573,7 +568,9 @@ void GrilleVue::paintEvent(QPaintEvent*)
                 QRect t = q.adjusted(3, 1, -3, -1);
                 p.save();
                 p.setClipRect(t.intersected(clip));
-                p.drawText(t, int(alignementQt(g_.alignementCellule(r, c))), qt::texteAffiche(x.texte));
+                int drapeaux = int(alignementQt(g_.alignementCellule(r, c)));
+                if (g_.retourLigne) drapeaux |= Qt::TextWordWrap;
+                p.drawText(t, drapeaux, qt::texteAffiche(x.texte));
                 p.restore();
             }
         }

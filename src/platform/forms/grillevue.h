@@ -102,7 +102,7 @@ private:
     int haut_ = 0, gauche_ = 0; // first scrolled row and column in view
     int ligneConnue_ = 0, colonneConnue_ = 0;
     int hautConnu_ = 0, gaucheConnue_ = 0;
-    bool visibleConnu_ = true;
+    uint64_t visibleConnu_ = 0;
     bool appui_ = false;
     bool doubleClic_ = false;
     bool dansDefilement_ = false;

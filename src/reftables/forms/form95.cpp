@@ -61,6 +61,11 @@ Form95::Form95(Contexte& ctx, const std::string& jeu, int haut, int gauche, int 
     command3_ = new QPushButton("Agrandir", this);
     command3_->setObjectName("Command3");
     colorer(command3_, VertClair);
+    // Enter belongs to the grid and the edit line, never to a default button.
+    for (QPushButton* b : {command1_, command2_, command3_}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
     liste1_ = new QListWidget(this);
     liste1_->setObjectName("Liste1");
     liste1_->viewport()->installEventFilter(this);
@@ -100,6 +105,7 @@ Form95::Form95(Contexte& ctx, const std::string& jeu, int haut, int gauche, int 
         rafraichir();
     };
     grille4_->surTouche = [this](int& c) {
+        if (c == 9 || c == 27) return; // Tab moves the focus; Escape does nothing
         garde([&] {
             if (c == 13) logique_.entreeGrille();
             else if (c == 8) logique_.retourArriere();
@@ -261,7 +267,8 @@ void Form95::annuler()
 
 void Form95::keyPressEvent(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_Escape) return; // only "Annuler" cancels
+    // Only "Annuler" cancels and only "OK" validates.
+    if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return;
     QDialog::keyPressEvent(e);
 }
 

@@ -26,7 +26,9 @@
 #include "casefiles/creation.h"
 #include "casefiles/forms/form10.h"
 #include "casefiles/forms/panneaurecherche.h"
+#include "casefiles/refection.h"
 #include "platform/erreurs.h"
+#include "reftables/forms/editeurtables.h"
 #include "reftables/forms/form95.h"
 #include "platform/forms/avancementqt.h"
 #include "platform/forms/grillevue.h"
@@ -169,6 +171,35 @@ Form1::Form1(Contexte& c, QWidget* parent) : QWidget(parent), ctx(c)
         f.executer();
     };
 
+    // "Réfection technique": the rebuild on the work area; its error list stays until "Quitter".
+    services[dispatcher::Action::Refection] = [this] {
+        refection::Ecran e;
+        e.disposer = [this] {
+            auto p = refection::disposition(twips(Frame3->width()), twips(Frame3->height()), twips(Command4->width()),
+                                            ctx.coefLargeur, ctx.coefHauteur);
+            Bar1->setGeometry(px(p.barreGauche), px(p.barreHaut), px(p.barreLargeur), px(p.barreHauteur));
+            Bar1->show();
+            List2->clear();
+            List2->setSortingEnabled(true);
+            List2->setGeometry(px(p.listeGauche), px(p.listeHaut), px(p.listeLargeur), px(p.listeHauteur));
+            List2->show();
+            List2->raise();
+            Command4->setText("Quitter");
+            Command4->move(px(p.quitterGauche), px(p.quitterHaut));
+            Command4->show();
+            Command4->raise();
+        };
+        e.legende = [this](const std::string& t) { Frame3->setTitle(q(t)); };
+        e.statut = [this](const std::string& t) {
+            Label1->setText(q(t));
+            Label1->show();
+        };
+        e.erreur = [this](const std::string& t) { List2->addItem(q(t)); };
+        refection::cal22(ctx, e);
+        Bar1->hide();
+        List2->setSortingEnabled(false); // the lines stay in order for other users of the list
+    };
+
     // Attendance month box: its OK opens the month screen.
     Text2 = Frame1->Text2();
     Text88 = Frame1->Text88();
@@ -195,6 +226,32 @@ Form1::Form1(Contexte& c, QWidget* parent) : QWidget(parent), ctx(c)
     connect(Command16, &QPushButton::pressed, this, [this] { Frame8->hide(); });
     connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
     setCouleur(Command4, couleur::FaceBouton);
+
+    // Reference-table editors of "&AUTRES FICHIERS" and of the code list.
+    ControlesEditeurs ce;
+    ce.fenetre = this;
+    ce.Frame2 = Frame2;
+    ce.Frame3 = Frame3;
+    ce.Frame5 = Frame5;
+    ce.Frame6 = Frame6;
+    ce.Picture4 = Picture4;
+    ce.Grid1 = Grid1;
+    ce.grille1 = grille1;
+    ce.Command12 = Command12;
+    ce.Option12 = Option12;
+    ce.Option22 = Option22;
+    ce.Option23 = Option23;
+    ce.Text12 = Text12;
+    ce.zero = [this] { zero(); };
+    ce.fin = [this] { terminer(); };
+    editeurs = new EditeursTables(ctx, ce, this);
+    services[dispatcher::Action::Etablissement] = [this] { editeurs->Etablissement(); };
+    services[dispatcher::Action::Caisses] = [this] { editeurs->Caisses(); };
+    services[dispatcher::Action::Transmissions] = [this] { editeurs->Transmissions(); };
+    services[dispatcher::Action::PrixJournee] = [this] { editeurs->PrixJournee(); };
+    editeurCodes = [this](const std::string&) {
+        if (QListWidgetItem* i = List1->currentItem()) editeurs->Codes(w(i->text()));
+    };
 }
 
 Form1::~Form1()
@@ -467,6 +524,7 @@ void Form1::ouvrirRecherche()
 
 void Form1::zero()
 {
+    if (editeurs) editeurs->logique().oublier();
     for (QWidget* c : std::initializer_list<QWidget*>{grille5, grille6, Command19}) c->hide();
     for (auto* o : Option1) if (o) o->hide();
     for (QWidget* c : std::initializer_list<QWidget*>{List19, grid99, Picture1, Picture2, Grid91, Grid92}) c->hide();

@@ -171,8 +171,37 @@ TEST_F(Vue, FormeVisibiliteEtFusion)
     g.setVisible(true);
     QApplication::processEvents();
     EXPECT_TRUE(vue->isVisible());
+    // Hidden by its window, shown again by the logic.
+    vue->hide();
+    g.setVisible(true);
+    QApplication::processEvents();
+    EXPECT_TRUE(vue->isVisible());
     g.setLignes(0);
     vue->grab();
+}
+
+TEST(VueGelee, ColonnesGeleesNeDefilentPas)
+{
+    Grille g(1, 40, 1, 1);
+    g.setColonnesGelees(2);
+    for (int r = 0; r < 30; ++r) g.ajouterLigne({"n", "Nom", "P"});
+    GrilleVue vue(g);
+    vue.resize(600, 300);
+    vue.show();
+    QApplication::processEvents();
+    g.defilerA(1, 20);
+    QApplication::processEvents();
+    EXPECT_EQ(g.colonneGauche, 20);
+    EXPECT_FALSE(vue.rectangleCellule(2, 0).isEmpty()) << "fixed column";
+    EXPECT_FALSE(vue.rectangleCellule(2, 1).isEmpty()) << "frozen column";
+    EXPECT_FALSE(vue.rectangleCellule(2, 2).isEmpty()) << "frozen column";
+    EXPECT_TRUE(vue.rectangleCellule(2, 3).isEmpty()) << "scrolled out";
+    EXPECT_FALSE(vue.rectangleCellule(2, 20).isEmpty());
+    // A frozen cell takes the cursor like any other.
+    clic(vue.viewport(), vue.rectangleCellule(3, 2).center());
+    EXPECT_EQ(g.ligne, 3);
+    EXPECT_EQ(g.colonne, 2);
+    vue.grab();
 }
 
 // The closing of one day for every case, as a screen wires it: the double-click asks

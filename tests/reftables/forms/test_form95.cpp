@@ -79,7 +79,7 @@ TEST(Form95, SaisieEtValidation)
     EXPECT_EQ(s.ctx.tabParamEdition[5].valeur, "2025");
     EXPECT_EQ(s.ctx.tabParamEdition[6].valeur, "1");
     EXPECT_EQ(s.ctx.tabParamEdition[7].valeur, "6");
-    EXPECT_EQ(s.jeu("oxu-56"), "    8  11 18Imprimante de test  1V  19  42025  11  16  0");
+    EXPECT_EQ(s.jeu("oxu-56"), "    8  11 18IMPRIMANTE DE TEST  1V  19  42025  11  16  0");
     EXPECT_EQ(s.ctx.hautParam, 1500);
     EXPECT_EQ(s.ctx.jeuParam, "oxu-56");
 }
@@ -97,8 +97,9 @@ TEST(Form95, EditionParLaLigneDeSaisie)
     touche(g, Qt::Key_F2);
     EXPECT_EQ(t1->text(), "01");
     t1->setText(QString::fromUtf8("05/03/2026 é"));
-    QMetaObject::invokeMethod(t1, "returnPressed");
+    touche(t1, Qt::Key_Return);
     EXPECT_EQ(g->grille().texte(4, 1), "05/03/2026 \xe9");
+    EXPECT_TRUE(f.isVisible()); // Enter is no default button
     enfant<QPushButton>(&f, "Command1")->click();
     EXPECT_EQ(s.ctx.tabParamEdition[5].valeur, "05/03/2026 \xe9");
 }
