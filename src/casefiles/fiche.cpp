@@ -67,7 +67,7 @@ void fixerPrefixeNote(Contexte& ctx, const std::string& prefixe)
     ctx.installation->ecrire(CleReglagePrefixe, h);
 }
 
-bool motDePasseNote(const Contexte& ctx, const std::string& reponse)
+bool motDePasseNote(Contexte& ctx, const std::string& reponse)
 {
     if (!ctx.installation || sodium_init() < 0) return false;
     const std::string h = ctx.installation->lire(CleReglagePrefixe);
@@ -75,7 +75,15 @@ bool motDePasseNote(const Contexte& ctx, const std::string& reponse)
     if (h.empty() || reponse.size() < n.size() || reponse.compare(reponse.size() - n.size(), n.size(), n) != 0)
         return false;
     const std::string prefixe = reponse.substr(0, reponse.size() - n.size());
-    return crypto_pwhash_str_verify(h.c_str(), prefixe.data(), prefixe.size()) == 0;
+    if (h.rfind("$argon2", 0) == 0) return crypto_pwhash_str_verify(h.c_str(), prefixe.data(), prefixe.size()) == 0;
+    // A prefix written in clear by hand: compared, then kept only as its hash.
+    bool ok = h.size() == prefixe.size() && sodium_memcmp(h.data(), prefixe.data(), h.size()) == 0;
+    try {
+        fixerPrefixeNote(ctx, h);
+    } catch (const ErreurSysteme&) {
+        // A read-only installation keeps it as it is.
+    }
+    return ok;
 }
 
 std::string messageEnregistrer() { return "Souhaitez-vous enregistrer les changements ?"; }

@@ -93,6 +93,7 @@ Form10::Form10(Contexte& ctx, QWidget* frame3, QWidget* parent)
     Text2 = new QTextEdit(Frame1);
     Text2->setObjectName("Text2");
     Text2->setAcceptRichText(false);
+    Text2->setUndoRedoEnabled(false); // nothing of the note stays behind the frame
     colorer(Text2, GrisNote, QPalette::Base);
     Command10 = new QPushButton("OK", Frame1);
     Command10->setObjectName("Command10");
@@ -111,24 +112,35 @@ Form10::Form10(Contexte& ctx, QWidget* frame3, QWidget* parent)
                        static_cast<QWidget*>(grid1), static_cast<QWidget*>(List2), static_cast<QWidget*>(List1)})
         w->hide();
 
-    placer();
-    fiche_.construire(hauteurGrille_);
-    curHorizontal->setRange(0, disposition::largeur(2600, ctx_.coefLargeur));
-    curHorizontal->hide();
-    Command1->show();
-    Command3->hide();
-    Command4->hide();
-    Command5->hide();
-    colorer(Command9, VertQuitter, QPalette::Button);
-    // The tab strip is as wide as its cells.
-    {
+    // A failure while building shows its step; the card is used as far as it was built.
+    std::string etape = "A1";
+    try {
+        etape = "A2";
+        placer();
+        fiche_.construire(hauteurGrille_);
+        etape = "A3";
+        curHorizontal->setRange(0, disposition::largeur(2600, ctx_.coefLargeur));
+        curHorizontal->hide();
+        Command1->show();
+        Command3->hide();
+        Command4->hide();
+        Command5->hide();
+        etape = "A4";
+        colorer(Command9, VertQuitter, QPalette::Button);
+        // The tab strip is as wide as its cells.
         int somme = 0;
         for (int c = 0; c < 8; ++c)
             somme = int(arrondi(somme + fiche_.grille9.largeurColonne(c) + 15 * ctx_.coefHauteur));
         grille9->resize(px(somme) + 2 * grille9->frameWidth(), grille9->height());
+        etape = "A54";
+        for (int p = 1; p < 6; ++p) grille1[size_t(p)]->hide();
+        Text1->hide();
+        etape = "A6";
+    } catch (const std::exception&) {
+        const int n = echec::numeroCourant();
+        ctx_.dlg().message("erreur load Form10 " + nombreTexte(n) + std::string(echec::CRLF) + descriptionErreur(n) +
+                           std::string(echec::CRLF) + "ligneerreur$ = " + etape);
     }
-    for (int p = 1; p < 6; ++p) grille1[size_t(p)]->hide();
-    Text1->hide();
 
     // ---- events
     for (int p = 0; p < 6; ++p) {
@@ -467,6 +479,8 @@ bool Form10::eventFilter(QObject* o, QEvent* e)
     }
     return QDialog::eventFilter(o, e);
 }
+
+void Form10::reject() {}
 
 void Form10::keyPressEvent(QKeyEvent* e)
 {

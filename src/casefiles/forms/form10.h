@@ -78,6 +78,7 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void reject() override; // only "Quitter" leaves the card
 
 private:
     void placer();
