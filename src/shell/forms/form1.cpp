@@ -24,6 +24,7 @@
 #include "platform/disposition.h"
 #include "attendance/forms/cadremois.h"
 #include "casefiles/creation.h"
+#include "casefiles/forms/form10.h"
 #include "casefiles/forms/panneaurecherche.h"
 #include "casefiles/refection.h"
 #include "platform/erreurs.h"
@@ -152,6 +153,7 @@ Form1::Form1(Contexte& c, QWidget* parent) : QWidget(parent), ctx(c)
     Label5 = Frame7->Label5;
     Label6 = Frame7->Label6;
     direct = [this] { Frame7->direct(); };
+    ouvrirFiche = [this] { carte()->subload10(); };
     nouveauDossier = [this] {
         ActionsCreation a;
         a.dossierExistant = [this] { Command6_Click(1); };
@@ -161,7 +163,7 @@ Form1::Form1(Contexte& c, QWidget* parent) : QWidget(parent), ctx(c)
             Label1->setText(q(t));
             Label1->show();
         };
-        a.ouvrirFiche = [this] { if (ouvrirFiche) ouvrirFiche(); };
+        a.ouvrirFiche = [this] { carte()->nouveau(); };
         ::nouveauDossier(ctx, a);
     };
     form95 = [this] {
@@ -491,6 +493,25 @@ void Form1::afficherNombreDossiers(int n)
 }
 
 void Form1::montrer() { show(); }
+
+Form10* Form1::carte()
+{
+    if (form10_) return form10_;
+    form10_ = new Form10(ctx, Frame3, this);
+    form10_->statut = [this](const std::string& t, bool rouge) {
+        Label1->setStyleSheet(rouge ? "background-color: white; color: rgb(255, 0, 0); font-size: 14pt;"
+                                    : "background-color: white; color: black; font-size: 14pt;");
+        Label1->setText(q(t));
+        Label1->show();
+    };
+    form10_->apresFermeture = [this] {
+        Label1->setStyleSheet("background-color: white; color: black; font-size: 14pt;");
+        Label1->setText(q(fiche::statutNombreDossiers(ctx.nbDossiers)));
+        Label1->show();
+        Frame7->reprendre();
+    };
+    return form10_;
+}
 
 void Form1::focusMenu() { Command6[1]->setFocus(); }
 
