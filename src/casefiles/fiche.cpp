@@ -595,6 +595,7 @@ bool Fiche::ouvrirNote()
         ctx.dlg().message(messageMotDePasse(), vb::OKOnly + vb::Exclamation);
         return false;
     }
+    if (notes.size() < size_t(nbPC())) notes.resize(size_t(nbPC()));
     g.allerA(LigneNote, c + 1);
     colonneNote_ = c + 1;
     texteCadre = texteNote(notes[size_t(c / 2)]);
