@@ -327,6 +327,9 @@ void Fiche::preparerNouveau()
     if (k > 0 && k <= pc.lignes()) pc.setTexte(k - 1, 2, "N");
     memo.clear();
     remplirEvenements(2);
+    Grille& ev = grille1[PageEvenements];
+    for (int c = 0; c < ev.colonnes(); ++c)
+        if (natureRubrique(ctx.natEvenements, c + 1) == '2') ev.setCouleurTexte(1, c, 1, c, Magenta);
     ctx.pageFiche = PageFiche;
     grille1[PageFiche].allerA(0, 2);
 }
@@ -595,6 +598,7 @@ bool Fiche::ouvrirNote()
         ctx.dlg().message(messageMotDePasse(), vb::OKOnly + vb::Exclamation);
         return false;
     }
+    if (notes.size() < size_t(nbPC())) notes.resize(size_t(nbPC()));
     g.allerA(LigneNote, c + 1);
     colonneNote_ = c + 1;
     texteCadre = texteNote(notes[size_t(c / 2)]);

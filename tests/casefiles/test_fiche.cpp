@@ -409,6 +409,7 @@ TEST_F(Carte, NouveauDossier)
     EXPECT_EQ(pc.texte(8, 2), "N");
     EXPECT_EQ(pc.texte(6, 2), "");
     EXPECT_EQ(ev.lignes(), 3);
+    EXPECT_EQ(ev.cellule(1, 1).texteCouleur, Magenta);
     EXPECT_EQ(f.memo, "");
     ctx.nbSections = 2;
     f.preparerNouveau();

@@ -153,7 +153,15 @@ Form1::Form1(Contexte& c, QWidget* parent) : QWidget(parent), ctx(c)
     Label5 = Frame7->Label5;
     Label6 = Frame7->Label6;
     direct = [this] { Frame7->direct(); };
-    ouvrirFiche = [this] { carte()->subload10(); };
+    // An end of the program decided on the card (a fatal save) ends it from here, out of
+    // the card's own event handlers.
+    ouvrirFiche = [this] {
+        try {
+            carte()->subload10();
+        } catch (const FinProgramme&) {
+            terminer();
+        }
+    };
     nouveauDossier = [this] {
         ActionsCreation a;
         a.dossierExistant = [this] { Command6_Click(1); };
