@@ -122,13 +122,21 @@ void plus(Contexte& ctx, int regime, int caisse)
     std::vector<std::array<std::string, 11>> lignes(ctx.tabCaisses.begin() + 1, ctx.tabCaisses.end());
     lignes.push_back(nouvelle);
     auto cle = [](const std::array<std::string, 11>& l) {
-        return cp1252::majuscules(aDroite(l[2], 3) + aDroite(l[3], 4));
+        // Trimmed first: a value of the older file with a blank after it would sort out of
+        // numeric order.
+        return cp1252::majuscules(aDroite(rogner(l[2]), 3) + aDroite(rogner(l[3]), 4));
     };
     std::stable_sort(lignes.begin(), lignes.end(),
                      [&](const auto& a, const auto& b) { return cle(a) < cle(b); });
 
+    // The regime and caisse go back without the blanks of their sort key, which also takes
+    // off those that a row read from the older file carried.
     Grille g(0, 10);
-    for (const auto& l : lignes) g.ajouterLigne(std::vector<std::string>(l.begin() + 1, l.end()));
+    for (auto l : lignes) {
+        l[2] = rognerChaine(l[2]);
+        l[3] = rognerChaine(l[3]);
+        g.ajouterLigne(std::vector<std::string>(l.begin() + 1, l.end()));
+    }
     tg::sauver(ctx.fs(), chemin, g, false);
 
     // The table in memory keeps the new row last; the sorted order is the file's.

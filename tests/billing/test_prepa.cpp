@@ -115,6 +115,26 @@ TEST(Prepa, PlusAjouteEtTrieLeFichier)
     EXPECT_EQ(facturation::chercheCaisse(s.ctx, 1, 912), 2);
 }
 
+TEST(Prepa, PlusDepuisLAncienneTableRendRegimeEtCaisseSansBlancs)
+{
+    // adresses: 2 records of 8 values; regime and caisse stored with blanks around them.
+    SiteFacturation s;
+    auto v = [](const std::string& t) {
+        std::string l = std::to_string(t.size());
+        return std::string(3 - l.size(), '0') + l + t;
+    };
+    s.adresses("2    " + v("G") + v(" 2") + v("5 ") + v("MSA") + v(" rue ") + v("") + v("") + v("") +
+               v("") + v("1 ") + v(" 13") + v("CPAM") + v("") + v("") + v("") + v(""));
+    facturation::prepa(s.ctx);
+    ASSERT_EQ(s.ctx.nbCaisses, 2);
+    EXPECT_EQ(s.ctx.tabCaisses[1][2], " 2"); // as stored
+    facturation::plus(s.ctx, 1, 912);
+    EXPECT_EQ(s.racine.lire("d/DORURIVU/tables/NEWADR.SSS"),
+              "\t1\t13\tCPAM\t\t\t\t\t\t\r\n"
+              "\t1\t912\t?\t?\t?\t\t\t\t\r\n"
+              "G\t2\t5\tMSA\t rue \t\t\t\t\t\r\n");
+}
+
 TEST(Prepa, PlusNeDepassePasTroisCentsLignes)
 {
     SiteFacturation s;
