@@ -107,6 +107,12 @@ char demanderLettre(Contexte& ctx, const std::string& stockee)
 }
 } // namespace
 
+PlaceBarre placeBarre(double largeur, double hauteur, double L, double H)
+{
+    auto a = [](double x) { return int(arrondi(x)); };
+    return {a(hauteur - 300 * H), a(100 * L), a(largeur - 200 * L), a(250 * H)};
+}
+
 std::string cheminDate(const Contexte& ctx) { return ctx.cheminDonnees + "\\sauvegarde.txt"; }
 
 std::string texteDate(const DateHeure& d)

@@ -28,6 +28,11 @@ struct Progression {
 };
 Resultat sauvegarde(Contexte& ctx, const Progression& progression);
 
+// The check's bar in the work frame (twips): top = frame height - 300, left 100, width =
+// frame width - 200, height 250, each scaled and taken to the nearest twip.
+struct PlaceBarre { int haut, gauche, largeur, hauteur; };
+PlaceBarre placeBarre(double largeurCadre, double hauteurCadre, double coefLargeur, double coefHauteur);
+
 // Settings of the drive letter: application "qon", section "Save", key "Lettre".
 extern const char* const applicationReglages;
 std::string cheminDate(const Contexte& ctx);          // <data>\sauvegarde.txt

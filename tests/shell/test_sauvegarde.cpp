@@ -221,4 +221,21 @@ TEST(Sauvegarde, BarreDeLAppelant)
     EXPECT_EQ(maxi, 10);
     EXPECT_EQ(v, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
 }
+TEST(Sauvegarde, PlaceDeLaBarreDansLeCadre)
+{
+    struct Cas { double l, h, cl, ch; sauvegarde::PlaceBarre p; };
+    const Cas cas[] = {
+        {7250, 5300, 1, 1, {5000, 100, 7050, 250}},
+        {10875, 7950, 1.5, 1.5, {7500, 150, 10575, 375}},
+        // 300 x 0.8 = 240, 250 x 0.8 = 200; 100 x 1.25 = 125; 9062.5 - 250 = 8812.5, a half to even
+        {9062.5, 4240, 1.25, 0.8, {4000, 125, 8812, 200}},
+    };
+    for (const auto& c : cas) {
+        auto p = sauvegarde::placeBarre(c.l, c.h, c.cl, c.ch);
+        EXPECT_EQ(p.haut, c.p.haut);
+        EXPECT_EQ(p.gauche, c.p.gauche);
+        EXPECT_EQ(p.largeur, c.p.largeur);
+        EXPECT_EQ(p.hauteur, c.p.hauteur);
+    }
+}
 } // namespace
