@@ -576,10 +576,26 @@ void Form1::Command6_Click(int index)
             if (principal::portailFacturation(ctx)) remplirSousMenu(5);
             break;
         case 8: {
-            sauvegarde::sauvegarde(ctx);
+            sauvegarde::Progression p;
+            p.debut = [this](int mini, int maxi) {
+                auto b = sauvegarde::placeBarre(twips(Frame3->width()), twips(Frame3->height()), ctx.coefLargeur,
+                                                ctx.coefHauteur);
+                Bar1->setGeometry(px(b.gauche), px(b.haut), px(b.largeur), px(b.hauteur));
+                Bar1->show();
+                Bar1->setRange(mini, maxi);
+                Bar1->setValue(mini);
+            };
+            p.avance = [this](int v) {
+                Bar1->setValue(v);
+                Bar1->repaint();
+            };
+            const auto r = sauvegarde::sauvegarde(ctx, p);
             Bar1->hide();
             majLegendeSauvegarde();
-            Picture4->show();
+            // Given up at the letter: the logo picture alone, as before the menu's panel.
+            Image4->show();
+            if (r != sauvegarde::Resultat::Abandonnee) Picture4->show();
+            Frame3->setTitle({});
             break;
         }
         case 9: throw FinProgramme("quitter");

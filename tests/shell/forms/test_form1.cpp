@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 
 #include "common/echec.h"
@@ -15,6 +16,7 @@
 #include "casefiles/forms/panneaurecherche.h"
 #include "attendance/forms/cadremois.h"
 #include "shell/forms/form1.h"
+#include "shell/sauvegarde.h"
 #include "shell/site_principal.h"
 
 using essai::champs;
@@ -82,6 +84,49 @@ TEST(Form1, RappelDeSauvegardeSurLeBouton)
     EXPECT_EQ(t(w.f->Command6[8]->text()), "&SAUVEGARDE\n 10 jours");
     EXPECT_EQ(Form1::couleur(w.f->Command6[8]), Form1::CouleurOccupe);
     EXPECT_NE(t(w.f->Frame6->title()).find("CONTACT PAR MAIL  support@example.org "), std::string::npos);
+}
+
+TEST(Form1, SauvegardeDepuisLeMenu)
+{
+    const std::string invite = "Quelle est la lettre qui désigne le support"_w + "\r\nA---> Disquette\r\n";
+    for (bool abandon : {true, false}) {
+        SCOPED_TRACE(abandon ? "abandon" : "copie");
+        Fenetre w;
+        ASSERT_TRUE(w.charger());
+        w.site.ctx.derniereAnnee = 1981;
+        w.site.ctx.disque->creerDossiers("D:\\VBKRXSSS\\base198");
+        std::vector<int> valeurs;
+        int maxi = 0;
+        QObject::connect(w.f->Bar1, &QProgressBar::valueChanged, [&](int v) {
+            valeurs.push_back(v);
+            maxi = w.f->Bar1->maximum();
+            EXPECT_EQ(w.f->Bar1->minimum(), 1);
+            EXPECT_TRUE(w.f->Bar1->isVisible());
+            EXPECT_EQ(w.f->Bar1->y(), disposition::pixels(sauvegarde::placeBarre(disposition::twips(w.f->Frame3->width()),
+                                                                                 disposition::twips(w.f->Frame3->height()),
+                                                                                 w.site.ctx.coefLargeur,
+                                                                                 w.site.ctx.coefHauteur).haut));
+        });
+        if (abandon) {
+            w.site.dialogues->attendSaisie(invite + "---> pour ZIP (ou autre lettre)", "");
+        } else {
+            w.site.dialogues->attendSaisie(invite + "---> pour ZIP (ou autre lettre)", "e")
+                .attendMessage("Insérer le support dans le lecteur\r\n\r\nxcopy D:\\VBKRXSSS\\*.* E:\\VBKRXSSS\\*.*/s"_w);
+        }
+        w.f->Command6[8]->click();
+        w.site.dialogues->verifierFin();
+        EXPECT_EQ(w.fins, 0);
+        EXPECT_EQ(maxi, 2);
+        EXPECT_EQ(valeurs.back(), 2);
+        EXPECT_FALSE(w.f->Bar1->isVisible());
+        EXPECT_TRUE(w.f->Image4->isVisible());
+        EXPECT_EQ(w.f->Picture4->isVisible(), !abandon);
+        EXPECT_EQ(w.f->Frame3->title(), "");
+        EXPECT_EQ(w.site.lire("base198\\AD198112.KRX"), "");
+        EXPECT_EQ(w.site.lire("sauvegarde.txt"), abandon ? "" : "15032026\r\n");
+        EXPECT_EQ(w.site.programmes->appels.size(), abandon ? 0u : 1u);
+        EXPECT_EQ(t(w.f->Command6[8]->text()), "&SAUVEGARDE");
+    }
 }
 
 TEST(Form1, SousMenusEtRetourAuLogo)
