@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <map>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -10,8 +11,10 @@
 #include <QPushButton>
 
 #include "common/echec.h"
+#include "common/nombres.h"
 #include "platform/cp1252.h"
 #include "platform/disposition.h"
+#include "platform/forms/grillevue.h"
 #include "reftables/tables.h"
 #include "casefiles/forms/panneaurecherche.h"
 #include "attendance/forms/cadremois.h"
@@ -240,6 +243,63 @@ TEST(Form1, FacturationIntegreeEtCycle)
     w.f->Command6_Click(5);
     w.f->Command1[0]->click();
     EXPECT_EQ(prefac, 0);
+    w.site.dialogues->verifierFin();
+}
+
+TEST(Form1, SousMenuDeFacturationPrologueEtSuites)
+{
+    Fenetre w;
+    w.site.ctx.installation->ecrire("facturation/racine", "d:\\vbkrxsss");
+    ASSERT_TRUE(w.charger());
+    std::map<dispatcher::Action, int> appels;
+    for (auto a : {dispatcher::Action::LotsB2, dispatcher::Action::Edition, dispatcher::Action::Teletransmission})
+        w.f->services[a] = [&appels, a] { ++appels[a]; };
+    auto sousMenu = [&] {
+        w.site.dialogues->attendSaisie("New   Old", "");
+        w.f->Command6_Click(5);
+    };
+
+    // Télétransmission given up at the cycle: the work area stays empty.
+    sousMenu();
+    w.site.dialogues->attendSaisie("Quel cycle ", "");
+    w.f->Command1[3]->click();
+    EXPECT_EQ(t(w.f->Frame3->title()), "Télétransmission"_w);
+    EXPECT_FALSE(w.f->Picture4->isVisible());
+    EXPECT_FALSE(w.f->Frame5->isVisible());
+    EXPECT_EQ(appels[dispatcher::Action::Teletransmission], 0);
+
+    // Lots B2 validated in its dialog: the dialog placed by the work frame, then the builder.
+    sousMenu();
+    w.f->form95 = [&] {
+        EXPECT_EQ(w.site.ctx.jeuParam, "file95-4");
+        EXPECT_EQ(w.site.ctx.hautParam,
+                  int(arrondi(disposition::twips(w.f->Frame3->y()) + 100 * w.site.ctx.coefHauteur)));
+        EXPECT_EQ(w.site.ctx.gaucheParam,
+                  int(arrondi(disposition::twips(w.f->Frame3->x()) + 100 * w.site.ctx.coefLargeur)));
+        w.site.ctx.retourParam = 1;
+    };
+    w.f->Command1[1]->click();
+    EXPECT_EQ(appels[dispatcher::Action::LotsB2], 1);
+
+    // Edition of cycle 501: the search panel's line and the back button hidden, the grid sized.
+    sousMenu();
+    w.f->Label3->show();
+    w.f->Text3->show();
+    w.site.dialogues->attendSaisie("Quel cycle ", "501");
+    w.f->Command1[2]->click();
+    EXPECT_EQ(appels[dispatcher::Action::Edition], 1);
+    EXPECT_EQ(w.site.ctx.cycleCourant, "501");
+    EXPECT_FALSE(w.f->Label3->isVisible());
+    EXPECT_FALSE(w.f->Text3->isVisible());
+    EXPECT_FALSE(w.f->Command4->isVisible());
+    EXPECT_EQ(w.f->grille5->height(), w.f->Frame3->height() - disposition::pixels(1900));
+
+    // Quitter: back to the logo panel, the work frame without caption.
+    sousMenu();
+    w.f->Command1[5]->click();
+    EXPECT_TRUE(w.f->Picture4->isVisible());
+    EXPECT_FALSE(w.f->Frame5->isVisible());
+    EXPECT_EQ(w.f->Frame3->title(), "");
     w.site.dialogues->verifierFin();
 }
 
