@@ -375,9 +375,26 @@ std::vector<std::string> listeCodes(const Contexte& ctx)
         }
         r.push_back(libelle + std::string(60, ' ') + code);
     }
-    std::stable_sort(r.begin(), r.end(), [](const std::string& a, const std::string& b) {
-        return cp1252::majuscules(a) < cp1252::majuscules(b);
-    });
+    // Alphabetical as the users read it: case and accents aside first ("Régime" before
+    // "Rythme"), then the bytes of the upper-cased text.
+    auto cle = [](const std::string& e) {
+        std::string m = cp1252::majuscules(e), k;
+        for (unsigned char c : m) {
+            if (c >= 0xC0 && c <= 0xC5) k += 'A';
+            else if (c == 0xC6) k += "AE";
+            else if (c == 0xC7) k += 'C';
+            else if (c >= 0xC8 && c <= 0xCB) k += 'E';
+            else if (c >= 0xCC && c <= 0xCF) k += 'I';
+            else if (c == 0xD1) k += 'N';
+            else if ((c >= 0xD2 && c <= 0xD6) || c == 0xD8) k += 'O';
+            else if (c == 0x8C) k += "OE";
+            else if (c >= 0xD9 && c <= 0xDC) k += 'U';
+            else if (c == 0xDD || c == 0x9F) k += 'Y';
+            else k += char(c);
+        }
+        return std::make_pair(k, m);
+    };
+    std::stable_sort(r.begin(), r.end(), [&](const std::string& a, const std::string& b) { return cle(a) < cle(b); });
     return r;
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "common/echec.h"
 #include "platform/cp1252.h"
 #include "platform/erreurs.h"
@@ -60,9 +63,27 @@ TEST(MenuPrincipal, ListeDesCodesTrieeParLibelle)
     EXPECT_NE(std::find(l.begin(), l.end(), entree("Thérapeutes"_w, "THE1  ")), l.end());
     EXPECT_NE(std::find(l.begin(), l.end(), entree("Objet-2", "MED2  ")), l.end());
     EXPECT_NE(std::find(l.begin(), l.end(), entree("NEW1", "NEW1  ")), l.end());
-    EXPECT_TRUE(std::is_sorted(l.begin(), l.end(), [](const std::string& a, const std::string& b) {
-        return cp1252::majuscules(a) < cp1252::majuscules(b);
-    }));
+    auto rang = [&](const std::string& code) {
+        for (size_t i = 0; i < l.size(); ++i)
+            if (l[i].substr(l[i].size() - 6) == code) return i;
+        return l.size();
+    };
+    // Case and accents aside: alphabetical as read.
+    const char* ordre[] = {"C011  ", "DAT3  ", "NEW1  ", "MED2  ", "ANN1  ", "SER1  ", "SEX1  ", "THE1  "};
+    for (size_t i = 1; i < std::size(ordre); ++i) EXPECT_LT(rang(ordre[i - 1]), rang(ordre[i])) << ordre[i];
+
+    essai::Site a;
+    a.ctx.rubCodes = "TPA1  RYT1  SPE1  ";
+    a.ctx.tabLibCodes[1] = "Régime tiers payant"_w;
+    a.ctx.tabLibCodes[2] = "Rythme";
+    a.ctx.tabLibCodes[3] = "récupération"_w;
+    auto m = principal::listeCodes(a.ctx);
+    auto position = [&](const char* code) {
+        return std::find_if(m.begin(), m.end(), [&](const std::string& e) { return e.substr(e.size() - 6) == code; }) -
+               m.begin();
+    };
+    EXPECT_LT(position("SPE1  "), position("TPA1  "));  // RECUPERATION before REGIME
+    EXPECT_LT(position("TPA1  "), position("RYT1  "));  // REGIME before RYTHME
 }
 
 TEST(MenuPrincipal, PortailDeFacturation)
