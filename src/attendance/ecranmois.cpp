@@ -221,7 +221,7 @@ bool EcranMois::AFFICHE()
         return false;
     } catch (const ErreurSysteme& e) {
         ctx_.dlg().message("Veuillez noter le message suivant :"_w + "\r\n\r\n" +
-                               "SUB AFFICHE Code erreur " + std::to_string(e.numero()) + "\r\n" +
+                               "SUB AFFICHE Code erreur " + nombreTexte(int64_t(e.numero())) + "\r\n" +
                                e.description(),
                            vb::Information, "Erreur !");
         // A file that cannot be reached leaves the month closed; anything else is fatal.

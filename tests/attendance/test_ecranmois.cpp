@@ -144,7 +144,7 @@ TEST(AFFICHE, MissingDecadeFolderIsFatal)
 {
     Ecran s;
     s.ctx.anneeCourante = "2015";
-    s.dialogues->attendMessage("Veuillez noter le message suivant :\r\n\r\nSUB AFFICHE Code erreur 76\r\n" +
+    s.dialogues->attendMessage("Veuillez noter le message suivant :\r\n\r\nSUB AFFICHE Code erreur  76\r\n" +
                                descriptionErreur(76));
     EcranMois e(s.ctx);
     EXPECT_THROW(e.AFFICHE(), FinProgramme);
