@@ -140,10 +140,11 @@ UtilitairesMois::Ajout UtilitairesMois::ajouter(const std::string& texteSection)
 
     const std::string section = rognerChaine(texteSection);
     const int64_t s = valeurArrondie(section);
+    if (s < 0 || s > ctx_.nbSections) return Ajout::SectionRefusee;
     std::string codes(NB_JOURS_AD, ' ');
     std::vector<bool> ferme(NB_JOURS_AD + 1, false);
     for (int d = 1; d <= NB_JOURS_AD; ++d) {
-        bool z = s >= 1 && s <= 99 && codeCalendrier(calendrier, int(s), d) == "Z";
+        bool z = s >= 1 && codeCalendrier(calendrier, int(s), d) == "Z";
         ferme[size_t(d)] = z;
         codes[size_t(d - 1)] = z ? '.' : ctx_.modeSaisie == "A" ? 'P' : ' ';
     }
