@@ -90,10 +90,14 @@ void EcranMois::construireColonnes()
     }
     ctx_.jourCourant = "01";
     ctx_.dateTmp = "01" + ctx_.moisCourant + ctx_.anneeCourante;
+    // The shared weekday names, filled again here: the headers take their first letters.
+    ctx_.tabJoursSemaine.assign(9, std::string());
+    for (int j = 1; j <= 7; ++j) ctx_.tabJoursSemaine[size_t(j)] = joursSemaine[j - 1];
+    ctx_.tabJoursSemaine[8] = joursSemaine[0];
     int js = jourSemaineDuPremier(int(valeur(ctx_.anneeCourante)), int(valeur(ctx_.moisCourant)));
     for (int d = 1; d <= NB_JOURS_AD; ++d) {
         int c = ColJour1 + d - 1;
-        grille1.setTexte(0, c, std::string(1, joursSemaine[js - 1][0]) + "/" + std::to_string(d));
+        grille1.setTexte(0, c, ctx_.tabJoursSemaine[size_t(js)].substr(0, 1) + "/" + std::to_string(d));
         grille1.setLargeurColonne(c, 670);
         grille1.setAlignementColonne(c, aligne::CentreCentre);
         js = js % 7 + 1;
