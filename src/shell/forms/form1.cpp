@@ -107,6 +107,8 @@ Form1::Form1(Contexte& c, QWidget* parent) : QWidget(parent), ctx(c)
     List4 = cree<QListWidget>(Frame3, "List4");
     List9 = cree<QListWidget>(Frame3, "List9");
     List19 = cree<QListWidget>(Frame3, "List19");
+    // Hidden in the design: neither the load nor zero touches List9; its subsystem shows it.
+    for (QWidget* l : {List2, List4, List9, List19}) l->hide();
     File1 = cree<QListWidget>(this, "File1");
     Text1 = cree<QTextEdit>(Frame3, "Text1");
     Label2 = cree<QLabel>(Frame3, "Label2");

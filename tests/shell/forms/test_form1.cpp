@@ -302,3 +302,17 @@ TEST(Form1, EcranDe800Sur600)
     const int ecart = w.f->Command6[1]->y() - w.f->Command6[0]->y() - w.f->Command6[0]->height();
     EXPECT_NEAR(ecart, 100.0 / 15, 1.0);
 }
+
+TEST(Form1, ApresLeDemarrageSeulLePanneauDeRecherche)
+{
+    Fenetre w;
+    ASSERT_TRUE(w.charger());
+    std::vector<std::string> visibles;
+    for (auto* c : w.f->Frame3->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (c->isVisible()) visibles.push_back(c->objectName().toStdString());
+    EXPECT_EQ(visibles, std::vector<std::string>{"Frame7"});
+    visibles.clear();
+    for (auto* c : w.f->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (c->isVisible()) visibles.push_back(c->objectName().toStdString());
+    EXPECT_EQ(visibles, (std::vector<std::string>{"Frame2", "Frame3", "Frame6", "Image3"}));
+}
