@@ -49,7 +49,7 @@ void CadreMois::disposer(const QRect& logo)
     text2_->setGeometry(wf / 4, h / 4, wt, ht);
     text88_->setGeometry(int(wf * 0.6), h / 4, wt, ht);
     int wb = disposition::pixelsX(1000, cl), hb = disposition::pixels(400);
-    command10_->setGeometry((wf - wb) / 2, int(h * 0.75) - hb / 2, wb, hb);
+    command10_->setGeometry((wf - wb) / 2, h * 3 / 4, wb, hb);
 }
 
 void CadreMois::montrer()
