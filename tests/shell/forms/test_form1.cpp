@@ -354,9 +354,10 @@ TEST(Form1, ImagesLivreesBoiteDuMoisEtSousMenusDansLeurCadre)
         for (int bouton : {3, 6, 7}) {
             w.f->Command6_Click(bouton);
             EXPECT_TRUE(travail.contains(w.f->Frame5->geometry()));
-            for (auto* b : w.f->Command1)
+            for (auto* b : w.f->Command1) {
                 if (b->isVisible())
                     EXPECT_TRUE(w.f->Frame5->rect().contains(b->geometry())) << bouton << " " << t(b->text());
+            }
         }
     }
 }
