@@ -36,6 +36,7 @@ CadreMois::CadreMois(Contexte& ctx, QWidget* parent) : QGroupBox(parent), ctx_(c
     }
     text2_->installEventFilter(this);
     text88_->installEventFilter(this);
+    command10_->installEventFilter(this);
     connect(command10_, &QPushButton::clicked, this, &CadreMois::Command10_Click);
     hide();
 }
@@ -75,6 +76,11 @@ bool CadreMois::eventFilter(QObject* objet, QEvent* e)
             }
             if (objet == text88_) {
                 command10_->setFocus();
+                return true;
+            }
+            // The year's Enter leads here: Enter presses the focused "OK".
+            if (objet == command10_) {
+                command10_->click();
                 return true;
             }
         }

@@ -197,6 +197,25 @@ TEST(Form14, MonthBoxRefusesMonthAndYear)
     EXPECT_FALSE(s.ctx.fs().existe("D:\\VBKRX\\base203\\AD203105.001"));
 }
 
+TEST(Form14, EnterThroughTheMonthBoxOpensTheMonth)
+{
+    Session s;
+    s.ctx.nbSections = 1;
+    Form14* ouvert = nullptr;
+    QObject::connect(&s.cadre, &CadreMois::moisOuvert, [&](Form14* f) { ouvert = f; });
+    s.cadre.montrer();
+    s.cadre.Text2()->selectAll();
+    frappe(s.cadre.Text2(), "7");
+    touche(s.cadre.Text2(), Qt::Key_Return);
+    s.cadre.Text88()->selectAll();
+    frappe(s.cadre.Text88(), "2024");
+    touche(s.cadre.Text88(), Qt::Key_Return);
+    touche(s.cadre.Command10(), Qt::Key_Return);
+    ASSERT_TRUE(ouvert);
+    EXPECT_EQ(ouvert->windowTitle(), "Saisie 07-2024");
+    s.finir(ouvert);
+}
+
 TEST(Form14, OneSectionDisablesTheSectionChange)
 {
     Session s;
