@@ -98,6 +98,9 @@ bool Form14::charger()
     vue_->synchroniser();
     for (auto* b : options_) b->setChecked(false);
     show();
+    // Typing goes to the grid at once, not to the main window behind.
+    raise();
+    activateWindow();
     vue_->setFocus();
     return true;
 }

@@ -173,7 +173,10 @@ Form1::Form1(Contexte& c, QWidget* parent) : QWidget(parent), ctx(c)
     Text2 = Frame1->Text2();
     Text88 = Frame1->Text88();
     Command10 = Frame1->Command10();
-    connect(Frame1, &CadreMois::moisFerme, this, [this] { Picture4->show(); });
+    connect(Frame1, &CadreMois::moisFerme, this, [this] {
+        Picture4->show();
+        activateWindow();
+    });
 
     // Invoice-edition range box.
     Text8 = cree<QLineEdit>(Frame8, "Text8");
@@ -435,7 +438,13 @@ void Form1::afficherNombreDossiers(int n)
     Label1->show();
 }
 
-void Form1::montrer() { show(); }
+void Form1::montrer()
+{
+    show();
+    // The login form has just gone: the main window takes the keyboard at once.
+    raise();
+    activateWindow();
+}
 
 void Form1::focusMenu() { Command6[1]->setFocus(); }
 
