@@ -29,6 +29,7 @@
 #include "reftables/forms/form95.h"
 #include "platform/forms/avancementqt.h"
 #include "platform/forms/grillevue.h"
+#include "platform/forms/qtexte.h"
 #include "shell/contexte.h"
 #include "shell/sauvegarde.h"
 
@@ -409,6 +410,18 @@ void Form1::menuPrincipal(const std::string& legende, bool rouge)
     }
     setCouleur(Command6[8], rouge ? CouleurOccupe : couleur::FaceBouton);
     for (size_t k = 1; k < 10; ++k) setTabOrder(Command6[k - 1], Command6[k]);
+    ajusterPoliceMenu();
+}
+
+// On a small screen the buttons are narrow: one font for the ten, small enough for the
+// longest caption (the backup reminder's included).
+void Form1::ajusterPoliceMenu()
+{
+    QStringList legendes;
+    for (int k = 0; k < 10; ++k) legendes << principal::legendesMenu[k];
+    legendes << Command6[8]->text();
+    const QFont f = qt::policeQuiTient(Frame2->font(), legendes, Command6[0]->width() - 8, 6.5);
+    for (auto* b : Command6) b->setFont(f);
 }
 
 void Form1::majLegendeSauvegarde()
@@ -416,6 +429,7 @@ void Form1::majLegendeSauvegarde()
     auto l = principal::legendeSauvegarde(ctx);
     Command6[8]->setText(q(l.texte));
     setCouleur(Command6[8], l.rouge ? CouleurOccupe : couleur::FaceBouton);
+    ajusterPoliceMenu();
 }
 
 void Form1::finDisposition()

@@ -361,3 +361,24 @@ TEST(Form1, ImagesLivreesBoiteDuMoisEtSousMenusDansLeurCadre)
         }
     }
 }
+
+// The main-menu captions show whole on the narrow buttons of 640 x 480 and 800 x 600
+// screens, the backup reminder's second line included.
+TEST(Form1, LegendesDuMenuEntieresSurPetitEcran)
+{
+    for (double coef : {1.0, 1.25}) {
+        SCOPED_TRACE(coef);
+        Fenetre w;
+        w.site.ctx.coefHauteur = coef;
+        w.site.ctx.coefLargeur = coef;
+        w.site.ecrire("sauvegarde.txt", "05032025\r\n");
+        ASSERT_TRUE(w.charger());
+        for (auto* b : w.f->Command6) {
+            QString texte = b->text().remove('&');
+            for (const QString& ligne : texte.split('\n'))
+                EXPECT_LE(b->fontMetrics().horizontalAdvance(ligne), b->width() - 8) << ligne.toStdString();
+            EXPECT_EQ(b->font(), w.f->Command6[0]->font());
+        }
+        EXPECT_GE(w.f->Command6[0]->font().pointSizeF(), 6.0);
+    }
+}
