@@ -496,6 +496,8 @@ void Form1::Command6_Click(int index)
 {
     if (couleur(Command4) == CouleurOccupe) return;
     zero();
+    // zero leaves the month box alone; another choice must not leave it over its screen.
+    Frame1->hide();
     ctx.menuCourant = std::to_string(index + 1);
     for (auto* b : Command1) b->hide();
     try {

@@ -382,3 +382,20 @@ TEST(Form1, LegendesDuMenuEntieresSurPetitEcran)
         EXPECT_GE(w.f->Command6[0]->font().pointSizeF(), 6.0);
     }
 }
+
+// The month box left open goes when another main-menu choice is made.
+TEST(Form1, AutreChoixDuMenuFermeLaBoiteDuMois)
+{
+    Fenetre w;
+    ASSERT_TRUE(w.charger());
+    for (int bouton : {3, 1, 2}) {
+        w.f->Command6_Click(4);
+        ASSERT_TRUE(w.f->Frame1->isVisible());
+        w.f->Command6_Click(bouton);
+        EXPECT_FALSE(w.f->Frame1->isVisible()) << bouton;
+    }
+    // zero itself keeps it: the month box belongs to the attendance subsystem.
+    w.f->Command6_Click(4);
+    w.f->zero();
+    EXPECT_TRUE(w.f->Frame1->isVisible());
+}
