@@ -95,6 +95,10 @@ TEST(QonPreparer, RacineDeDemonstration)
     ASSERT_EQ(t.lignes.size(), 1u);
     EXPECT_TRUE(ctx.fs().estFichier("C:\\QON\\winlogo.bmp"));
     EXPECT_TRUE(ctx.fs().estFichier("C:\\QON\\winlogo1.bmp"));
+    // The main window's banner, logo and the background of every screen width.
+    for (const char* n : {"bandeau2.bmp", "misc11.bmp", "fond640.jpg", "fond800.jpg", "fond1024.jpg", "fond1152.jpg",
+                          "fond1280.jpg"})
+        EXPECT_TRUE(ctx.fs().estFichier(std::string("C:\\QON\\") + n)) << n;
     EXPECT_TRUE(ctx.fs().estFichier("D:\\VBDEMOSSS\\methode.DEM"));
     EXPECT_TRUE(ctx.fs().estDossier("D:\\VBDEMOSSS\\dossier0\\r42"));
     // The installation's field dictionary and index definitions, in the site's settings folder.
