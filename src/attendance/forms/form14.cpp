@@ -89,6 +89,11 @@ void Form14::disposer()
     int hb = disposition::pixelsY(350, ch);
     int wb = w / 7;
     for (int i = 0; i < 7; ++i) options_[size_t(i)]->setGeometry(x + i * wb, top, wb, hb);
+    // Narrow buttons on a small screen: one font that holds the longest caption.
+    QStringList legendes;
+    for (auto* b : options_) legendes << b->text();
+    const QFont f = qt::policeQuiTient(font(), legendes, wb - 8, 6.5);
+    for (auto* b : options_) b->setFont(f);
 }
 
 bool Form14::charger()

@@ -216,6 +216,21 @@ TEST(Form14, EnterThroughTheMonthBoxOpensTheMonth)
     s.finir(ouvert);
 }
 
+// On an 800 x 600 screen the option row's captions still show whole.
+TEST(Form14, OptionCaptionsFitTheirButtons)
+{
+    Session s;
+    s.ctx.coefHauteur = 1.25;
+    s.ctx.coefLargeur = 1.25;
+    Form14* f = s.ouvrir("7", "2024");
+    ASSERT_TRUE(f);
+    for (int i = 1; i <= 7; ++i) {
+        QPushButton* b = f->option(i);
+        EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()), b->width() - 8) << b->text().toStdString();
+    }
+    s.finir(f);
+}
+
 TEST(Form14, OneSectionDisablesTheSectionChange)
 {
     Session s;
