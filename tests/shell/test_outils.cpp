@@ -108,6 +108,8 @@ TEST(QonPreparer, RacineDeDemonstration)
     ReglagesInstallation reglages(ctx.fs().hote(demarrage::cheminInstallation(ctx.cheminAppli)));
     EXPECT_EQ(comptes::verifier(reglages, "demo", mdp), comptes::Verdict::Accepte);
     EXPECT_EQ(lireFichier(reglages.fichier()).find(mdp), std::string::npos);
+    // The demonstration site is the built-in billing site of this installation.
+    EXPECT_EQ(reglages.lire("facturation/racine"), "D:\\VBDEMOSSS");
 
     // Run again on the same root: nothing is replaced, no second account.
     std::string avant = lireFichier(reglages.fichier());

@@ -195,6 +195,10 @@ int main(int argc, char** argv)
             sites::ecrireTable(ctx, t);
             sites::installer(ctx, demo);
             garnirDemonstration(ctx, demo);
+            // The demonstration site is the installation's built-in billing site, so that
+            // its billing menu can be seen.
+            if (ctx.installation->lire("facturation/racine").empty())
+                ctx.installation->ecrire("facturation/racine", connexion::deriver(demo).cheminDonnees);
             std::printf("Site de démonstration installé : D:\\vbDEMOSSS\n");
         }
 

@@ -731,6 +731,10 @@ void Form1::executer(dispatcher::Action a, int)
     auto service = [&] {
         auto s = services.find(a);
         if (s != services.end() && s->second) s->second();
+        // Billing runs and statistics whose screens this version lacks say so rather than
+        // doing nothing.
+        else if (a >= Action::Prefacturation && a <= Action::Indicateurs)
+            ctx.dlg().message("Fonction non disponible dans cette version"_w, vb::Information);
     };
     if (a == Action::Quitter) {
         Frame5->hide();

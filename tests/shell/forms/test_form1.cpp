@@ -399,3 +399,14 @@ TEST(Form1, AutreChoixDuMenuFermeLaBoiteDuMois)
     w.f->zero();
     EXPECT_TRUE(w.f->Frame1->isVisible());
 }
+
+// A statistics entry whose screen this version lacks says so.
+TEST(Form1, StatistiqueAbsenteLeDit)
+{
+    Fenetre w;
+    ASSERT_TRUE(w.charger());
+    w.f->Command6_Click(6);
+    w.site.dialogues->attendMessage("Fonction non disponible dans cette version"_w);
+    w.f->Command1[0]->click();
+    EXPECT_TRUE(w.site.dialogues->tousRepondus());
+}
