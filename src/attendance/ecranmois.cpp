@@ -18,23 +18,6 @@ const char* const joursSemaine[7] = {"Dimanche", "Lundi", "Mardi", "Mercredi",
 
 bool dans(std::string_view ensemble, char c) { return ensemble.find(c) != std::string_view::npos; }
 
-// The integer value of a typed text: its numeric prefix (a "." decimal part included),
-// rounded, halves to even.
-int64_t valeurArrondie(std::string_view t)
-{
-    size_t i = 0;
-    while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
-    bool neg = false;
-    if (i < t.size() && (t[i] == '-' || t[i] == '+')) { neg = t[i] == '-'; ++i; }
-    double x = 0;
-    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
-        if (x < 1e15) x = x * 10 + (t[i] - '0');
-    if (i < t.size() && t[i] == '.') {
-        double f = 0.1;
-        for (++i; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i, f /= 10) x += (t[i] - '0') * f;
-    }
-    return arrondi(neg ? -x : x);
-}
 
 std::string deuxChiffres(int64_t n) { return zeros(n, 2); }
 
@@ -181,9 +164,9 @@ void EcranMois::compterTouche(int r)
     grille1.setTexte(r, ColA, a ? std::to_string(a) : std::string());
 }
 
-void EcranMois::montrerErreur(const ErreurSysteme& e)
+void montrerErreurMois(Contexte& ctx, const ErreurSysteme& e)
 {
-    ctx_.dlg().message("Veuillez noter le message suivant :"_w + "\r\n\r\n" + "Erreur n° "_w +
+    ctx.dlg().message("Veuillez noter le message suivant :"_w + "\r\n\r\n" + "Erreur n° "_w +
                            std::to_string(e.numero()) + " " + e.description() +
                            (e.chemin().empty() ? std::string() : "\r\n" + e.chemin()),
                        vb::Information, "Erreur !");
