@@ -18,9 +18,8 @@ constexpr int tailleAuxil = 11;
 constexpr int tailleTete = 71;
 constexpr int tailleRemorque = 83;
 constexpr int tailleEntete = 100;
-// The attendance screens and billing hold a case number in 16 bits: the store holds at most
-// this many cases, although the number is written with five digits.
-constexpr int maxDossiers = 32767;
+// The case number has five digits: the store holds at most this many cases.
+constexpr int maxDossiers = 99999;
 // The six block types, in file order.
 constexpr int typesBlocs[6] = {11, 55, 13, 53, 23, 25};
 

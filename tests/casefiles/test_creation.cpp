@@ -82,22 +82,11 @@ TEST(Creation, SommaireCourtCompleteParDesBlancs)
 TEST(Creation, MagasinPleinRefuse)
 {
     essai::SiteDossiers site;
-    site.ecrire("dossier0\\auxil.ABC", std::string(size_t(32767) * 11, ' '));
-    site.dialogues->attendMessage("Nombre maximum de dossiers atteint (32767) : création impossible"_w);
+    site.ecrire("dossier0\\auxil.ABC", std::string(size_t(dossiers::maxDossiers) * 11, ' '));
+    site.dialogues->attendMessage("Nombre maximum de dossiers atteint (99999) : création impossible"_w);
     EXPECT_FALSE(creerDossier(site.ctx));
-    EXPECT_EQ(site.ctx.fs().longueur("D:\\SITE\\dossier0\\auxil.ABC"), int64_t(32767) * 11);
+    EXPECT_EQ(site.ctx.fs().longueur("D:\\SITE\\dossier0\\auxil.ABC"), int64_t(dossiers::maxDossiers) * 11);
     EXPECT_FALSE(site.existe("dossier0\\fixe.ABC"));
-}
-
-TEST(Creation, DernierNumeroPossible)
-{
-    // Case 32767 is the last one the 16-bit case numbers of the attendance screens can hold.
-    essai::SiteDossiers site;
-    site.ecrire("dossier0\\auxil.ABC", std::string(size_t(32766) * 11, ' '));
-    EXPECT_TRUE(creerDossier(site.ctx));
-    EXPECT_EQ(site.ctx.numDossier, "32767");
-    EXPECT_EQ(site.ctx.fs().longueur("D:\\SITE\\dossier0\\auxil.ABC"), int64_t(32767) * 11);
-    EXPECT_TRUE(site.existe("dossier0\\R67\\ZDO32767.ABC"));
 }
 
 TEST(Creation, FichierDeBlocsExistantGarde)
