@@ -1,4 +1,5 @@
 #include "attendance/controles.h"
+#include "shell/demarrage.h"
 
 #include <map>
 
@@ -22,7 +23,7 @@ using C = EcranMois::Colonne;
 std::string deux(int n) { return zeros(n, 2); }
 
 // The numeric prefix of a cell, rounded as the system rounds a count.
-int64_t valeurArrondie(std::string_view t)
+int64_t valeurCellule(std::string_view t)
 {
     return arrondi(valeurDecimale(rogner(t)));
 }
@@ -81,10 +82,6 @@ std::string maintenantTexte(const Contexte& ctx)
            deux(m.minute) + ":" + deux(m.seconde);
 }
 
-bool ExisteMarqueur(Contexte& ctx)
-{
-    return ctx.fs().estFichier(Disque::joindre(ctx.cheminAppli, "torvaline.txt"));
-}
 
 } // namespace
 
@@ -269,7 +266,7 @@ bool ValorisationAbsences::absence(const Grille& mois)
         for (int i = 1; i < mois.lignes(); ++i) {
             const std::string n = std::to_string(i);
             marqueur_ = "z   " + n;
-            int64_t a = valeurArrondie(mois.texte(i, C::ColA));
+            int64_t a = valeurCellule(mois.texte(i, C::ColA));
             marqueur_ = "z1   " + n;
             if (a <= 0) continue;
             std::string k = mois.texte(i, C::ColNumero);

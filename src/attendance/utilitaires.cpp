@@ -16,31 +16,7 @@ namespace {
 
 using C = EcranMois::Colonne;
 
-// The integer value of a typed text: its numeric prefix with a "." decimal part,
-// rounded, halves to even.
-int64_t valeurArrondie(std::string_view t)
-{
-    size_t i = 0;
-    while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
-    bool neg = false;
-    if (i < t.size() && (t[i] == '-' || t[i] == '+')) { neg = t[i] == '-'; ++i; }
-    double x = 0;
-    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
-        if (x < 1e15) x = x * 10 + (t[i] - '0');
-    if (i < t.size() && t[i] == '.') {
-        double f = 0.1;
-        for (++i; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i, f /= 10) x += (t[i] - '0') * f;
-    }
-    return arrondi(neg ? -x : x);
-}
 
-void montrerErreur(Contexte& ctx, const ErreurSysteme& e)
-{
-    ctx.dlg().message("Veuillez noter le message suivant :"_w + "\r\n\r\n" + "Erreur n° "_w +
-                          std::to_string(e.numero()) + " " + e.description() +
-                          (e.chemin().empty() ? std::string() : "\r\n" + e.chemin()),
-                      vb::Information, "Erreur !");
-}
 
 // Runs a write of the month; its failures are shown. False when nothing was written.
 template <class F> bool ecrireMois(Contexte& ctx, F&& f)
@@ -50,7 +26,7 @@ template <class F> bool ecrireMois(Contexte& ctx, F&& f)
     } catch (const MoisEndommage& e) {
         ctx.dlg().message(e.message(), vb::Critical, "Erreur !");
     } catch (const ErreurSysteme& e) {
-        montrerErreur(ctx, e);
+        montrerErreurMois(ctx, e);
     }
     return false;
 }
@@ -61,7 +37,7 @@ bool ouvrirTableur(Contexte& ctx, const std::string& chemin)
 {
     if (ctx.programmes && ctx.programmes->lancer("volen_excel", {ctx.fs().argumentHote(chemin)}))
         return true;
-    montrerErreur(ctx, ErreurSysteme(err::FichierIntrouvable, "volen_excel"));
+    montrerErreurMois(ctx, ErreurSysteme(err::FichierIntrouvable, "volen_excel"));
     return false;
 }
 
@@ -134,16 +110,17 @@ UtilitairesMois::Ajout UtilitairesMois::ajouter(const std::string& texteSection)
             return Ajout::SansCalendrier;
         }
     } catch (const ErreurSysteme& e) {
-        montrerErreur(ctx_, ErreurSysteme(e.numero(), e.chemin().empty() ? cal : e.chemin()));
+        montrerErreurMois(ctx_, ErreurSysteme(e.numero(), e.chemin().empty() ? cal : e.chemin()));
         return Ajout::SansCalendrier;
     }
 
     const std::string section = rognerChaine(texteSection);
     const int64_t s = valeurArrondie(section);
+    if (s < 0 || s > ctx_.nbSections) return Ajout::SectionRefusee;
     std::string codes(NB_JOURS_AD, ' ');
     std::vector<bool> ferme(NB_JOURS_AD + 1, false);
     for (int d = 1; d <= NB_JOURS_AD; ++d) {
-        bool z = s >= 1 && s <= 99 && codeCalendrier(calendrier, int(s), d) == "Z";
+        bool z = s >= 1 && codeCalendrier(calendrier, int(s), d) == "Z";
         ferme[size_t(d)] = z;
         codes[size_t(d - 1)] = z ? '.' : ctx_.modeSaisie == "A" ? 'P' : ' ';
     }
@@ -320,7 +297,7 @@ bool UtilitairesMois::exporter()
     try {
         tg::sauver(ctx_.fs(), chemin, ecran_.grille1, true);
     } catch (const ErreurSysteme& e) {
-        montrerErreur(ctx_, ErreurSysteme(e.numero(), e.chemin().empty() ? chemin : e.chemin()));
+        montrerErreurMois(ctx_, ErreurSysteme(e.numero(), e.chemin().empty() ? chemin : e.chemin()));
         return false;
     }
     ouvrirTableur(ctx_, chemin);

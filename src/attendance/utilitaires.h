@@ -30,9 +30,11 @@ public:
     // The case that the last search read by its number, 0 when none.
     int64_t dossierChoisi() const { return choisi_; }
 
-    enum class Ajout { Ajoute, SansCalendrier, SansDossier, Abandon };
+    enum class Ajout { Ajoute, SansCalendrier, SansDossier, SectionRefusee, Abandon };
     // OK of the dialog: a record for the case read, with the days of the month's closing
     // calendar for the section typed. SansCalendrier after "Activer Fermeture".
+    // SectionRefusee: a section beyond the site's (or below 0), which bytes 6-7 would
+    // store cut or as no section of the site; an empty or non-numeric box is section 0.
     Ajout ajouter(const std::string& texteSection);
 
     // ---- menu entries; true when the month changed

@@ -122,3 +122,27 @@ TEST(Utilitaires, AdditionToAMonthHeldElsewhereCanBeGivenUp)
     EXPECT_EQ(m.mois().size(), avant.size() + 38);
     m.dialogues->verifierFin();
 }
+
+TEST(Utilitaires, AdditionTakesOnlyASectionOfTheSite)
+{
+    // Two sections. Bytes 6-7 hold two characters: "123" would be stored as section 12.
+    const struct { const char* saisie; bool ajoute; const char* section; } cas[] = {
+        {"2", true, "2"},   {"", true, "0"},    {"x", true, "0"},    {" 1 ", true, "1"},
+        {"3", false, ""},   {"123", false, ""}, {"-1", false, ""},
+    };
+    for (const auto& c : cas) {
+        Mois m;
+        const std::string avant = m.mois();
+        ASSERT_EQ(m.util.rechclient("2").genre, UtilitairesMois::Recherche::Dossier);
+        UtilitairesMois::Ajout r = m.util.ajouter(c.saisie);
+        if (c.ajoute) {
+            EXPECT_EQ(r, UtilitairesMois::Ajout::Ajoute) << c.saisie;
+            ASSERT_EQ(m.mois().size(), avant.size() + 38) << c.saisie;
+            EXPECT_EQ(m.enreg("AD202403.001", 7).substr(0, 7), ad("2", c.section, "").substr(0, 7)) << c.saisie;
+        } else {
+            EXPECT_EQ(r, UtilitairesMois::Ajout::SectionRefusee) << c.saisie;
+            EXPECT_EQ(m.mois(), avant) << c.saisie;
+            EXPECT_EQ(m.ecran.grille1.lignes(), 7) << c.saisie;
+        }
+    }
+}

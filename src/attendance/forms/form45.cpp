@@ -266,6 +266,10 @@ void Form45::Command1_Click()
     case UtilitairesMois::Ajout::SansDossier:
         text3_->setFocus();
         break;
+    case UtilitairesMois::Ajout::SectionRefusee:
+        text4_->setFocus();
+        text4_->selectAll();
+        break;
     case UtilitairesMois::Ajout::SansCalendrier:
     case UtilitairesMois::Ajout::Abandon:
         break;
