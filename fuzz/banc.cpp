@@ -23,7 +23,9 @@ public:
 const fs::path& racine()
 {
     static fs::path r = [] {
-        fs::path p = fs::temp_directory_path() / ("qon-fuzz-" + std::to_string(::getpid()));
+        // Memory-backed when possible: every input is written to disk.
+        fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+        fs::path p = base / ("qon-fuzz-" + std::to_string(::getpid()));
         fs::create_directories(p / "c");
         fs::create_directories(p / "d");
         return p;
@@ -56,6 +58,10 @@ void poser(const std::string& chemin, std::string_view octets)
 Contexte& site(bool avecMasque)
 {
     static bool pret = false;
+    // The dictionary is the same for every input: a site that has it keeps its Contexte,
+    // whose reader outputs every read sets anew.
+    static bool avecMasquePret = false;
+    if (avecMasque && avecMasquePret) return *courant;
     courant = std::make_unique<Contexte>();
     Contexte& c = *courant;
     c.disque = std::make_unique<Disque>(racine());
@@ -84,6 +90,7 @@ Contexte& site(bool avecMasque)
         c.disque->ecrireTout("D:\\VBkodlaf\\inverse.SSS", inverse);
         chargerMasque(c);
         chargerInverse(c);
+        avecMasquePret = true;
     }
     return c;
 }

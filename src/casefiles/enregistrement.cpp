@@ -1,5 +1,6 @@
 #include "casefiles/enregistrement.h"
 
+#include "casefiles/lecture.h"
 #include "casefiles/magasin.h"
 #include "casefiles/masque.h"
 #include "common/nombres.h"
@@ -77,13 +78,9 @@ std::string enregFixe(const Contexte& ctx, const ContenuDossier& c, const std::s
     return r;
 }
 
-void enregistrerDossier(Contexte& ctx, ContenuDossier& c)
+std::string texteDossier(const Contexte& ctx, ContenuDossier& c)
 {
     using namespace dossiers;
-    const std::string occupe = messageFichierOccupe();
-    const int64_t n = valeur(ctx.numDossier);
-    const DateHeure maintenant = ctx.horloge->maintenant();
-
     // Trailing empty care authorisations go; one stays.
     auto pcVide = [](const std::vector<std::string>& p) {
         for (auto& v : p)
@@ -93,7 +90,6 @@ void enregistrerDossier(Contexte& ctx, ContenuDossier& c)
     while (c.pc.size() > 1 && pcVide(c.pc.back())) c.pc.pop_back();
     if (c.pc.empty()) c.pc.emplace_back();
 
-    // Blocks, all built before any file is touched: a value that cannot be stored fails here.
     auto tete = [&](int w) { return ctx.tabBlocs[size_t(w)]; };
     std::string corps;
     const int nf = nbRubriques(ctx.rubFiche), nc = nbRubriques(ctx.rubCodes), ns = nbRubriques(ctx.rubSuite);
@@ -107,6 +103,7 @@ void enregistrerDossier(Contexte& ctx, ContenuDossier& c)
     corps.clear();
     for (int k = 1; k <= ns; ++k) corps += item(codeRubrique(ctx.rubSuite, k), propre(val(c.suite, k), natureRubrique(ctx.natSuite, k)));
     texte += bloc(tete(3), 3, 13, corps, ns);
+    // The reader holds 50 care authorisations and 20 event lines: no more is written.
     if (c.pc.size() > 50) throw ErreurSysteme(err::Debordement, {}, "plus de 50 prises en charge");
     corps = zeros(int64_t(c.pc.size()), 4);
     for (int k = 1; k <= np; ++k) {
@@ -122,6 +119,31 @@ void enregistrerDossier(Contexte& ctx, ContenuDossier& c)
         for (auto& l : c.evenements) corps += valeur4(propre(val(l, k), natureRubrique(ctx.natEvenements, k)));
     }
     texte += bloc(tete(6), 6, 25, corps, ne);
+    return texte;
+}
+
+std::vector<std::string> blocsDe(std::string_view fichier)
+{
+    std::vector<std::string> r;
+    size_t pos = dossiers::tailleEntete;
+    while (r.size() < 7 && pos + 21 <= fichier.size()) {
+        int64_t l = valeur(fichier.substr(pos + 7, 5));
+        if (l <= 0 || pos + size_t(l) > fichier.size()) break;
+        r.emplace_back(fichier.substr(pos, size_t(l)));
+        pos += size_t(l);
+    }
+    return r;
+}
+
+bool enregistrerDossier(Contexte& ctx, ContenuDossier& c, const std::function<bool()>& remplacer)
+{
+    using namespace dossiers;
+    const std::string occupe = messageFichierOccupe();
+    const int64_t n = valeur(ctx.numDossier);
+    const DateHeure maintenant = ctx.horloge->maintenant();
+
+    // Blocks, all built before any file is touched: a value that cannot be stored fails here.
+    std::string texte = texteDossier(ctx, c);
     texte += remorque("oXU", maintenant);
 
     // fixe stays locked from its read to its write-back.
@@ -133,11 +155,31 @@ void enregistrerDossier(Contexte& ctx, ContenuDossier& c)
     std::string enreg = enregFixe(ctx, c, ancien);
 
     ctx.cheminDossier = cheminBloc(ctx, ctx.numDossier);
+    // What the file holds now, read under the writers' clause: another workstation's save
+    // since this card read the case is not overwritten behind its back.
+    std::string actuel;
     reessayer(ctx, occupe, [&] {
         auto f = ctx.fs().ouvrir(ctx.cheminDossier, Acces::LectureEcriture, Partage::VerrouLectureEcriture);
-        f->ecrire(1, texte);
-        f->vider();
+        actuel = f->lire(1, size_t(f->longueur()));
     });
+    std::vector<std::string> lus;
+    for (int w = 1; w <= ctx.nbBlocsTmp && w <= 7; ++w) lus.push_back(ctx.tabBlocs[size_t(w)]);
+    if (blocsDe(actuel) != lus) {
+        bool oui = remplacer ? remplacer()
+                             : ctx.dlg().message(messageModifieAilleurs(ctx.numDossier),
+                                                 vb::YesNo + vb::Exclamation + vb::DefaultButton2, "FICHIER") == vb::Yes;
+        if (!oui) return false;
+        // The entries to move are those of the case as it stands now.
+        const int arret = ctx.typeArret;
+        ctx.typeArret = arretTout;
+        reessayer(ctx, occupe, [&] { lireDossier(ctx); });
+        ctx.typeArret = arret;
+    }
+    // The file is replaced whole through a temporary: a failure leaves the old one as it
+    // was. What lay past the new trailer stays, as the readers never look there.
+    std::string nouveau = texte;
+    if (actuel.size() > nouveau.size()) nouveau += actuel.substr(nouveau.size());
+    reessayer(ctx, occupe, [&] { ctx.fs().ecrireTout(ctx.cheminDossier, nouveau); });
 
     // Index entries: the old key's entries zeroed, one entry appended for the new key.
     std::string nouvelles[4] = {{}, val(c.fiche, 1), val(c.pc.back(), 1), val(c.pc.back(), 7)};
@@ -182,4 +224,20 @@ void enregistrerDossier(Contexte& ctx, ContenuDossier& c)
         f->ecrire((n - 1) * tailleAuxil + 1, aux);
         f->vider();
     });
+
+    // What this card wrote is now what it read: a second save of the same card finds its
+    // own blocks and moves the index entries from the keys it wrote.
+    std::vector<std::string> ecrits = blocsDe(texte);
+    for (auto& b : ctx.tabBlocs) b.clear();
+    for (size_t w = 0; w < ecrits.size(); ++w) ctx.tabBlocs[w + 1] = ecrits[w];
+    ctx.nbBlocsTmp = int(ecrits.size());
+    for (int d = 1; d <= 3; ++d) ctx.tabClesIndex[size_t(d)] = rognerChaine(nouvelles[d]);
+    return true;
+}
+
+std::string messageModifieAilleurs(const std::string& numDossier)
+{
+    return "Le dossier "_w + std::to_string(valeur(numDossier)) +
+           " a été enregistré sur un autre poste depuis son ouverture."_w + "\r\n" +
+           "Remplacer ses changements par les vôtres ?"_w;
 }

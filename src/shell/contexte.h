@@ -62,6 +62,9 @@ public:
     std::vector<std::string> tabJoursSemaine; // weekday 1..8 ("Dimanche" at 1 and 8)
 
     // ---- shell: sites and login
+    std::vector<std::vector<std::string>> tabCibles; // kept site rows (10 cells), numbered from 1
+    int nbCibles = 0;
+    std::vector<std::string> listeConnexion;          // the login list's entries
 
     // ---- reference tables
     std::vector<EnregCode> tabCodes;          // table order, from 0

@@ -5,6 +5,9 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "attendance/forms/cadrejours.h"
+#include "attendance/forms/cadresection.h"
+#include "attendance/forms/form15.h"
 #include "platform/cp1252.h"
 #include "platform/disposition.h"
 #include "platform/forms/grillevue.h"
@@ -69,6 +72,8 @@ Form14::Form14(Contexte& ctx, QWidget* parent)
         options_[size_t(i)] = b;
     }
     options_[4]->setEnabled(ctx_.nbSections != 1);
+    frame4_ = new CadreJours(ctx_, *ecran_, vue_, this);
+    frame3_ = new CadreSection(ctx_, *ecran_, vue_, this);
     disposer();
 }
 
@@ -89,6 +94,7 @@ void Form14::disposer()
     int hb = disposition::pixelsY(350, ch);
     int wb = w / 7;
     for (int i = 0; i < 7; ++i) options_[size_t(i)]->setGeometry(x + i * wb, top, wb, hb);
+    frame4_->disposer();
 }
 
 bool Form14::charger()
@@ -107,7 +113,21 @@ void Form14::optionPressee(int position)
     QPushButton* b = option(position);
     b->setChecked(false);
     vue_->setFocus();
-    if (position == 7) Option6_MouseDown();
+    switch (position) {
+    case 1:
+    case 2: {
+        Form15 f(ctx_, *ecran_, this);
+        if (position == 1) f.calendrier();
+        else f.transfert();
+        vue_->synchroniser();
+        vue_->setFocus();
+        break;
+    }
+    case 3: frame4_->ouvrir(); break;
+    case 5: frame3_->ouvrir(); break;
+    case 7: Option6_MouseDown(); break;
+    default: break;
+    }
 }
 
 void Form14::Option6_MouseDown()

@@ -7,6 +7,8 @@
 
 #include "attendance/ecranmois.h"
 
+class CadreJours;
+class CadreSection;
 class Contexte;
 class GrilleVue;
 class QPushButton;
@@ -26,6 +28,9 @@ public:
     // Option7, Option4, Option1, Option3, Option2, Option5, Option6, left to right.
     QPushButton* option(int position) const { return options_.at(size_t(position - 1)); }
     QPushButton* Option6() const { return options_[6]; }
+    // The day list and the section change of the current row.
+    CadreJours* Frame4() const { return frame4_; }
+    CadreSection* Frame3() const { return frame3_; }
 
 signals:
     // "FIN" is done; the main window shows its logo panel again.
@@ -45,4 +50,6 @@ private:
     GrilleVue* vue_ = nullptr;
     bool fini_ = false;
     std::array<QPushButton*, 7> options_{};
+    CadreJours* frame4_ = nullptr;
+    CadreSection* frame3_ = nullptr;
 };

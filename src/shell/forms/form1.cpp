@@ -24,7 +24,9 @@
 #include "platform/disposition.h"
 #include "attendance/forms/cadremois.h"
 #include "casefiles/creation.h"
+#include "casefiles/forms/form10.h"
 #include "casefiles/forms/panneaurecherche.h"
+#include "casefiles/refection.h"
 #include "platform/erreurs.h"
 #include "reftables/forms/form95.h"
 #include "platform/forms/avancementqt.h"
@@ -150,6 +152,7 @@ Form1::Form1(Contexte& c, QWidget* parent) : QWidget(parent), ctx(c)
     Label5 = Frame7->Label5;
     Label6 = Frame7->Label6;
     direct = [this] { Frame7->direct(); };
+    ouvrirFiche = [this] { carte()->subload10(); };
     nouveauDossier = [this] {
         ActionsCreation a;
         a.dossierExistant = [this] { Command6_Click(1); };
@@ -159,12 +162,41 @@ Form1::Form1(Contexte& c, QWidget* parent) : QWidget(parent), ctx(c)
             Label1->setText(q(t));
             Label1->show();
         };
-        a.ouvrirFiche = [this] { if (ouvrirFiche) ouvrirFiche(); };
+        a.ouvrirFiche = [this] { carte()->nouveau(); };
         ::nouveauDossier(ctx, a);
     };
     form95 = [this] {
         Form95 f(ctx, ctx.jeuParam, ctx.hautParam, ctx.gaucheParam, int(std::lround(twips(Frame3->width()))), this);
         f.executer();
+    };
+
+    // "Réfection technique": the rebuild on the work area; its error list stays until "Quitter".
+    services[dispatcher::Action::Refection] = [this] {
+        refection::Ecran e;
+        e.disposer = [this] {
+            auto p = refection::disposition(twips(Frame3->width()), twips(Frame3->height()), twips(Command4->width()),
+                                            ctx.coefLargeur, ctx.coefHauteur);
+            Bar1->setGeometry(px(p.barreGauche), px(p.barreHaut), px(p.barreLargeur), px(p.barreHauteur));
+            Bar1->show();
+            List2->clear();
+            List2->setSortingEnabled(true);
+            List2->setGeometry(px(p.listeGauche), px(p.listeHaut), px(p.listeLargeur), px(p.listeHauteur));
+            List2->show();
+            List2->raise();
+            Command4->setText("Quitter");
+            Command4->move(px(p.quitterGauche), px(p.quitterHaut));
+            Command4->show();
+            Command4->raise();
+        };
+        e.legende = [this](const std::string& t) { Frame3->setTitle(q(t)); };
+        e.statut = [this](const std::string& t) {
+            Label1->setText(q(t));
+            Label1->show();
+        };
+        e.erreur = [this](const std::string& t) { List2->addItem(q(t)); };
+        refection::cal22(ctx, e);
+        Bar1->hide();
+        List2->setSortingEnabled(false); // the lines stay in order for other users of the list
     };
 
     // Attendance month box: its OK opens the month screen.
@@ -434,6 +466,25 @@ void Form1::afficherNombreDossiers(int n)
 }
 
 void Form1::montrer() { show(); }
+
+Form10* Form1::carte()
+{
+    if (form10_) return form10_;
+    form10_ = new Form10(ctx, Frame3, this);
+    form10_->statut = [this](const std::string& t, bool rouge) {
+        Label1->setStyleSheet(rouge ? "background-color: white; color: rgb(255, 0, 0); font-size: 14pt;"
+                                    : "background-color: white; color: black; font-size: 14pt;");
+        Label1->setText(q(t));
+        Label1->show();
+    };
+    form10_->apresFermeture = [this] {
+        Label1->setStyleSheet("background-color: white; color: black; font-size: 14pt;");
+        Label1->setText(q(fiche::statutNombreDossiers(ctx.nbDossiers)));
+        Label1->show();
+        Frame7->reprendre();
+    };
+    return form10_;
+}
 
 void Form1::focusMenu() { Command6[1]->setFocus(); }
 

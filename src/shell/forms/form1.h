@@ -14,6 +14,7 @@
 #include "shell/principal.h"
 
 class CadreMois;
+class Form10;
 class Contexte;
 class GrilleVue;
 class PanneauRecherche;
@@ -61,6 +62,8 @@ public:
     std::function<void()> form95;
     // Loads and shows the case card of the case just read or created (the card's window).
     std::function<void()> ouvrirFiche;
+    // The case card, built at its first use and kept for the run.
+    Form10* carte();
     // Called once the program is to end; by default closes the window and leaves the loop.
     std::function<void()> finProgramme;
     // Trace of the failure report of a sub-menu click.
@@ -171,6 +174,7 @@ private:
     QString chemin(const std::string& fichier) const; // host path of a program-folder file
     GrilleVue* grille(QWidget* parent, const char* nom);
     std::deque<Grille> modeles_; // stable addresses for the views
+    Form10* form10_ = nullptr;
     bool fini_ = false;
 };
 
