@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "casefiles/enregistrement.h"
+#include "casefiles/fiche.h"
 #include "casefiles/lecture.h"
 #include "casefiles/magasin.h"
 #include "casefiles/masque.h"
@@ -94,35 +95,17 @@ int dossierRiche(Contexte& c)
     return meilleur;
 }
 
+// "Opening a case": the whole case read, then the card filled from the reader's tables.
 void BM_OuvrirFiche(benchmark::State& st)
 {
     Contexte& c = site();
     int n = dossierRiche(c);
+    Fiche fiche(c);
+    fiche.construire(4000);
     std::vector<banc::Morceau> entrees{banc::entier(c, dossiers::cheminBloc(c, dossiers::numero(n)))};
-    banc::mesurer(st, entrees, [&] { ouvrirDossier(c, n, [] {}); });
+    banc::mesurer(st, entrees, [&] { ouvrirDossier(c, n, [&] { fiche.remplir(); }); });
 }
 BENCHMARK(BM_OuvrirFiche)->Unit(benchmark::kMicrosecond);
-
-// The card's values from the reader's tables, as the card holds them before its save.
-ContenuDossier valeursFiche(Contexte& c)
-{
-    ContenuDossier v;
-    for (int k = 1; k <= nbRubriques(c.rubFiche); ++k) v.fiche.push_back(c.tabFiche[size_t(k)]);
-    for (int k = 1; k <= nbRubriques(c.rubCodes); ++k) v.codes.push_back(c.tabFicheCodes[size_t(k)]);
-    for (int k = 1; k <= nbRubriques(c.rubSuite); ++k) v.suite.push_back(c.tabFicheSuite[size_t(k)]);
-    for (int j = 1; j <= c.nbPC; ++j) {
-        std::vector<std::string> p;
-        for (int k = 1; k <= nbRubriques(c.rubPC); ++k) p.push_back(c.tabPriseEnCharge[size_t(k)][size_t(j)]);
-        v.pc.push_back(p);
-    }
-    v.memo = c.texteMemo;
-    for (int j = 1; j <= c.nbEvenements; ++j) {
-        std::vector<std::string> l;
-        for (int k = 1; k <= nbRubriques(c.rubEvenements); ++k) l.push_back(c.tabEvenements[size_t(k)][size_t(j)]);
-        v.evenements.push_back(l);
-    }
-    return v;
-}
 
 // The save of a card whose child and insured names alternate between two values, so that
 // every save moves two index entries (the costly case); the case is put back at the end.
@@ -131,44 +114,45 @@ void BM_EnregistrerFiche(benchmark::State& st)
     Contexte& c = site();
     int n = dossierRiche(c);
     const std::string num = dossiers::numero(n);
-    auto lire = [&] {
-        c.numDossier = num;
-        c.typeArret = arretTout;
-        lecture(c);
+    Fiche fiche(c);
+    fiche.construire(4000);
+    // The card as its save finds it: the case read whole, the pages filled.
+    auto ouvrir = [&] {
+        ouvrirDossier(c, n, [&] { fiche.remplir(); });
+        return fiche.contenu();
     };
-    lire();
-    ContenuDossier origine = valeursFiche(c);
+    ContenuDossier origine = ouvrir();
     const std::string nom = origine.fiche[0];
+    const std::string assure = origine.pc.back()[0];
     const std::string autre = nom == "LAMBERT" ? "LEMOINE" : "LAMBERT";
     auto seau = [&](const char* dossier, const std::string& v) {
         return dossiers::cheminCompartiment(c, dossier, dossiers::compartiment(dossiers::normaliser(v), 'A', 1));
     };
-    const std::string d = c.cheminDonnees + "\\dossier0\\";
     std::vector<banc::Morceau> entrees{
         banc::entier(c, dossiers::cheminBloc(c, num)),
         banc::partie(c, dossiers::cheminFixe(c), int64_t(n - 1) * dossiers::tailleFixe + 1, dossiers::tailleFixe),
         banc::entier(c, seau("invnomen", nom)), banc::entier(c, seau("invnomen", autre)),
-        banc::entier(c, seau("invnomas", nom)), banc::entier(c, seau("invnomas", autre)),
+        banc::entier(c, seau("invnomas", assure)), banc::entier(c, seau("invnomas", autre)),
         banc::partie(c, dossiers::cheminAuxil(c), int64_t(n - 1) * dossiers::tailleAuxil + 1, dossiers::tailleAuxil)};
     // Its writes: the block file, two entries zeroed, two appended, fixe, auxil.
     const double ecriture = banc::tempsEcriture({int64_t(c.fs().longueur(dossiers::cheminBloc(c, num))), 10, 10, 10, 10, 260, 11});
     bool bascule = false;
     ContenuDossier v;
     banc::mesurer(
-        st, entrees, [&] { enregistrerDossier(c, v); },
+        st, entrees,
         [&] {
-            lire();
-            v = valeursFiche(c);
+            if (!enregistrerDossier(c, v)) throw std::runtime_error("enregistrement refusé");
+        },
+        [&] {
+            v = ouvrir();
             bascule = !bascule;
-            const std::string& x = bascule ? autre : nom;
-            v.fiche[0] = x;
-            v.pc.back()[0] = x;
+            v.fiche[0] = bascule ? autre : nom;
+            v.pc.back()[0] = bascule ? autre : assure;
         },
         ecriture);
-    lire();
-    v = valeursFiche(c);
+    v = ouvrir();
     v.fiche[0] = nom;
-    v.pc.back()[0] = origine.pc.back()[0];
+    v.pc.back()[0] = assure;
     enregistrerDossier(c, v);
 }
 BENCHMARK(BM_EnregistrerFiche)->Unit(benchmark::kMicrosecond);
