@@ -3,6 +3,7 @@
 #include "platform/erreurs.h"
 
 #include <algorithm>
+#include <utility>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -827,9 +828,12 @@ std::vector<std::string> Disque::lister(std::string_view dossier, std::string_vi
             if (correspondWindows(m, bas(n))) r.push_back(std::move(n));
         }
     }
-    std::sort(r.begin(), r.end(), [](const std::string& a, const std::string& b) {
-        std::string ma = cp1252::majuscules(a), mb = cp1252::majuscules(b);
-        return ma != mb ? ma < mb : a < b;
-    });
+    // Each name upper-cased once, not once per comparison: folders of month files hold
+    // hundreds of names.
+    std::vector<std::pair<std::string, std::string>> cles;
+    cles.reserve(r.size());
+    for (auto& n : r) cles.emplace_back(cp1252::majuscules(n), std::move(n));
+    std::sort(cles.begin(), cles.end());
+    for (size_t i = 0; i < cles.size(); ++i) r[i] = std::move(cles[i].second);
     return r;
 }
