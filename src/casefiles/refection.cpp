@@ -172,31 +172,40 @@ bool parcourirMois(Contexte& ctx, std::vector<EnregAD>& enregs, std::vector<std:
 {
     const bool kavre = ctx.cleSite == "KAVRE";
     bool change = false;
+    // Run for every day of every record since 1980: nothing is built per day but the error
+    // lines. The section is read once per record and again after each repair; the dates
+    // are written once per record, from its first and last coded days.
     for (EnregAD& e : enregs) {
         const int64_t n = e.numero();
         if (n <= 0 || n > ctx.nbDossiers || size_t(n) >= dates.size()) continue;
+        int64_t s = e.section();
+        int premier = 0, dernier = 0;
         for (int d = 1; d <= NB_JOURS_AD; ++d) {
-            if (cp1252::majuscules(std::string(1, e.code(d)))[0] == ' ') continue;
-            ctx.jourCourant = zeros(d, 2);
-            const std::string date = ctx.jourCourant + ctx.moisCourant + ctx.anneeCourante;
-            std::string& t = dates[size_t(n)];
-            if (t.empty()) t = date + date;
-            else t.replace(8, 8, date);
+            // Upper-casing never makes a blank: a blank code is a blank byte.
+            if (e.code(d) == ' ') continue;
+            if (premier == 0) premier = d;
+            dernier = d;
 
             if (kavre) {
-                if (e.section() == 5) e.setSection("1 "), change = true;
-                else if (e.section() == 6) e.setSection("2 "), change = true;
+                if (s == 5) e.setSection("1 "), s = e.section(), change = true;
+                else if (s == 6) e.setSection("2 "), s = e.section(), change = true;
             }
-            const int64_t s = e.section();
             if (s < 1 || s > ctx.nbSections) {
                 if (ctx.nbSections == 1) {
                     e.setSection("1 ");
+                    s = e.section();
                     change = true;
                 } else {
-                    erreurs.push_back(ligneSection(n, ctx.jourCourant, ctx.moisCourant, ctx.anneeCourante));
+                    erreurs.push_back(ligneSection(n, zeros(d, 2), ctx.moisCourant, ctx.anneeCourante));
                 }
             }
         }
+        if (premier == 0) continue;
+        ctx.jourCourant = zeros(dernier, 2);
+        const std::string fin = ctx.jourCourant + ctx.moisCourant + ctx.anneeCourante;
+        std::string& t = dates[size_t(n)];
+        if (t.empty()) t = zeros(premier, 2) + ctx.moisCourant + ctx.anneeCourante + fin;
+        else t.replace(8, 8, fin);
     }
     return change;
 }
