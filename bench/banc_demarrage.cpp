@@ -16,6 +16,10 @@ void BM_Demarrage(benchmark::State& st)
                                  d + "\\dossier0\\auxil.KRX", t + "oxutrans.SSS", t + "NEWADR.SSS",
                                  d + "\\moulin.KRX"})
         entrees.push_back(banc::entier(c, f));
+    // The folders it lists: the data root (for its decade folders) and each decade folder.
+    entrees.push_back(banc::noms(c, d));
+    for (const std::string& b : c.fs().lister(d, "base???", Disque::Genre::Dossiers))
+        entrees.push_back(banc::noms(c, d + "\\" + b));
     std::unique_ptr<Contexte> ctx;
     banc::mesurer(
         st, entrees,

@@ -1,5 +1,6 @@
 #include "outils.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -39,6 +40,7 @@ std::unique_ptr<Contexte> demarre()
 fs::path hote(Contexte& ctx, const std::string& chemin) { return ctx.fs().hote(chemin); }
 Morceau entier(Contexte& ctx, const std::string& chemin) { return {hote(ctx, chemin), 1, -1}; }
 Morceau partie(Contexte& ctx, const std::string& chemin, int64_t pos, int64_t n) { return {hote(ctx, chemin), pos, n}; }
+Morceau noms(Contexte& ctx, const std::string& chemin) { return {hote(ctx, chemin), 1, Morceau::dossier}; }
 
 namespace {
 
@@ -48,6 +50,13 @@ double unePasse(const std::vector<Morceau>& entrees, std::vector<char>& tampon)
     int fd = -1;
     for (size_t i = 0; i < entrees.size(); ++i) {
         const Morceau& m = entrees[i];
+        if (m.n == Morceau::dossier) {
+            if (DIR* d = ::opendir(m.hote.c_str())) {
+                while (dirent* e = ::readdir(d)) benchmark::DoNotOptimize(e->d_name[0]);
+                ::closedir(d);
+            }
+            continue;
+        }
         // Pieces of one file in a row are read through one open, as the operations do.
         if (i == 0 || m.hote != entrees[i - 1].hote) fd = ::open(m.hote.c_str(), O_RDONLY);
         if (fd >= 0) {
@@ -126,6 +135,7 @@ void mesurer(benchmark::State& st, const std::vector<Morceau>& entrees, const st
     for (const Morceau& m : entrees) {
         std::error_code ec;
         auto t = fs::file_size(m.hote, ec);
+        if (m.n == Morceau::dossier) continue;
         octets += m.n >= 0 ? m.n : ec ? 0 : int64_t(t);
     }
     st.counters["op_ms"] = opS * 1e3;
@@ -133,7 +143,7 @@ void mesurer(benchmark::State& st, const std::vector<Morceau>& entrees, const st
     st.counters["rapport"] = opS / lectureS;
     size_t fichiers = 0;
     for (size_t i = 0; i < entrees.size(); ++i)
-        if (i == 0 || entrees[i].hote != entrees[i - 1].hote) ++fichiers;
+        if (entrees[i].n != Morceau::dossier && (i == 0 || entrees[i].hote != entrees[i - 1].hote)) ++fichiers;
     st.counters["fichiers"] = double(fichiers);
     st.counters["octets"] = double(octets);
     if (ecritureS >= 0) {

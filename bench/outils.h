@@ -43,8 +43,10 @@ public:
 // A Contexte on the site after the main window's start-up sequence.
 std::unique_ptr<Contexte> demarre();
 
-// Bytes an operation reads: a whole file (n < 0) or n bytes at pos (1-based).
+// Bytes an operation reads: a whole file (n = -1), n bytes at pos (1-based), or the names
+// of a folder (n = dossier).
 struct Morceau {
+    static constexpr int64_t dossier = -2;
     std::filesystem::path hote;
     int64_t pos = 1;
     int64_t n = -1;
@@ -53,9 +55,10 @@ struct Morceau {
 std::filesystem::path hote(Contexte& ctx, const std::string& chemin);
 Morceau entier(Contexte& ctx, const std::string& chemin);
 Morceau partie(Contexte& ctx, const std::string& chemin, int64_t pos, int64_t n);
+Morceau noms(Contexte& ctx, const std::string& chemin);
 
 // Seconds for one pass that opens each piece's file, reads its bytes and closes it, as
-// `cat` would: the best of a few passes.
+// `cat` would (a folder: its names read as `ls` would): the best of a few passes.
 double tempsLecture(const std::vector<Morceau>& entrees);
 // Seconds for writing files of these sizes, each flushed to the disk, in a temporary folder.
 double tempsEcriture(const std::vector<int64_t>& tailles);
