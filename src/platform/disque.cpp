@@ -389,7 +389,7 @@ std::string Disque::joindre(std::string_view a, std::string_view b)
 
 // The listing of a folder, cached and checked against the folder's change time so that
 // names made by another workstation are seen. Called with mutex_ held.
-const Disque::Liste& Disque::liste(const fs::path& dossier, bool relire, bool* relu) const
+const Disque::Liste& Disque::liste(const std::string& dossier, bool relire, bool* relu) const
 {
     struct stat st {};
     long long marque = -1;
@@ -405,7 +405,7 @@ const Disque::Liste& Disque::liste(const fs::path& dossier, bool relire, bool* r
             std::string n = e->d_name;
             if (n == "." || n == "..") continue;
             bool estDossier = e->d_type == DT_DIR;
-            if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) estDossier = estDossierHote(dossier / n);
+            if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) estDossier = estDossierHote(fs::path(dossier) / n);
             l.entrees.push_back({n, estDossier});
         }
         ::closedir(d);
@@ -420,7 +420,7 @@ const Disque::Liste& Disque::liste(const fs::path& dossier, bool relire, bool* r
 void Disque::oublier(const fs::path& dossier) const
 {
     std::lock_guard l(mutex_);
-    cache_.erase(dossier);
+    cache_.erase(dossier.native());
 }
 
 fs::path Disque::resoudre(std::string_view chemin, bool& trouve) const
@@ -442,8 +442,15 @@ fs::path Disque::resoudre(std::string_view chemin, bool& trouve) const
         auto it = lecteurs_.find(lecteur);
         p = it != lecteurs_.end() ? it->second : racine_ / std::string(1, lecteur);
     }
-    const fs::path plancher = p; // ".." never climbs above the drive
+    // Built as text, joined with single slashes: the walk runs for every open.
+    std::string h = p.native();
+    while (h.size() > 1 && h.back() == '/') h.pop_back();
+    const size_t plancher = h.size(); // ".." never climbs above the drive
     size_t profondeur = 0;
+    auto joindreHote = [&](std::string& base, const std::string& nom) {
+        if (base.empty() || base.back() != '/') base += '/';
+        base += nom;
+    };
     std::lock_guard l(mutex_);
     while (i <= c.size()) {
         size_t j = c.find('\\', i);
@@ -452,17 +459,23 @@ fs::path Disque::resoudre(std::string_view chemin, bool& trouve) const
         i = j + 1;
         if (comp.empty() || comp == ".") continue;
         if (comp == "..") {
-            if (profondeur > 0) { p = p.parent_path(); --profondeur; }
-            if (profondeur == 0) p = plancher;
+            if (profondeur > 0) {
+                size_t k = h.rfind('/');
+                h.resize(k == std::string::npos || k < plancher ? plancher : k);
+                --profondeur;
+            }
+            if (profondeur == 0) h.resize(plancher);
             continue;
         }
         comp = nomWindows(std::move(comp), chemin);
         ++profondeur;
         std::string hoteComp = cp1252::versUtf8(comp);
         if (trouve) {
-            fs::path exact = p / hoteComp;
+            const size_t avant = h.size();
+            joindreHote(h, hoteComp);
             struct stat st {};
-            if (::lstat(exact.c_str(), &st) == 0) { p = std::move(exact); continue; }
+            if (::lstat(h.c_str(), &st) == 0) continue;
+            h.resize(avant);
             // Not under this spelling: another case, from the cached listing, then from a
             // fresh one, so that a name another workstation has just made is not made twice.
             std::string voulu = bas(comp);
@@ -470,16 +483,16 @@ fs::path Disque::resoudre(std::string_view chemin, bool& trouve) const
             bool relu = false;
             for (bool relire : {false, true}) {
                 if (relire && relu) break;
-                const Liste& v = liste(p, relire, &relu);
+                const Liste& v = liste(h, relire, &relu);
                 auto it = v.parNom.find(voulu);
                 if (it != v.parNom.end()) { pris = &v.entrees[it->second]; break; }
             }
-            if (pris) { p /= pris->nom; continue; }
+            if (pris) { joindreHote(h, pris->nom); continue; }
             trouve = false;
         }
-        p /= hoteComp;
+        joindreHote(h, hoteComp);
     }
-    return p;
+    return fs::path(std::move(h));
 }
 
 fs::path Disque::hote(std::string_view chemin) const
