@@ -375,6 +375,7 @@ void Disque::associerLecteur(char lecteur, fs::path dossier)
 {
     std::lock_guard l(mutex_);
     lecteurs_[char(std::tolower((unsigned char)lecteur))] = std::move(dossier);
+    dossiersResolus_.clear();
 }
 
 std::string Disque::joindre(std::string_view a, std::string_view b)
@@ -429,6 +430,31 @@ fs::path Disque::resoudre(std::string_view chemin, bool& trouve) const
     std::string c(chemin);
     if (!c.empty() && c[0] == '/') return fs::path(c); // already a host path
     std::replace(c.begin(), c.end(), '/', '\\');
+
+    // A file of a folder already walked: one lstat instead of one per component (the walk
+    // costs five or six system calls for every case file opened).
+    const size_t der = c.rfind('\\');
+    bool rapide = der != std::string::npos && der + 1 < c.size();
+    for (size_t a = 0; rapide && a < c.size();) {
+        size_t b = c.find('\\', a);
+        if (b == std::string::npos) b = c.size();
+        std::string_view comp(c.data() + a, b - a);
+        if (comp == "." || comp == "..") rapide = false;
+        a = b + 1;
+    }
+    std::string cleDossier;
+    if (rapide) {
+        cleDossier = bas(std::string_view(c).substr(0, der));
+        std::string nom = cp1252::versUtf8(nomWindows(c.substr(der + 1), chemin));
+        std::lock_guard l(mutex_);
+        auto it = dossiersResolus_.find(cleDossier);
+        if (it != dossiersResolus_.end()) {
+            std::string h = it->second + "/" + nom;
+            struct stat st {};
+            if (::lstat(h.c_str(), &st) == 0) return fs::path(std::move(h));
+        }
+    }
+
     fs::path p = racine_;
     size_t i = 0;
     char lecteur = 0;
@@ -491,6 +517,10 @@ fs::path Disque::resoudre(std::string_view chemin, bool& trouve) const
             trouve = false;
         }
         joindreHote(h, hoteComp);
+    }
+    if (rapide && trouve) {
+        size_t k = h.rfind('/');
+        if (k != std::string::npos && k > 0) dossiersResolus_[cleDossier] = h.substr(0, k);
     }
     return fs::path(std::move(h));
 }

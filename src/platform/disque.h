@@ -167,5 +167,8 @@ private:
     std::map<char, std::filesystem::path> lecteurs_; // drive letter (lower case) -> folder
     mutable std::mutex mutex_;
     mutable std::map<std::string, Liste> cache_; // by the folder's host path as text
+    // Folders already walked: lower-case Windows folder path -> host folder. Used only when
+    // the file is found under it at once; otherwise the walk runs again.
+    mutable std::unordered_map<std::string, std::string> dossiersResolus_;
     int64_t panneApres_ = -1;
 };
