@@ -6,6 +6,7 @@
 #include "common/echec.h"
 #include "platform/forms/avancementqt.h"
 #include "platform/forms/dialoguesqt.h"
+#include "platform/forms/imprimanteqt.h"
 #include "shell/contexte.h"
 #include "shell/demarrage.h"
 #include "shell/forms/form0.h"
@@ -42,6 +43,9 @@ int main(int argc, char** argv)
     ctx.installation = std::make_unique<ReglagesInstallation>(
         ctx.disque->hote(demarrage::cheminInstallation(ctx.cheminAppli)));
     ctx.programmes = std::make_unique<ProgrammesSysteme>(*ctx.installation);
+    // The system's printers, and a PDF file when there is none.
+    ImprimanteQt imprimante;
+    ctx.imprimante = &imprimante;
 
     int code = 0;
     bool fini = false;

@@ -18,23 +18,6 @@ const char* const joursSemaine[7] = {"Dimanche", "Lundi", "Mardi", "Mercredi",
 
 bool dans(std::string_view ensemble, char c) { return ensemble.find(c) != std::string_view::npos; }
 
-// The integer value of a typed text: its numeric prefix (a "." decimal part included),
-// rounded, halves to even.
-int64_t valeurArrondie(std::string_view t)
-{
-    size_t i = 0;
-    while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
-    bool neg = false;
-    if (i < t.size() && (t[i] == '-' || t[i] == '+')) { neg = t[i] == '-'; ++i; }
-    double x = 0;
-    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
-        if (x < 1e15) x = x * 10 + (t[i] - '0');
-    if (i < t.size() && t[i] == '.') {
-        double f = 0.1;
-        for (++i; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i, f /= 10) x += (t[i] - '0') * f;
-    }
-    return arrondi(neg ? -x : x);
-}
 
 std::string deuxChiffres(int64_t n) { return zeros(n, 2); }
 
@@ -90,10 +73,14 @@ void EcranMois::construireColonnes()
     }
     ctx_.jourCourant = "01";
     ctx_.dateTmp = "01" + ctx_.moisCourant + ctx_.anneeCourante;
+    // The shared weekday names, filled again here: the headers take their first letters.
+    ctx_.tabJoursSemaine.assign(9, std::string());
+    for (int j = 1; j <= 7; ++j) ctx_.tabJoursSemaine[size_t(j)] = joursSemaine[j - 1];
+    ctx_.tabJoursSemaine[8] = joursSemaine[0];
     int js = jourSemaineDuPremier(int(valeur(ctx_.anneeCourante)), int(valeur(ctx_.moisCourant)));
     for (int d = 1; d <= NB_JOURS_AD; ++d) {
         int c = ColJour1 + d - 1;
-        grille1.setTexte(0, c, std::string(1, joursSemaine[js - 1][0]) + "/" + std::to_string(d));
+        grille1.setTexte(0, c, ctx_.tabJoursSemaine[size_t(js)].substr(0, 1) + "/" + std::to_string(d));
         grille1.setLargeurColonne(c, 670);
         grille1.setAlignementColonne(c, aligne::CentreCentre);
         js = js % 7 + 1;
@@ -177,9 +164,9 @@ void EcranMois::compterTouche(int r)
     grille1.setTexte(r, ColA, a ? std::to_string(a) : std::string());
 }
 
-void EcranMois::montrerErreur(const ErreurSysteme& e)
+void montrerErreurMois(Contexte& ctx, const ErreurSysteme& e)
 {
-    ctx_.dlg().message("Veuillez noter le message suivant :"_w + "\r\n\r\n" + "Erreur n° "_w +
+    ctx.dlg().message("Veuillez noter le message suivant :"_w + "\r\n\r\n" + "Erreur n° "_w +
                            std::to_string(e.numero()) + " " + e.description() +
                            (e.chemin().empty() ? std::string() : "\r\n" + e.chemin()),
                        vb::Information, "Erreur !");
@@ -221,7 +208,7 @@ bool EcranMois::AFFICHE()
         return false;
     } catch (const ErreurSysteme& e) {
         ctx_.dlg().message("Veuillez noter le message suivant :"_w + "\r\n\r\n" +
-                               "SUB AFFICHE Code erreur " + std::to_string(e.numero()) + "\r\n" +
+                               "SUB AFFICHE Code erreur " + nombreTexte(int64_t(e.numero())) + "\r\n" +
                                e.description(),
                            vb::Information, "Erreur !");
         // A file that cannot be reached leaves the month closed; anything else is fatal.
@@ -310,6 +297,17 @@ EnregAD EcranMois::enregDepuisLigne(int r) const
         jours[size_t(d - 1)] = t;
     }
     return EnregAD::depuisLigne(grille1.texte(r, ColNumero), grille1.texte(r, ColS), jours);
+}
+
+void EcranMois::viderMois()
+{
+    grille1.setLignes(1);
+    grille1.setLignesFixes(0);
+    ombres_.assign(1, EnregAD());
+    if (surColonne_ >= 0) grille1.cellule(0, surColonne_).fond = couleurAD::faceBouton;
+    surLigne_ = surColonne_ = -1;
+    grille1.allerA(0, ColNumero);
+    grille1.touche();
 }
 
 bool EcranMois::touche(char caractere)

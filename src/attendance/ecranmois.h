@@ -32,6 +32,9 @@ constexpr int64_t faceBouton = 0x8000000F;
 enum class BoiteMois { MoisRefuse, AnneeRefusee, Valide };
 BoiteMois Command10_Click(Contexte& ctx, std::string_view texteMois, std::string_view texteAnnee);
 
+// The attendance screens' box for a file error: number, description and path.
+void montrerErreurMois(Contexte& ctx, const ErreurSysteme& e);
+
 class EcranMois {
 public:
     enum Colonne {
@@ -81,6 +84,9 @@ public:
     // The rebuild of a record from a row (number, section, first character of each day
     // cell), where a day that shows "." for a typed blank stays a blank.
     EnregAD enregDepuisLigne(int ligne) const;
+    // The state of a month without any record, after its file was deleted: one row, no
+    // header row.
+    void viderMois();
 
 private:
     void construireColonnes();
@@ -89,7 +95,7 @@ private:
     void compterTouche(int ligne);
     void fermerJour(int colonne);
     void absenceMois(int ligne);
-    void montrerErreur(const ErreurSysteme& e);
+    void montrerErreur(const ErreurSysteme& e) { montrerErreurMois(ctx_, e); }
     void fond(int ligne, int colonne, int64_t couleur);
 
     Contexte& ctx_;

@@ -9,31 +9,7 @@
 
 namespace {
 
-// The integer value of a typed text: its numeric prefix (a "." decimal part included),
-// rounded, halves to even.
-int64_t valeurArrondie(std::string_view t)
-{
-    size_t i = 0;
-    while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
-    bool neg = false;
-    if (i < t.size() && (t[i] == '-' || t[i] == '+')) { neg = t[i] == '-'; ++i; }
-    double x = 0;
-    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
-        if (x < 1e15) x = x * 10 + (t[i] - '0');
-    if (i < t.size() && t[i] == '.') {
-        double f = 0.1;
-        for (++i; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i, f /= 10) x += (t[i] - '0') * f;
-    }
-    return arrondi(neg ? -x : x);
-}
 
-void montrerErreur(Contexte& ctx, const ErreurSysteme& e)
-{
-    ctx.dlg().message("Veuillez noter le message suivant :"_w + "\r\n\r\n" + "Erreur n° "_w +
-                          std::to_string(e.numero()) + " " + e.description() +
-                          (e.chemin().empty() ? std::string() : "\r\n" + e.chemin()),
-                      vb::Information, "Erreur !");
-}
 
 bool ligneCas(const EcranMois& ecran, int ligne)
 {
@@ -95,7 +71,7 @@ bool appliquerJours(Contexte& ctx, EcranMois& ecran, int ligne, const std::vecto
             for (int d : jours) enr.setCode(d, code);
         });
     } catch (const ErreurSysteme& err) {
-        montrerErreur(ctx, err);
+        montrerErreurMois(ctx, err);
         return false;
     }
     if (!e) return false;
@@ -131,7 +107,7 @@ IssueSection changerSection(Contexte& ctx, EcranMois& ecran, int ligne, std::str
     try {
         e = modifierEnreg(ctx, ecran.chemin(), ecran.cle(ligne), [&](EnregAD& enr) { enr.setSection(section); });
     } catch (const ErreurSysteme& err) {
-        montrerErreur(ctx, err);
+        montrerErreurMois(ctx, err);
         return IssueSection::NonEcrite;
     }
     if (!e) return IssueSection::NonEcrite;

@@ -94,9 +94,9 @@ std::string cleTri(std::string_view nom, int64_t numero)
     return n + zeros(numero, 5);
 }
 
-std::string messageSansSection(std::string_view numDossier)
+std::string messageSansSection(int64_t numero)
 {
-    return "Dossier No " + std::string(numDossier) + "  Code Section-Annexe non renseigné"_w;
+    return "Dossier No " + nombreTexte(numero) + "  Code Section-Annexe non renseigné"_w;
 }
 
 // ---------------------------------------------------------------- the choice
@@ -214,7 +214,7 @@ TransfertMois::Issue TransfertMois::transferer()
             bool choisi = false;
             for (int s : sections) {
                 if (section == 0) {
-                    ctx_.dlg().message(messageSansSection(ctx_.numDossier), vb::OKOnly);
+                    ctx_.dlg().message(messageSansSection(n), vb::OKOnly);
                     throw FinProgramme("transfert");
                 }
                 if (s == section) choisi = true;

@@ -39,9 +39,9 @@ bool presentDansMois(std::string_view sortie, int annee, int mois);
 // The first five characters of the trimmed name, blank-padded, and the five-digit number.
 std::string cleTri(std::string_view nom, int64_t numero);
 
-// "Dossier No <n>  Code Section-Annexe non renseigné": the fatal stop of a case without a
-// section when sections are chosen.
-std::string messageSansSection(std::string_view numDossier);
+// "Dossier No  <n>  Code Section-Annexe non renseigné" (the number with its leading blank):
+// the fatal stop of a case without a section when sections are chosen.
+std::string messageSansSection(int64_t numero);
 
 class TransfertMois {
 public:

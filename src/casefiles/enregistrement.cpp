@@ -174,6 +174,7 @@ bool enregistrerDossier(Contexte& ctx, ContenuDossier& c, const std::function<bo
         ctx.typeArret = arretTout;
         reessayer(ctx, occupe, [&] { lireDossier(ctx); });
         ctx.typeArret = arret;
+        texte = texteDossier(ctx, c) + remorque("oXU", maintenant);
     }
     // The file is replaced whole through a temporary: a failure leaves the old one as it
     // was. What lay past the new trailer stays, as the readers never look there.

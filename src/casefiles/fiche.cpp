@@ -67,7 +67,7 @@ void fixerPrefixeNote(Contexte& ctx, const std::string& prefixe)
     ctx.installation->ecrire(CleReglagePrefixe, h);
 }
 
-bool motDePasseNote(const Contexte& ctx, const std::string& reponse)
+bool motDePasseNote(Contexte& ctx, const std::string& reponse)
 {
     if (!ctx.installation || sodium_init() < 0) return false;
     const std::string h = ctx.installation->lire(CleReglagePrefixe);
@@ -75,7 +75,15 @@ bool motDePasseNote(const Contexte& ctx, const std::string& reponse)
     if (h.empty() || reponse.size() < n.size() || reponse.compare(reponse.size() - n.size(), n.size(), n) != 0)
         return false;
     const std::string prefixe = reponse.substr(0, reponse.size() - n.size());
-    return crypto_pwhash_str_verify(h.c_str(), prefixe.data(), prefixe.size()) == 0;
+    if (h.rfind("$argon2", 0) == 0) return crypto_pwhash_str_verify(h.c_str(), prefixe.data(), prefixe.size()) == 0;
+    // A prefix written in clear by hand: compared, then kept only as its hash.
+    bool ok = h.size() == prefixe.size() && sodium_memcmp(h.data(), prefixe.data(), h.size()) == 0;
+    try {
+        fixerPrefixeNote(ctx, h);
+    } catch (const ErreurSysteme&) {
+        // A read-only installation keeps it as it is.
+    }
+    return ok;
 }
 
 std::string messageEnregistrer() { return "Souhaitez-vous enregistrer les changements ?"; }
@@ -319,6 +327,9 @@ void Fiche::preparerNouveau()
     if (k > 0 && k <= pc.lignes()) pc.setTexte(k - 1, 2, "N");
     memo.clear();
     remplirEvenements(2);
+    Grille& ev = grille1[PageEvenements];
+    for (int c = 0; c < ev.colonnes(); ++c)
+        if (natureRubrique(ctx.natEvenements, c + 1) == '2') ev.setCouleurTexte(1, c, 1, c, Magenta);
     ctx.pageFiche = PageFiche;
     grille1[PageFiche].allerA(0, 2);
 }
@@ -587,6 +598,7 @@ bool Fiche::ouvrirNote()
         ctx.dlg().message(messageMotDePasse(), vb::OKOnly + vb::Exclamation);
         return false;
     }
+    if (notes.size() < size_t(nbPC())) notes.resize(size_t(nbPC()));
     g.allerA(LigneNote, c + 1);
     colonneNote_ = c + 1;
     texteCadre = texteNote(notes[size_t(c / 2)]);

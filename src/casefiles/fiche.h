@@ -51,11 +51,12 @@ std::string texteNote(const std::string& stocke);
 constexpr size_t NoteMax = 9999 - 100;
 
 // The note password: the installation setting holds a salted hash of prefixeNote, never the
-// prefix itself. The answer, upper-cased, must be the prefix followed by the case number
-// without its leading zeros.
+// prefix itself (a prefix written there in clear is replaced by its hash at its first use).
+// The answer, upper-cased, must be the prefix followed by the case number without its
+// leading zeros.
 inline constexpr const char* CleReglagePrefixe = "fiche/prefixeNote";
 void fixerPrefixeNote(Contexte& ctx, const std::string& prefixe);
-bool motDePasseNote(const Contexte& ctx, const std::string& reponse);
+bool motDePasseNote(Contexte& ctx, const std::string& reponse);
 
 // Texts of the card.
 std::string messageEnregistrer();     // "Souhaitez-vous enregistrer les changements ?"

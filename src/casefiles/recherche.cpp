@@ -109,7 +109,7 @@ ActionNumeroNom actionNumeroNom(const Contexte& ctx, const std::string& t)
 
 std::string legendePanneau(int n)
 {
-    return std::to_string(n) + " Dossiers";
+    return nombreTexte(int64_t(n)) + " Dossiers";
 }
 
 std::string legendeVersion(const std::string& dateHeure, int64_t octets)

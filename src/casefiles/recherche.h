@@ -34,7 +34,7 @@ struct ActionNumeroNom {
 // t is the box's text; a number above nbDossiers does nothing.
 ActionNumeroNom actionNumeroNom(const Contexte& ctx, const std::string& t);
 
-// The search panel's count: "<n> Dossiers".
+// The search panel's count: the number with its leading blank and " Dossiers" (" 12 Dossiers").
 std::string legendePanneau(int nbDossiers);
 // Label6: "Version : " + the program file's date and time + " - " + its size with the
 // pattern "### ### Ko" (123456 bytes: "123 456 Ko").

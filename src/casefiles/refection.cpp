@@ -449,7 +449,9 @@ std::vector<std::string> cal22(Contexte& ctx, const Ecran& ecran)
     // The entries of the skipped cases, from the buckets about to be replaced.
     std::map<int, std::vector<std::pair<std::string, std::string>>> portees;
     if (garde) {
-        for (auto& [k, c] : comps) {
+        for (auto& kv : comps) {
+            const std::string& k = kv.first;
+            Compartiment& c = kv.second;
             for (const Definition& d : defs) {
                 if (cp1252::majuscules(d.dossier) != c.dossier) continue;
                 std::string ancien;
@@ -494,7 +496,8 @@ std::vector<std::string> cal22(Contexte& ctx, const Ecran& ecran)
             c.supprimer = false;
         }
     }
-    for (auto& [k, c] : comps) {
+    for (auto& kv : comps) {
+        Compartiment& c = kv.second;
         int e = 0;
         if (c.supprimer) {
             if (ctx.fs().existe(c.chemin)) e = etape(ctx, [&] { ctx.fs().supprimer(c.chemin); });

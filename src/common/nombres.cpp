@@ -109,3 +109,19 @@ std::string_view rogner(std::string_view s)
 }
 
 std::string rognerChaine(std::string_view s) { return std::string(rogner(s)); }
+
+int64_t valeurArrondie(std::string_view t)
+{
+    size_t i = 0;
+    while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
+    bool neg = false;
+    if (i < t.size() && (t[i] == '-' || t[i] == '+')) { neg = t[i] == '-'; ++i; }
+    double x = 0;
+    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
+        if (x < 1e15) x = x * 10 + (t[i] - '0');
+    if (i < t.size() && t[i] == '.') {
+        double f = 0.1;
+        for (++i; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i, f /= 10) x += (t[i] - '0') * f;
+    }
+    return arrondi(neg ? -x : x);
+}

@@ -11,6 +11,9 @@ int64_t valeur(std::string_view texte);
 double valeurDecimale(std::string_view texte);
 // Nearest whole number, a half going to the even neighbour (2.5 -> 2, 3.5 -> 4).
 int64_t arrondi(double x);
+// The whole value of a typed text: its numeric prefix with a "." decimal part, rounded, a
+// half going to the even neighbour ("2.5" is 2, "12AB" is 12).
+int64_t valeurArrondie(std::string_view texte);
 // A number placed in a text: one blank before a non-negative number (" 53"), "-" otherwise.
 std::string nombreTexte(int64_t n);
 inline std::string nombreTexte(int n) { return nombreTexte(int64_t(n)); }

@@ -58,9 +58,14 @@ TEST(AFFICHE, LoadsRowsNamesCountsAndColours)
     s.ecrireFixe({fixe("DUPONT", "Marie", "", "", "30062024"), fixe("MARTIN", "Paul", "", "", "")});
     s.ecrireMois("AD202403.001", {ad("1", "1", "PPPPPPPPPPPPPPPPPPPPFFAAA"), ad("0", "0", ""),
                                   ad("2", "2", "XXXXXXXXXXXXXX.XXXXXXXXXXXXXXCA")});
+    s.ctx.tabJoursSemaine.clear();
     EcranMois& e = s.ouvrir();
     Grille& g = e.grille1;
     EXPECT_EQ(e.titre, "Saisie 03-2024");
+    // The screen fills the shared weekday names again itself.
+    ASSERT_EQ(s.ctx.tabJoursSemaine.size(), 9u);
+    EXPECT_EQ(s.ctx.tabJoursSemaine[1], "Dimanche");
+    EXPECT_EQ(s.ctx.tabJoursSemaine[7], "Samedi");
     ASSERT_EQ(g.lignes(), 4);
     EXPECT_EQ(g.lignesFixes(), 1);
     EXPECT_EQ(g.texte(0, 2), "Dossier");
@@ -144,7 +149,7 @@ TEST(AFFICHE, MissingDecadeFolderIsFatal)
 {
     Ecran s;
     s.ctx.anneeCourante = "2015";
-    s.dialogues->attendMessage("Veuillez noter le message suivant :\r\n\r\nSUB AFFICHE Code erreur 76\r\n" +
+    s.dialogues->attendMessage("Veuillez noter le message suivant :\r\n\r\nSUB AFFICHE Code erreur  76\r\n" +
                                descriptionErreur(76));
     EcranMois e(s.ctx);
     EXPECT_THROW(e.AFFICHE(), FinProgramme);

@@ -217,7 +217,7 @@ TEST(Transfert, CaseWithoutSectionStopsTheProgram)
     TransfertMois t(s.ctx, e);
     t.preparer();
     t.basculer(1);
-    s.dialogues->attendMessage("Dossier No 00002  Code Section-Annexe non renseigné"_w);
+    s.dialogues->attendMessage("Dossier No  2  Code Section-Annexe non renseigné"_w);
     EXPECT_THROW(t.OK(), FinProgramme);
     EXPECT_EQ(s.lireMois("AD202504.001"), "");
 }

@@ -112,3 +112,33 @@ TEST(EnregFixe, ChampsCoupesEtCodesSeuls)
     EXPECT_EQ(codeSeul("<12> Douze"), "12");
     EXPECT_EQ(codeSeul("<> vide"), "");
 }
+
+TEST_F(Enregistrement, SectionDuCompteur)
+{
+    // The counter record: the section code's numeric value in 2 characters, the date, "X".
+    struct Cas { const char* section; const char* attendu; };
+    const Cas cas[] = {
+        {"<01> Section A", "1 15032026X"},
+        {"<12> Douze", "1215032026X"},
+        {"<7>", "7 15032026X"},
+        {"", "0 15032026X"},
+        {"3", "3 15032026X"},
+    };
+    for (const Cas& k : cas) {
+        ContenuDossier c = essai::exempleDossier();
+        c.fiche[15] = k.section;
+        ctx.typeArret = arretTout;
+        lecture(ctx);
+        ASSERT_TRUE(enregistrerDossier(ctx, c));
+        EXPECT_EQ(site.lire("dossier0\\auxil.ABC"), k.attendu) << k.section;
+    }
+    // A dictionary without ANN1: "0 ".
+    std::string& rub = ctx.rubFiche;
+    size_t p = rub.find("ANN1  ");
+    ASSERT_NE(p, std::string::npos);
+    rub.replace(p, 6, "ZZZ1  ");
+    ContenuDossier c = essai::exempleDossier();
+    lecture(ctx);
+    ASSERT_TRUE(enregistrerDossier(ctx, c));
+    EXPECT_EQ(site.lire("dossier0\\auxil.ABC"), "0 15032026X");
+}

@@ -365,6 +365,11 @@ TEST_F(Carte, PrefixeEnMinusculesNeCorrespondJamais)
     EXPECT_FALSE(motDePasseNote(ctx, "ABC1"));
     ctx.installation->supprimer(CleReglagePrefixe);
     EXPECT_FALSE(motDePasseNote(ctx, "12"));
+    // Written in clear by hand: it still opens, and is kept as a hash from then on.
+    ctx.installation->ecrire(CleReglagePrefixe, "XYZ");
+    EXPECT_FALSE(motDePasseNote(ctx, "XYW12"));
+    EXPECT_NE(ctx.installation->lire(CleReglagePrefixe), "XYZ");
+    EXPECT_TRUE(motDePasseNote(ctx, "XYZ12"));
 }
 
 TEST_F(Carte, CurseurEtSonReglage)
@@ -404,6 +409,7 @@ TEST_F(Carte, NouveauDossier)
     EXPECT_EQ(pc.texte(8, 2), "N");
     EXPECT_EQ(pc.texte(6, 2), "");
     EXPECT_EQ(ev.lignes(), 3);
+    EXPECT_EQ(ev.cellule(1, 1).texteCouleur, Magenta);
     EXPECT_EQ(f.memo, "");
     ctx.nbSections = 2;
     f.preparerNouveau();

@@ -219,3 +219,44 @@ TEST_F(Lecture, LitDossierNum)
     EXPECT_EQ(ctx.numDossier, "2");
     EXPECT_EQ(ctx.tabFiche[1], "Le Gall");
 }
+
+TEST_F(Lecture, CodesSuiteMemoEtEvenements)
+{
+    // Block 55 skips its column count; block 13 starts at once; the memo keeps its blanks
+    // and its last item; block 25 is read line by line like the care authorisations.
+    ecrireDossier({{11, {item("NOM1", "Martin"), 1}},
+                   {55, {"0001" + item("C021", " 12 ") + item("ZZZ1", "x") + item("C201", "7"), 3}},
+                   {13, {item("OBS1", "  vu  ") + item("RYT1", ""), 2}},
+                   {53, {"0001", 0}},
+                   {23, {item("MEM1", "  premier") + item("MEM1", "  dernier\r\n "), 2}},
+                   {25, pc({{"MED1", {"01022026", "02022026", "03022026"}},
+                            {"QQQ1", {"a", "b", "c"}},
+                            {"MED2", {"<3> Bilan", " 4 ", ""}}},
+                           3)}});
+    ctx.tabFicheCodes[5] = ctx.tabFicheSuite[2] = "reste d'une lecture";
+    ctx.tabEvenements[3][3] = "reste";
+    ctx.typeArret = arretTout;
+    lecture(ctx);
+    EXPECT_EQ(ctx.nbBlocsTmp, 6);
+    EXPECT_EQ(ctx.tabFicheCodes[2], "12");
+    EXPECT_EQ(ctx.tabFicheCodes[20], "7");
+    EXPECT_EQ(ctx.tabFicheCodes[5], "");
+    EXPECT_EQ(ctx.tabFicheSuite[5], "vu");
+    EXPECT_EQ(ctx.tabFicheSuite[1], "");
+    EXPECT_EQ(ctx.tabFicheSuite[2], "");
+    EXPECT_EQ(ctx.texteMemo, "  dernier\r\n ");
+    EXPECT_EQ(ctx.nbEvenements, 3);
+    EXPECT_EQ(ctx.tabEvenements[1][1], "01022026");
+    EXPECT_EQ(ctx.tabEvenements[1][3], "03022026");
+    EXPECT_EQ(ctx.tabEvenements[2][1], "<3> Bilan");
+    EXPECT_EQ(ctx.tabEvenements[2][2], "4");
+    EXPECT_EQ(ctx.tabEvenements[3][3], "");
+    EXPECT_EQ(ctx.nbPC, 1);
+
+    // More event lines than the table holds: the reader's fatal message.
+    std::vector<std::string> v(21, "01012026");
+    ecrireDossier({{11, {"", 0}}, {55, {"0001", 0}}, {13, {"", 0}}, {53, {"0001", 0}}, {23, {"", 0}},
+                   {25, pc({{"MED1", v}}, 21)}});
+    site.dialogues->attendMessage("Erreur dans module lecture  9");
+    EXPECT_THROW(lecture(ctx), FinProgramme);
+}

@@ -179,7 +179,9 @@ TEST_F(Recherche, CompteDuPanneauCreeLeCompteur)
 {
     EXPECT_EQ(dossiers::compterDossiers(ctx), 0);
     EXPECT_TRUE(site.existe("dossier0\\auxil.ABC"));
-    EXPECT_EQ(legendePanneau(0), "0 Dossiers");
+    EXPECT_EQ(legendePanneau(0), " 0 Dossiers");
+    EXPECT_EQ(legendePanneau(12), " 12 Dossiers");
+    EXPECT_EQ(legendePanneau(32767), " 32767 Dossiers");
     EXPECT_EQ(legendeVersion("21/12/2026 10:00:00", 123456), "Version : 21/12/2026 10:00:00 - 123 456 Ko");
     EXPECT_EQ(legendeVersion("x", 999), "Version : x -  999 Ko");
 }

@@ -108,3 +108,12 @@ TEST(Montants, LectureDUnMontantSaisi)
         {"-", std::nullopt}, {"1234567890123456", std::nullopt}};
     for (auto& c : cas) EXPECT_EQ(montants::lire(c.t), c.c) << '"' << c.t << '"';
 }
+
+TEST(Nombres, ValeurArrondieDUnTexteTape)
+{
+    const std::pair<const char*, int64_t> cas[] = {
+        {"12", 12}, {"  7", 7}, {"2.5", 2}, {"3.5", 4}, {"2,5", 2}, {"12AB", 12},
+        {"-3", -3}, {"", 0}, {"abc", 0}, {"0.51", 1},
+    };
+    for (const auto& [texte, attendu] : cas) EXPECT_EQ(valeurArrondie(texte), attendu) << texte;
+}

@@ -8,6 +8,8 @@
 #include "attendance/forms/cadrejours.h"
 #include "attendance/forms/cadresection.h"
 #include "attendance/forms/form15.h"
+#include "attendance/forms/form44.h"
+#include "attendance/forms/form45.h"
 #include "platform/cp1252.h"
 #include "platform/disposition.h"
 #include "platform/forms/grillevue.h"
@@ -95,6 +97,11 @@ void Form14::disposer()
     int wb = w / 7;
     for (int i = 0; i < 7; ++i) options_[size_t(i)]->setGeometry(x + i * wb, top, wb, hb);
     frame4_->disposer();
+    // Narrow buttons on a small screen: one font that holds the longest caption.
+    QStringList legendes;
+    for (auto* b : options_) legendes << b->text();
+    const QFont f = qt::policeQuiTient(font(), legendes, wb - 8, 6.5);
+    for (auto* b : options_) b->setFont(f);
 }
 
 bool Form14::charger()
@@ -104,6 +111,9 @@ bool Form14::charger()
     vue_->synchroniser();
     for (auto* b : options_) b->setChecked(false);
     show();
+    // Typing goes to the grid at once, not to the main window behind.
+    raise();
+    activateWindow();
     vue_->setFocus();
     return true;
 }
@@ -124,7 +134,9 @@ void Form14::optionPressee(int position)
         break;
     }
     case 3: frame4_->ouvrir(); break;
+    case 4: Form44::menuSur(ctx_, *this); break;
     case 5: frame3_->ouvrir(); break;
+    case 6: Form45::menuSur(ctx_, *this); break;
     case 7: Option6_MouseDown(); break;
     default: break;
     }

@@ -10,6 +10,9 @@
 #include <QScrollBar>
 #include <QTextEdit>
 
+#include "casefiles/actes.h"
+#include "casefiles/impressionfiche.h"
+#include "casefiles/valorisation.h"
 #include "common/echec.h"
 #include "common/nombres.h"
 #include "platform/disposition.h"
@@ -90,6 +93,7 @@ Form10::Form10(Contexte& ctx, QWidget* frame3, QWidget* parent)
     Text2 = new QTextEdit(Frame1);
     Text2->setObjectName("Text2");
     Text2->setAcceptRichText(false);
+    Text2->setUndoRedoEnabled(false); // nothing of the note stays behind the frame
     colorer(Text2, GrisNote, QPalette::Base);
     Command10 = new QPushButton("OK", Frame1);
     Command10->setObjectName("Command10");
@@ -108,24 +112,35 @@ Form10::Form10(Contexte& ctx, QWidget* frame3, QWidget* parent)
                        static_cast<QWidget*>(grid1), static_cast<QWidget*>(List2), static_cast<QWidget*>(List1)})
         w->hide();
 
-    placer();
-    fiche_.construire(hauteurGrille_);
-    curHorizontal->setRange(0, disposition::largeur(2600, ctx_.coefLargeur));
-    curHorizontal->hide();
-    Command1->show();
-    Command3->hide();
-    Command4->hide();
-    Command5->hide();
-    colorer(Command9, VertQuitter, QPalette::Button);
-    // The tab strip is as wide as its cells.
-    {
+    // A failure while building shows its step; the card is used as far as it was built.
+    std::string etape = "A1";
+    try {
+        etape = "A2";
+        placer();
+        fiche_.construire(hauteurGrille_);
+        etape = "A3";
+        curHorizontal->setRange(0, disposition::largeur(2600, ctx_.coefLargeur));
+        curHorizontal->hide();
+        Command1->show();
+        Command3->hide();
+        Command4->hide();
+        Command5->hide();
+        etape = "A4";
+        colorer(Command9, VertQuitter, QPalette::Button);
+        // The tab strip is as wide as its cells.
         int somme = 0;
         for (int c = 0; c < 8; ++c)
             somme = int(arrondi(somme + fiche_.grille9.largeurColonne(c) + 15 * ctx_.coefHauteur));
         grille9->resize(px(somme) + 2 * grille9->frameWidth(), grille9->height());
+        etape = "A54";
+        for (int p = 1; p < 6; ++p) grille1[size_t(p)]->hide();
+        Text1->hide();
+        etape = "A6";
+    } catch (const std::exception&) {
+        const int n = echec::numeroCourant();
+        ctx_.dlg().message("erreur load Form10 " + nombreTexte(n) + std::string(echec::CRLF) + descriptionErreur(n) +
+                           std::string(echec::CRLF) + "ligneerreur$ = " + etape);
     }
-    for (int p = 1; p < 6; ++p) grille1[size_t(p)]->hide();
-    Text1->hide();
 
     // ---- events
     for (int p = 0; p < 6; ++p) {
@@ -164,6 +179,8 @@ Form10::Form10(Contexte& ctx, QWidget* frame3, QWidget* parent)
     };
     connect(List2, &QListWidget::itemPressed, this, [this] { choisirPopup(); });
     connect(Command9, &QPushButton::pressed, this, [this] { Command9_MouseDown(); });
+    connect(Command1, &QPushButton::pressed, this, [this] { Command1_MouseDown(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Command4, &QPushButton::pressed, this, [this] { Command4_MouseDown(); });
     connect(Command5, &QPushButton::pressed, this, [this] { Command5_MouseDown(); });
     connect(Command10, &QPushButton::pressed, this, [this] { Command10_MouseDown(); });
@@ -172,7 +189,13 @@ Form10::Form10(Contexte& ctx, QWidget* frame3, QWidget* parent)
     });
 }
 
-Form10::~Form10() = default;
+Form10::~Form10()
+{
+    // The views go before the models they show.
+    for (auto*& v : grille1) delete std::exchange(v, nullptr);
+    delete std::exchange(grille9, nullptr);
+    delete std::exchange(grid1, nullptr);
+}
 
 template <class F> void Form10::garde(F f)
 {
@@ -296,7 +319,7 @@ void Form10::afficherPage()
     Command4->setVisible(pc);
     Command5->setVisible(pc);
     Command1->setVisible(p == PageFiche);
-    Command3->hide();
+    Command3->setVisible(p == PageActes);
     if (pc) {
         grille1[PagePC]->synchroniser();
         majLabelPC();
@@ -457,6 +480,8 @@ bool Form10::eventFilter(QObject* o, QEvent* e)
     return QDialog::eventFilter(o, e);
 }
 
+void Form10::reject() {}
+
 void Form10::keyPressEvent(QKeyEvent* e)
 {
     // Only "Quitter" leaves the card.
@@ -469,6 +494,10 @@ void Form10::keyPressEvent(QKeyEvent* e)
 void Form10::grille9_MouseDown(int cellule)
 {
     fermerAides();
+    if (cellule == 6) {
+        afficherActes();
+        return;
+    }
     if (!fiche_.changerPage(cellule)) return;
     afficherPage();
     rafraichir();
@@ -539,4 +568,58 @@ void Form10::Command9_MouseDown()
     done(0);
     hide();
     if (apresFermeture) apresFermeture();
+}
+
+// ---------------------------------------------------------------- page "7-Actes"
+
+void Form10::afficherActes()
+{
+    int64_t total = 0;
+    garde([&] {
+        try {
+            total = actes::ouvrirPage(fiche_);
+        } catch (const ErreurSysteme& e) {
+            // A month that cannot be read is told; the card and its changes stay.
+            ctx_.dlg().message(echec::bloquante(e.chemin(), e.numero()), vb::Critical);
+        }
+    });
+    if (fin_) return;
+    if (statut) statut(actes::libelleAvecTotal(fiche_.statut(), total), fiche_.clos());
+    afficherPage();
+    GrilleVue* v = grille1[PageActes];
+    v->montrerCellule(fiche_.grille1[PageActes].ligne, 0);
+    v->setFocus();
+    rafraichir();
+}
+
+// ---------------------------------------------------------------- prints
+
+void Form10::Command1_MouseDown()
+{
+    garde([&] {
+        try {
+            impressionfiche::imprimerFiche(ctx_, impressionfiche::pages(fiche_));
+        } catch (const ErreurSysteme& e) {
+            ctx_.dlg().message(echec::bloquante(e.chemin(), e.numero()), vb::Critical);
+        }
+    });
+    if (fin_) return;
+    GrilleVue* v = grille1[size_t(ctx_.pageFiche)];
+    v->setFocus();
+    rafraichir();
+}
+
+void Form10::Command3_Click()
+{
+    garde([&] {
+        try {
+            valorisation::imprimerEtValoriser(ctx_, fiche_.grille1[PageActes]);
+        } catch (const ErreurSysteme& e) {
+            ctx_.dlg().message(echec::bloquante(e.chemin(), e.numero()), vb::Critical);
+        }
+    });
+    if (fin_) return;
+    grille1[PageActes]->synchroniser();
+    Command9->setFocus();
+    rafraichir();
 }

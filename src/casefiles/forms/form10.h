@@ -51,6 +51,8 @@ public:
     void Command4_MouseDown();  // "Colonne plus"
     void Command5_MouseDown();  // "Colonne moins"
     void Command10_MouseDown(); // the note frame's "OK"
+    void Command1_MouseDown();  // "Imprimer": the card as it shows
+    void Command3_Click();      // "Imprimer && valoriser" of page "7-Actes"
     void curHorizontal_Scroll(int valeur);
 
     // ---- the controls
@@ -76,6 +78,7 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void reject() override; // only "Quitter" leaves the card
 
 private:
     void placer();
@@ -92,6 +95,7 @@ private:
     void rafraichir();
     void majLabelPC();
     void apresRemplissage(bool avecStatut);
+    void afficherActes();
     template <class F> void garde(F f);
 
     Contexte& ctx_;

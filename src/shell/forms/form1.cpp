@@ -28,9 +28,11 @@
 #include "casefiles/forms/panneaurecherche.h"
 #include "casefiles/refection.h"
 #include "platform/erreurs.h"
+#include "reftables/forms/editeurtables.h"
 #include "reftables/forms/form95.h"
 #include "platform/forms/avancementqt.h"
 #include "platform/forms/grillevue.h"
+#include "platform/forms/qtexte.h"
 #include "shell/contexte.h"
 #include "shell/sauvegarde.h"
 
@@ -109,6 +111,8 @@ Form1::Form1(Contexte& c, QWidget* parent) : QWidget(parent), ctx(c)
     List4 = cree<QListWidget>(Frame3, "List4");
     List9 = cree<QListWidget>(Frame3, "List9");
     List19 = cree<QListWidget>(Frame3, "List19");
+    // Hidden in the design: neither the load nor zero touches List9; its subsystem shows it.
+    for (QWidget* l : {List2, List4, List9, List19}) l->hide();
     File1 = cree<QListWidget>(this, "File1");
     Text1 = cree<QTextEdit>(Frame3, "Text1");
     Label2 = cree<QLabel>(Frame3, "Label2");
@@ -152,7 +156,15 @@ Form1::Form1(Contexte& c, QWidget* parent) : QWidget(parent), ctx(c)
     Label5 = Frame7->Label5;
     Label6 = Frame7->Label6;
     direct = [this] { Frame7->direct(); };
-    ouvrirFiche = [this] { carte()->subload10(); };
+    // An end of the program decided on the card (a fatal save) ends it from here, out of
+    // the card's own event handlers.
+    ouvrirFiche = [this] {
+        try {
+            carte()->subload10();
+        } catch (const FinProgramme&) {
+            terminer();
+        }
+    };
     nouveauDossier = [this] {
         ActionsCreation a;
         a.dossierExistant = [this] { Command6_Click(1); };
@@ -203,7 +215,10 @@ Form1::Form1(Contexte& c, QWidget* parent) : QWidget(parent), ctx(c)
     Text2 = Frame1->Text2();
     Text88 = Frame1->Text88();
     Command10 = Frame1->Command10();
-    connect(Frame1, &CadreMois::moisFerme, this, [this] { Picture4->show(); });
+    connect(Frame1, &CadreMois::moisFerme, this, [this] {
+        Picture4->show();
+        activateWindow();
+    });
 
     // Invoice-edition range box.
     Text8 = cree<QLineEdit>(Frame8, "Text8");
@@ -225,6 +240,32 @@ Form1::Form1(Contexte& c, QWidget* parent) : QWidget(parent), ctx(c)
     connect(Command16, &QPushButton::pressed, this, [this] { Frame8->hide(); });
     connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
     setCouleur(Command4, couleur::FaceBouton);
+
+    // Reference-table editors of "&AUTRES FICHIERS" and of the code list.
+    ControlesEditeurs ce;
+    ce.fenetre = this;
+    ce.Frame2 = Frame2;
+    ce.Frame3 = Frame3;
+    ce.Frame5 = Frame5;
+    ce.Frame6 = Frame6;
+    ce.Picture4 = Picture4;
+    ce.Grid1 = Grid1;
+    ce.grille1 = grille1;
+    ce.Command12 = Command12;
+    ce.Option12 = Option12;
+    ce.Option22 = Option22;
+    ce.Option23 = Option23;
+    ce.Text12 = Text12;
+    ce.zero = [this] { zero(); };
+    ce.fin = [this] { terminer(); };
+    editeurs = new EditeursTables(ctx, ce, this);
+    services[dispatcher::Action::Etablissement] = [this] { editeurs->Etablissement(); };
+    services[dispatcher::Action::Caisses] = [this] { editeurs->Caisses(); };
+    services[dispatcher::Action::Transmissions] = [this] { editeurs->Transmissions(); };
+    services[dispatcher::Action::PrixJournee] = [this] { editeurs->PrixJournee(); };
+    editeurCodes = [this](const std::string&) {
+        if (QListWidgetItem* i = List1->currentItem()) editeurs->Codes(w(i->text()));
+    };
 }
 
 Form1::~Form1()
@@ -436,6 +477,18 @@ void Form1::menuPrincipal(const std::string& legende, bool rouge)
     }
     setCouleur(Command6[8], rouge ? CouleurOccupe : couleur::FaceBouton);
     for (size_t k = 1; k < 10; ++k) setTabOrder(Command6[k - 1], Command6[k]);
+    ajusterPoliceMenu();
+}
+
+// On a small screen the buttons are narrow: one font for the ten, small enough for the
+// longest caption (the backup reminder's included).
+void Form1::ajusterPoliceMenu()
+{
+    QStringList legendes;
+    for (int k = 0; k < 10; ++k) legendes << principal::legendesMenu[k];
+    legendes << Command6[8]->text();
+    const QFont f = qt::policeQuiTient(Frame2->font(), legendes, Command6[0]->width() - 8, 6.5);
+    for (auto* b : Command6) b->setFont(f);
 }
 
 void Form1::majLegendeSauvegarde()
@@ -443,6 +496,7 @@ void Form1::majLegendeSauvegarde()
     auto l = principal::legendeSauvegarde(ctx);
     Command6[8]->setText(q(l.texte));
     setCouleur(Command6[8], l.rouge ? CouleurOccupe : couleur::FaceBouton);
+    ajusterPoliceMenu();
 }
 
 void Form1::finDisposition()
@@ -465,7 +519,13 @@ void Form1::afficherNombreDossiers(int n)
     Label1->show();
 }
 
-void Form1::montrer() { show(); }
+void Form1::montrer()
+{
+    show();
+    // The login form has just gone: the main window takes the keyboard at once.
+    raise();
+    activateWindow();
+}
 
 Form10* Form1::carte()
 {
@@ -497,6 +557,7 @@ void Form1::ouvrirRecherche()
 
 void Form1::zero()
 {
+    if (editeurs) editeurs->logique().oublier();
     for (QWidget* c : std::initializer_list<QWidget*>{grille5, grille6, Command19}) c->hide();
     for (auto* o : Option1) if (o) o->hide();
     for (QWidget* c : std::initializer_list<QWidget*>{List19, grid99, Picture1, Picture2, Grid91, Grid92}) c->hide();
@@ -522,6 +583,8 @@ void Form1::Command6_Click(int index)
 {
     if (couleur(Command4) == CouleurOccupe) return;
     zero();
+    // zero leaves the month box alone; another choice must not leave it over its screen.
+    Frame1->hide();
     ctx.menuCourant = std::to_string(index + 1);
     for (auto* b : Command1) b->hide();
     try {
@@ -668,6 +731,10 @@ void Form1::executer(dispatcher::Action a, int)
     auto service = [&] {
         auto s = services.find(a);
         if (s != services.end() && s->second) s->second();
+        // Billing runs and statistics whose screens this version lacks say so rather than
+        // doing nothing.
+        else if (a >= Action::Prefacturation && a <= Action::Indicateurs)
+            ctx.dlg().message("Fonction non disponible dans cette version"_w, vb::Information);
     };
     if (a == Action::Quitter) {
         Frame5->hide();

@@ -16,6 +16,7 @@
 class CadreMois;
 class Form10;
 class Contexte;
+class EditeursTables;
 class GrilleVue;
 class PanneauRecherche;
 class QGroupBox;
@@ -66,6 +67,8 @@ public:
     Form10* carte();
     // Called once the program is to end; by default closes the window and leaves the loop.
     std::function<void()> finProgramme;
+    // The reference-table editors on the work frame.
+    EditeursTables* editeurs = nullptr;
     // Trace of the failure report of a sub-menu click.
     std::string tracePiege;
 
@@ -166,6 +169,7 @@ protected:
 private:
     void terminer();
     void remplirSousMenu(int bouton);
+    void ajusterPoliceMenu();
     void listeDesCodes();
     void boiteMois();
     void executer(dispatcher::Action a, int index);

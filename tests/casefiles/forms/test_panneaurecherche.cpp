@@ -79,7 +79,7 @@ TEST_F(Panneau, DispositionEtCompte)
     p->direct();
     EXPECT_EQ(zeros, 1);
     EXPECT_TRUE(p->isVisible());
-    EXPECT_EQ(p->title().toStdString(), "1 Dossiers");
+    EXPECT_EQ(p->title().toStdString(), " 1 Dossiers");
     EXPECT_EQ(p->Label3->text().toStdString(), "Numéro ou Nom");
     EXPECT_EQ(p->Label4->text().toStdString(), "Nom assuré");
     EXPECT_EQ(p->Label5->text().toStdString(), "Numéro matricule");
@@ -93,12 +93,20 @@ TEST_F(Panneau, DispositionEtCompte)
     EXPECT_TRUE(p->Text3->hasFocus() || !QApplication::focusWidget());
 }
 
+// On a 640 x 480 screen the labels are 100 pixels wide: their whole text shows.
+TEST_F(Panneau, EtiquettesEntieresSurPetitEcran)
+{
+    p->direct();
+    for (QLabel* l : {p->Label3, p->Label4, p->Label5})
+        EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->width()) << l->text().toStdString();
+}
+
 TEST_F(Panneau, UnDossierCreeSeRetrouveParLesQuatreCles)
 {
     creer("Le Gall", "Kervella", "2 85 07 75 123 456");
     creer("Dupont", "Durand", "1850775123450");
     p->direct();
-    EXPECT_EQ(p->title().toStdString(), "2 Dossiers");
+    EXPECT_EQ(p->title().toStdString(), " 2 Dossiers");
 
     taper(p->Text3, " 1 ");
     ASSERT_EQ(ouverts.size(), 1u);

@@ -1,0 +1,182 @@
+#pragma once
+// The month screen opened on the utilities fixture, with the user's mouse and keys.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <memory>
+
+#include "attendance/forms/form14.h"
+#include "attendance/forms/form44.h"
+#include "attendance/forms/form45.h"
+#include "attendance/site_utilitaires.h"
+#include "platform/forms/grillevue.h"
+#include "platform/imprimante.h"
+
+namespace essai {
+
+inline void touche(QWidget* w, int cle, const QString& texte = {})
+{
+    QKeyEvent p(QEvent::KeyPress, cle, Qt::NoModifier, texte);
+    QApplication::sendEvent(w, &p);
+    QKeyEvent r(QEvent::KeyRelease, cle, Qt::NoModifier, texte);
+    QApplication::sendEvent(w, &r);
+}
+inline void frappe(QWidget* w, const char* texte)
+{
+    for (const char* t = texte; *t; ++t) {
+        char c = *t;
+        int cle = c >= 'a' && c <= 'z' ? Qt::Key_A + (c - 'a') : c;
+        touche(w, cle, QString(QChar(c)));
+    }
+}
+inline void souris(QWidget* w, QEvent::Type type, QPointF p = {-1, -1})
+{
+    if (p.x() < 0) p = QPointF(w->width() / 2.0, w->height() / 2.0);
+    QMouseEvent e(type, p, w->mapToGlobal(p), Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+inline void clic(QWidget* w)
+{
+    souris(w, QEvent::MouseButtonPress);
+    souris(w, QEvent::MouseButtonRelease);
+}
+
+// LibreOffice, when installed; empty otherwise.
+inline QString libreOffice()
+{
+    QString lo = QStandardPaths::findExecutable("libreoffice");
+    return lo.isEmpty() ? QStandardPaths::findExecutable("soffice") : lo;
+}
+
+// A TAB-separated Windows-1252 file as LibreOffice Calc reads it (French settings), saved
+// back as CSV and cut into rows of cells.
+inline std::vector<std::vector<std::string>> enTableur(const QString& lo, const std::filesystem::path& travail,
+                                                       const std::filesystem::path& fichier)
+{
+    std::vector<std::vector<std::string>> lignes;
+    const std::filesystem::path sortie = travail / "csv";
+    std::filesystem::create_directories(sortie);
+    QProcess p;
+    // A profile of its own, so that a running LibreOffice or another test never interferes.
+    QString profil = QString::fromStdString("file://" + (travail / "profil").string());
+    p.start(lo, {"-env:UserInstallation=" + profil, "--headless", "--infilter=Text - txt - csv (StarCalc):9,34,1,1,,1036",
+                 "--convert-to", "csv:Text - txt - csv (StarCalc):9,34,76,1", "--outdir",
+                 QString::fromStdString(sortie.string()), QString::fromStdString(fichier.string())});
+    EXPECT_TRUE(p.waitForFinished(240000));
+    const std::filesystem::path csv = sortie / (fichier.stem().string() + ".csv");
+    EXPECT_TRUE(std::filesystem::exists(csv)) << p.readAllStandardError().toStdString();
+    if (!std::filesystem::exists(csv)) return lignes;
+    std::string t = lireFichier(csv);
+    // UTF-8, TAB-separated, text cells in double quotes.
+    size_t pos = 0;
+    while (pos < t.size()) {
+        size_t fin = t.find('\n', pos);
+        std::string l = t.substr(pos, fin == std::string::npos ? std::string::npos : fin - pos);
+        pos = fin == std::string::npos ? t.size() : fin + 1;
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        std::vector<std::string> cellules;
+        size_t q = 0;
+        for (;;) {
+            size_t tab = l.find('\t', q);
+            std::string c = l.substr(q, tab == std::string::npos ? std::string::npos : tab - q);
+            if (c.size() >= 2 && c.front() == '"' && c.back() == '"') {
+                std::string u;
+                for (size_t i = 1; i + 1 < c.size(); ++i) {
+                    u += c[i];
+                    if (c[i] == '"') ++i;
+                }
+                c = u;
+            }
+            cellules.push_back(c);
+            if (tab == std::string::npos) break;
+            q = tab + 1;
+        }
+        lignes.push_back(cellules);
+    }
+    return lignes;
+}
+
+struct SessionMois : SiteUtilitaires {
+    ImprimanteEnregistree imprimante;
+    std::unique_ptr<Form14> f;
+
+    SessionMois() { ctx.imprimante = &imprimante; }
+    ~SessionMois()
+    {
+        f.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    Form14* ouvrir()
+    {
+        f = std::make_unique<Form14>(ctx);
+        EXPECT_TRUE(f->charger());
+        return f.get();
+    }
+    Grille& g() { return f->ecran().grille1; }
+    // A click on a cell of the month grid, scrolled into view first.
+    void cliquer(int ligne, int colonne)
+    {
+        GrilleVue* v = f->grille1();
+        v->montrerCellule(ligne, colonne);
+        v->synchroniser();
+        QRect r = v->rectangleCellule(ligne, colonne);
+        ASSERT_FALSE(r.isEmpty()) << ligne << " " << colonne;
+        souris(v->viewport(), QEvent::MouseButtonPress, QPointF(r.center()));
+        souris(v->viewport(), QEvent::MouseButtonRelease, QPointF(r.center()));
+        EXPECT_EQ(g().ligne, ligne);
+    }
+    // "Utilitaires" pressed: its menu pops up; then the entry chosen in it.
+    Form45* utilitaires()
+    {
+        souris(f->option(6), QEvent::MouseButtonPress);
+        souris(f->option(6), QEvent::MouseButtonRelease);
+        Form45* u = f->findChild<Form45*>();
+        EXPECT_TRUE(u && u->menu()->isVisible());
+        EXPECT_FALSE(u->isVisible());
+        return u;
+    }
+    void utilitaire(const char* entree)
+    {
+        Form45* u = utilitaires();
+        ASSERT_TRUE(u);
+        QAction* a = u->entree(entree);
+        ASSERT_TRUE(a) << entree;
+        u->menu()->hide();
+        a->trigger();
+        f->grille1()->synchroniser();
+    }
+    Form44* controles()
+    {
+        souris(f->option(4), QEvent::MouseButtonPress);
+        souris(f->option(4), QEvent::MouseButtonRelease);
+        Form44* c = f->findChild<Form44*>();
+        EXPECT_TRUE(c && c->menu()->isVisible());
+        EXPECT_FALSE(c->isVisible());
+        return c;
+    }
+    void controle(const char* entree)
+    {
+        Form44* c = controles();
+        ASSERT_TRUE(c);
+        QAction* a = c->entree(entree);
+        ASSERT_TRUE(a) << entree;
+        c->menu()->hide();
+        a->trigger();
+        f->grille1()->synchroniser();
+    }
+    // A form unloaded by its handler is gone once the deferred deletions have run.
+    template <class F> bool charge()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return f->findChild<F*>() != nullptr;
+    }
+};
+
+} // namespace essai
