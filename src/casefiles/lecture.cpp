@@ -85,13 +85,16 @@ void decoder(Contexte& ctx, const std::string& b, int type)
         if (b.size() < 75) abime(ctx, "bloc trop court");
         int64_t c = valeur(std::string_view(b).substr(71, 4));
         if (c > 50) throw ErreurSysteme(err::IndiceHorsLimites, ctx.cheminDossier, "plus de 50 prises en charge");
+        // The code is looked up once for its C values.
+        std::string_view code_;
+        int k_ = 0;
         entrees(ctx, b, n, c, [&](std::string_view code, int j, std::string_view v) {
             if (ctx.nbPC < j) {
                 for (int k = 1; k <= 50; ++k) ctx.tabPriseEnCharge[size_t(k)][size_t(j)].clear();
                 ctx.nbPC = j;
             }
-            int k = positionRubrique(ctx.rubPC, code);
-            if (k > 0 && k <= 50) ctx.tabPriseEnCharge[size_t(k)][size_t(j)] = rognerChaine(v);
+            if (code.data() != code_.data()) code_ = code, k_ = positionRubrique(ctx.rubPC, code);
+            if (k_ > 0 && k_ <= 50) ctx.tabPriseEnCharge[size_t(k_)][size_t(j)] = rognerChaine(v);
         });
         // Trailing empty care authorisations are dropped; one at least remains.
         auto pcVide = [&](int j) {
@@ -113,13 +116,16 @@ void decoder(Contexte& ctx, const std::string& b, int type)
         if (b.size() < 75) abime(ctx, "bloc trop court");
         int64_t c = valeur(std::string_view(b).substr(71, 4));
         if (c > 20) throw ErreurSysteme(err::IndiceHorsLimites, ctx.cheminDossier, "plus de 20 événements");
+        // The code is looked up once for its C values.
+        std::string_view code_;
+        int k_ = 0;
         entrees(ctx, b, n, c, [&](std::string_view code, int j, std::string_view v) {
             if (ctx.nbEvenements < j) {
                 for (int k = 1; k <= 50; ++k) ctx.tabEvenements[size_t(k)][size_t(j)].clear();
                 ctx.nbEvenements = j;
             }
-            int k = positionRubrique(ctx.rubEvenements, code);
-            if (k > 0 && k <= 50) ctx.tabEvenements[size_t(k)][size_t(j)] = rognerChaine(v);
+            if (code.data() != code_.data()) code_ = code, k_ = positionRubrique(ctx.rubEvenements, code);
+            if (k_ > 0 && k_ <= 50) ctx.tabEvenements[size_t(k_)][size_t(j)] = rognerChaine(v);
         });
         break;
     }

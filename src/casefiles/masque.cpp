@@ -1,7 +1,10 @@
 #include "casefiles/masque.h"
 
-#include "casefiles/magasin.h"
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 
+#include "casefiles/magasin.h"
 #include "common/fichierlongueurs.h"
 #include "common/nombres.h"
 #include "platform/cp1252.h"
@@ -39,9 +42,23 @@ std::string cheminInverse(const Contexte& ctx)
 
 int positionRubrique(std::string_view liste, std::string_view code)
 {
-    std::string c = aGauche(code, 6);
-    for (size_t p = 0; p + 6 <= liste.size(); p += 6)
-        if (liste.compare(p, 6, c) == 0) return int(p / 6) + 1;
+    // Called for every value of every case read: no allocation.
+    char c[6];
+    const size_t n = std::min<size_t>(code.size(), 6);
+    std::memcpy(c, code.data(), n);
+    std::memset(c + n, ' ', 6 - n);
+    uint32_t a;
+    uint16_t b;
+    std::memcpy(&a, c, 4);
+    std::memcpy(&b, c + 4, 2);
+    for (size_t p = 0; p + 6 <= liste.size(); p += 6) {
+        uint32_t x;
+        std::memcpy(&x, liste.data() + p, 4);
+        if (x != a) continue;
+        uint16_t y;
+        std::memcpy(&y, liste.data() + p + 4, 2);
+        if (y == b) return int(p / 6) + 1;
+    }
     return 0;
 }
 

@@ -56,9 +56,14 @@ std::optional<std::vector<std::string>> ChercheIndex(Contexte& ctx, const std::s
         if (!candidat) continue;
         // A removed entry, or one whose case file is gone, names no case.
         if (valeur(ctx.numDossier) <= 0) continue;
-        if (!ctx.fs().estFichier(dossiers::cheminBloc(ctx, ctx.numDossier))) continue;
         ctx.typeArret = mode == "NOM1" ? arretFiche : arretPriseEnCharge;
-        lecture(ctx);
+        // Read first, the path checked only on a failure: one path walk per candidate.
+        try {
+            lireDossier(ctx);
+        } catch (const ErreurSysteme&) {
+            if (!ctx.fs().estFichier(dossiers::cheminBloc(ctx, ctx.numDossier))) continue;
+            lecture(ctx); // busy: the message and the retries; damaged: the reader's stop
+        }
         std::string nom = mode == "NOM1" ? ctx.tabFiche[1] : ctx.tabPriseEnCharge[1][size_t(ctx.nbPC)];
         std::string prenom = mode == "NOM1" ? ctx.tabFiche[2] : ctx.tabPriseEnCharge[2][size_t(ctx.nbPC)];
         int64_t section = valeur(ctx.tabFiche[16]);
@@ -67,9 +72,12 @@ std::optional<std::vector<std::string>> ChercheIndex(Contexte& ctx, const std::s
         if (!numerique && n.compare(0, L, cle) != 0) continue;
         r.push_back(ligneResultat(n, prenom, ctx.numDossier, section, clos));
     }
-    std::stable_sort(r.begin(), r.end(), [](const std::string& a, const std::string& c) {
-        return cp1252::majuscules(a) < cp1252::majuscules(c);
-    });
+    // Each line upper-cased once for the sort, not once per comparison.
+    std::vector<std::pair<std::string, std::string>> cles;
+    cles.reserve(r.size());
+    for (auto& l : r) cles.emplace_back(cp1252::majuscules(l), std::move(l));
+    std::stable_sort(cles.begin(), cles.end(), [](const auto& a, const auto& c) { return a.first < c.first; });
+    for (size_t i = 0; i < cles.size(); ++i) r[i] = std::move(cles[i].second);
     return r;
 }
 

@@ -172,31 +172,40 @@ bool parcourirMois(Contexte& ctx, std::vector<EnregAD>& enregs, std::vector<std:
 {
     const bool kavre = ctx.cleSite == "KAVRE";
     bool change = false;
+    // Run for every day of every record since 1980: nothing is built per day but the error
+    // lines. The section is read once per record and again after each repair; the dates
+    // are written once per record, from its first and last coded days.
     for (EnregAD& e : enregs) {
         const int64_t n = e.numero();
         if (n <= 0 || n > ctx.nbDossiers || size_t(n) >= dates.size()) continue;
+        int64_t s = e.section();
+        int premier = 0, dernier = 0;
         for (int d = 1; d <= NB_JOURS_AD; ++d) {
-            if (cp1252::majuscules(std::string(1, e.code(d)))[0] == ' ') continue;
-            ctx.jourCourant = zeros(d, 2);
-            const std::string date = ctx.jourCourant + ctx.moisCourant + ctx.anneeCourante;
-            std::string& t = dates[size_t(n)];
-            if (t.empty()) t = date + date;
-            else t.replace(8, 8, date);
+            // Upper-casing never makes a blank: a blank code is a blank byte.
+            if (e.code(d) == ' ') continue;
+            if (premier == 0) premier = d;
+            dernier = d;
 
             if (kavre) {
-                if (e.section() == 5) e.setSection("1 "), change = true;
-                else if (e.section() == 6) e.setSection("2 "), change = true;
+                if (s == 5) e.setSection("1 "), s = e.section(), change = true;
+                else if (s == 6) e.setSection("2 "), s = e.section(), change = true;
             }
-            const int64_t s = e.section();
             if (s < 1 || s > ctx.nbSections) {
                 if (ctx.nbSections == 1) {
                     e.setSection("1 ");
+                    s = e.section();
                     change = true;
                 } else {
-                    erreurs.push_back(ligneSection(n, ctx.jourCourant, ctx.moisCourant, ctx.anneeCourante));
+                    erreurs.push_back(ligneSection(n, zeros(d, 2), ctx.moisCourant, ctx.anneeCourante));
                 }
             }
         }
+        if (premier == 0) continue;
+        ctx.jourCourant = zeros(dernier, 2);
+        const std::string fin = ctx.jourCourant + ctx.moisCourant + ctx.anneeCourante;
+        std::string& t = dates[size_t(n)];
+        if (t.empty()) t = zeros(premier, 2) + ctx.moisCourant + ctx.anneeCourante + fin;
+        else t.replace(8, 8, fin);
     }
     return change;
 }
@@ -219,31 +228,64 @@ std::string clesDossier(const Contexte& ctx)
     return k;
 }
 
-std::string enregRefait(const Contexte& ctx, const std::string& dates)
+namespace {
+
+// The fields of fixe that the dictionary's lists fill, in list order: worked out once per
+// run, not once per case.
+struct ChampRefait {
+    const Regle* regle;
+    bool dia;
+};
+std::vector<ChampRefait> planRefait(const Contexte& ctx)
 {
-    std::string r(dossiers::tailleFixe, ' ');
-    const size_t pc = size_t(std::clamp(ctx.nbPC, 0, 50));
+    std::vector<ChampRefait> plan;
     const auto& table = regles();
     for (const std::string* liste : {&ctx.rubFiche, &ctx.rubCodes, &ctx.rubPC}) {
         for (size_t p = 0; p + 6 <= liste->size(); p += 6) {
             auto it = table.find(liste->substr(p, 6));
-            if (it == table.end()) continue;
-            const Regle& g = it->second;
-            std::string v = g.source == Source::Fiche ? ctx.tabFiche[size_t(g.position)]
-                            : g.source == Source::PC  ? ctx.tabPriseEnCharge[size_t(g.position)][pc]
-                                                      : ctx.tabFicheCodes[size_t(g.position)];
-            if (it->first == "DIA1  ") {
-                v = cp1252::majuscules(rogner(v));
-                std::replace(v.begin(), v.end(), 'Y', 'O');
-            }
-            placer(r, g.champ, v);
+            if (it != table.end()) plan.push_back({&it->second, it->first == "DIA1  "});
+        }
+    }
+    return plan;
+}
+
+// placer without its padded copy: the whole width blanked, the value cut to it.
+void placerDirect(std::string& r, dossiers::ChampFixe c, std::string_view v)
+{
+    const size_t pos = size_t(c.pos - 1), largeur = size_t(c.largeur);
+    r.replace(pos, largeur, largeur, ' ');
+    r.replace(pos, std::min(v.size(), largeur), v.substr(0, std::min(v.size(), largeur)));
+}
+
+std::string refaire(const Contexte& ctx, const std::vector<ChampRefait>& plan, const std::string& dates)
+{
+    std::string r(dossiers::tailleFixe, ' ');
+    const size_t pc = size_t(std::clamp(ctx.nbPC, 0, 50));
+    for (const ChampRefait& c : plan) {
+        const Regle& g = *c.regle;
+        const std::string& v = g.source == Source::Fiche ? ctx.tabFiche[size_t(g.position)]
+                               : g.source == Source::PC  ? ctx.tabPriseEnCharge[size_t(g.position)][pc]
+                                                         : ctx.tabFicheCodes[size_t(g.position)];
+        if (c.dia) {
+            std::string d = cp1252::majuscules(rogner(v));
+            std::replace(d.begin(), d.end(), 'Y', 'O');
+            placerDirect(r, g.champ, d);
+        } else {
+            placerDirect(r, g.champ, v);
         }
     }
     if (dates.size() == 16) {
-        placer(r, dossiers::fixe::premierePresence, dates.substr(0, 8));
-        placer(r, dossiers::fixe::dernierePresence, dates.substr(8, 8));
+        placerDirect(r, dossiers::fixe::premierePresence, std::string_view(dates).substr(0, 8));
+        placerDirect(r, dossiers::fixe::dernierePresence, std::string_view(dates).substr(8, 8));
     }
     return r;
+}
+
+} // namespace
+
+std::string enregRefait(const Contexte& ctx, const std::string& dates)
+{
+    return refaire(ctx, planRefait(ctx), dates);
 }
 
 // ---------------------------------------------------------------- the run
@@ -314,6 +356,7 @@ std::vector<std::string> cal22(Contexte& ctx, const Ecran& ecran)
     av.montrerBarre(n);
     std::vector<bool> gardes(size_t(n) + 1, false);
     bool garde = false;
+    const std::vector<ChampRefait> plan = planRefait(ctx);
     {
         std::unique_ptr<Fichier> fixe;
         int e = etape(ctx, [&] { fixe = ctx.fs().ouvrir(cheminFixe(ctx), Acces::LectureEcriture, Partage::Aucun); });
@@ -355,7 +398,7 @@ std::vector<std::string> cal22(Contexte& ctx, const Ecran& ecran)
                 continue;
             }
             cles[size_t(k)] = clesDossier(ctx);
-            const std::string r = enregRefait(ctx, dates[size_t(k)]);
+            const std::string r = refaire(ctx, plan, dates[size_t(k)]);
             ecrire(k, [&] { return r; });
             av.rafraichir();
         }

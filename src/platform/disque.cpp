@@ -3,6 +3,7 @@
 #include "platform/erreurs.h"
 
 #include <algorithm>
+#include <utility>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -374,6 +375,7 @@ void Disque::associerLecteur(char lecteur, fs::path dossier)
 {
     std::lock_guard l(mutex_);
     lecteurs_[char(std::tolower((unsigned char)lecteur))] = std::move(dossier);
+    dossiersResolus_.clear();
 }
 
 std::string Disque::joindre(std::string_view a, std::string_view b)
@@ -388,7 +390,7 @@ std::string Disque::joindre(std::string_view a, std::string_view b)
 
 // The listing of a folder, cached and checked against the folder's change time so that
 // names made by another workstation are seen. Called with mutex_ held.
-const Disque::Liste& Disque::liste(const fs::path& dossier, bool relire, bool* relu) const
+const Disque::Liste& Disque::liste(const std::string& dossier, bool relire, bool* relu) const
 {
     struct stat st {};
     long long marque = -1;
@@ -404,7 +406,7 @@ const Disque::Liste& Disque::liste(const fs::path& dossier, bool relire, bool* r
             std::string n = e->d_name;
             if (n == "." || n == "..") continue;
             bool estDossier = e->d_type == DT_DIR;
-            if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) estDossier = estDossierHote(dossier / n);
+            if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) estDossier = estDossierHote(fs::path(dossier) / n);
             l.entrees.push_back({n, estDossier});
         }
         ::closedir(d);
@@ -419,7 +421,7 @@ const Disque::Liste& Disque::liste(const fs::path& dossier, bool relire, bool* r
 void Disque::oublier(const fs::path& dossier) const
 {
     std::lock_guard l(mutex_);
-    cache_.erase(dossier);
+    cache_.erase(dossier.native());
 }
 
 fs::path Disque::resoudre(std::string_view chemin, bool& trouve) const
@@ -428,6 +430,31 @@ fs::path Disque::resoudre(std::string_view chemin, bool& trouve) const
     std::string c(chemin);
     if (!c.empty() && c[0] == '/') return fs::path(c); // already a host path
     std::replace(c.begin(), c.end(), '/', '\\');
+
+    // A file of a folder already walked: one lstat instead of one per component (the walk
+    // costs five or six system calls for every case file opened).
+    const size_t der = c.rfind('\\');
+    bool rapide = der != std::string::npos && der + 1 < c.size();
+    for (size_t a = 0; rapide && a < c.size();) {
+        size_t b = c.find('\\', a);
+        if (b == std::string::npos) b = c.size();
+        std::string_view comp(c.data() + a, b - a);
+        if (comp == "." || comp == "..") rapide = false;
+        a = b + 1;
+    }
+    std::string cleDossier;
+    if (rapide) {
+        cleDossier = bas(std::string_view(c).substr(0, der));
+        std::string nom = cp1252::versUtf8(nomWindows(c.substr(der + 1), chemin));
+        std::lock_guard l(mutex_);
+        auto it = dossiersResolus_.find(cleDossier);
+        if (it != dossiersResolus_.end()) {
+            std::string h = it->second + "/" + nom;
+            struct stat st {};
+            if (::lstat(h.c_str(), &st) == 0) return fs::path(std::move(h));
+        }
+    }
+
     fs::path p = racine_;
     size_t i = 0;
     char lecteur = 0;
@@ -441,8 +468,15 @@ fs::path Disque::resoudre(std::string_view chemin, bool& trouve) const
         auto it = lecteurs_.find(lecteur);
         p = it != lecteurs_.end() ? it->second : racine_ / std::string(1, lecteur);
     }
-    const fs::path plancher = p; // ".." never climbs above the drive
+    // Built as text, joined with single slashes: the walk runs for every open.
+    std::string h = p.native();
+    while (h.size() > 1 && h.back() == '/') h.pop_back();
+    const size_t plancher = h.size(); // ".." never climbs above the drive
     size_t profondeur = 0;
+    auto joindreHote = [&](std::string& base, const std::string& nom) {
+        if (base.empty() || base.back() != '/') base += '/';
+        base += nom;
+    };
     std::lock_guard l(mutex_);
     while (i <= c.size()) {
         size_t j = c.find('\\', i);
@@ -451,17 +485,23 @@ fs::path Disque::resoudre(std::string_view chemin, bool& trouve) const
         i = j + 1;
         if (comp.empty() || comp == ".") continue;
         if (comp == "..") {
-            if (profondeur > 0) { p = p.parent_path(); --profondeur; }
-            if (profondeur == 0) p = plancher;
+            if (profondeur > 0) {
+                size_t k = h.rfind('/');
+                h.resize(k == std::string::npos || k < plancher ? plancher : k);
+                --profondeur;
+            }
+            if (profondeur == 0) h.resize(plancher);
             continue;
         }
         comp = nomWindows(std::move(comp), chemin);
         ++profondeur;
         std::string hoteComp = cp1252::versUtf8(comp);
         if (trouve) {
-            fs::path exact = p / hoteComp;
+            const size_t avant = h.size();
+            joindreHote(h, hoteComp);
             struct stat st {};
-            if (::lstat(exact.c_str(), &st) == 0) { p = std::move(exact); continue; }
+            if (::lstat(h.c_str(), &st) == 0) continue;
+            h.resize(avant);
             // Not under this spelling: another case, from the cached listing, then from a
             // fresh one, so that a name another workstation has just made is not made twice.
             std::string voulu = bas(comp);
@@ -469,16 +509,20 @@ fs::path Disque::resoudre(std::string_view chemin, bool& trouve) const
             bool relu = false;
             for (bool relire : {false, true}) {
                 if (relire && relu) break;
-                const Liste& v = liste(p, relire, &relu);
+                const Liste& v = liste(h, relire, &relu);
                 auto it = v.parNom.find(voulu);
                 if (it != v.parNom.end()) { pris = &v.entrees[it->second]; break; }
             }
-            if (pris) { p /= pris->nom; continue; }
+            if (pris) { joindreHote(h, pris->nom); continue; }
             trouve = false;
         }
-        p /= hoteComp;
+        joindreHote(h, hoteComp);
     }
-    return p;
+    if (rapide && trouve) {
+        size_t k = h.rfind('/');
+        if (k != std::string::npos && k > 0) dossiersResolus_[cleDossier] = h.substr(0, k);
+    }
+    return fs::path(std::move(h));
 }
 
 fs::path Disque::hote(std::string_view chemin) const
@@ -827,9 +871,12 @@ std::vector<std::string> Disque::lister(std::string_view dossier, std::string_vi
             if (correspondWindows(m, bas(n))) r.push_back(std::move(n));
         }
     }
-    std::sort(r.begin(), r.end(), [](const std::string& a, const std::string& b) {
-        std::string ma = cp1252::majuscules(a), mb = cp1252::majuscules(b);
-        return ma != mb ? ma < mb : a < b;
-    });
+    // Each name upper-cased once, not once per comparison: folders of month files hold
+    // hundreds of names.
+    std::vector<std::pair<std::string, std::string>> cles;
+    cles.reserve(r.size());
+    for (auto& n : r) cles.emplace_back(cp1252::majuscules(n), std::move(n));
+    std::sort(cles.begin(), cles.end());
+    for (size_t i = 0; i < cles.size(); ++i) r[i] = std::move(cles[i].second);
     return r;
 }

@@ -156,12 +156,19 @@ private:
     std::filesystem::path resoudre(std::string_view chemin, bool& trouve) const;
     std::filesystem::path hoteNouveauNom(std::string_view chemin) const;
     void oublier(const std::filesystem::path& dossier) const;
-    const Liste& liste(const std::filesystem::path& dossier, bool relire, bool* relu = nullptr) const;
+    const Liste& liste(const std::filesystem::path& dossier, bool relire, bool* relu = nullptr) const
+    {
+        return liste(dossier.native(), relire, relu);
+    }
+    const Liste& liste(const std::string& dossier, bool relire, bool* relu = nullptr) const;
     void supprimerUn(std::string_view chemin);
     void nettoyerTemporaires(const std::filesystem::path& cible) const;
     std::filesystem::path racine_;
     std::map<char, std::filesystem::path> lecteurs_; // drive letter (lower case) -> folder
     mutable std::mutex mutex_;
-    mutable std::map<std::filesystem::path, Liste> cache_;
+    mutable std::map<std::string, Liste> cache_; // by the folder's host path as text
+    // Folders already walked: lower-case Windows folder path -> host folder. Used only when
+    // the file is found under it at once; otherwise the walk runs again.
+    mutable std::unordered_map<std::string, std::string> dossiersResolus_;
     int64_t panneApres_ = -1;
 };

@@ -1,0 +1,43 @@
+// Attendance on a large site: opening the current month.
+#include "outils.h"
+
+#include "attendance/ecranmois.h"
+#include "attendance/fichiermois.h"
+#include "casefiles/magasin.h"
+#include "common/nombres.h"
+#include "shell/contexte.h"
+
+namespace {
+
+Contexte& site()
+{
+    static std::unique_ptr<Contexte> c = banc::demarre();
+    return *c;
+}
+
+void BM_OuvrirMois(benchmark::State& st)
+{
+    Contexte& c = site();
+    const banc::Resume& r = banc::resume();
+    c.anneeCourante = std::to_string(r.anneeFin);
+    c.moisCourant = zeros(r.moisFin, 2);
+    const std::string mois = cheminMoisCourant(c);
+    // The month file whole, and the fixe record of each of its cases.
+    std::vector<banc::Morceau> entrees{banc::entier(c, mois)};
+    for (const EnregAD& e : lireMois(c.fs(), mois))
+        if (e.numero() > 0)
+            entrees.push_back(banc::partie(c, dossiers::cheminFixe(c), (e.numero() - 1) * dossiers::tailleFixe + 1,
+                                           dossiers::tailleFixe));
+    int lignes = 0;
+    banc::mesurer(st, entrees, [&] {
+        EcranMois ecran(c);
+        if (!ecran.AFFICHE()) throw std::runtime_error("mois non ouvert");
+        lignes = ecran.grille1.lignes();
+    });
+    st.counters["lignes"] = lignes;
+}
+BENCHMARK(BM_OuvrirMois)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,155 @@
+#include "outils.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "platform/disque.h"
+#include "shell/contexte.h"
+
+namespace fs = std::filesystem;
+using horloge = std::chrono::steady_clock;
+
+namespace banc {
+
+fs::path racine()
+{
+    const char* r = std::getenv("QON_BANC_RACINE");
+    if (!r || !*r) throw std::runtime_error("QON_BANC_RACINE n'est pas défini (lancer bench/run)");
+    return r;
+}
+
+const Resume& resume()
+{
+    static Resume r = lireResume(racine());
+    return r;
+}
+
+std::unique_ptr<Contexte> demarre()
+{
+    auto ctx = contexte(racine());
+    EcranNul e;
+    principal::demarrer(*ctx, e);
+    return ctx;
+}
+
+fs::path hote(Contexte& ctx, const std::string& chemin) { return ctx.fs().hote(chemin); }
+Morceau entier(Contexte& ctx, const std::string& chemin) { return {hote(ctx, chemin), 1, -1}; }
+Morceau partie(Contexte& ctx, const std::string& chemin, int64_t pos, int64_t n) { return {hote(ctx, chemin), pos, n}; }
+Morceau noms(Contexte& ctx, const std::string& chemin) { return {hote(ctx, chemin), 1, Morceau::dossier}; }
+
+namespace {
+
+double unePasse(const std::vector<Morceau>& entrees, std::vector<char>& tampon)
+{
+    auto t0 = horloge::now();
+    int fd = -1;
+    for (size_t i = 0; i < entrees.size(); ++i) {
+        const Morceau& m = entrees[i];
+        if (m.n == Morceau::dossier) {
+            if (DIR* d = ::opendir(m.hote.c_str())) {
+                while (dirent* e = ::readdir(d)) benchmark::DoNotOptimize(e->d_name[0]);
+                ::closedir(d);
+            }
+            continue;
+        }
+        // Pieces of one file in a row are read through one open, as the operations do.
+        if (i == 0 || m.hote != entrees[i - 1].hote) fd = ::open(m.hote.c_str(), O_RDONLY);
+        if (fd >= 0) {
+            int64_t reste = m.n < 0 ? INT64_MAX : m.n;
+            off_t pos = off_t(m.pos - 1);
+            while (reste > 0) {
+                ssize_t k = ::pread(fd, tampon.data(), size_t(std::min<int64_t>(reste, int64_t(tampon.size()))), pos);
+                if (k <= 0) break;
+                benchmark::DoNotOptimize(tampon[0]);
+                reste -= k;
+                pos += k;
+            }
+        }
+        if (fd >= 0 && (i + 1 == entrees.size() || entrees[i + 1].hote != m.hote)) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    return std::chrono::duration<double>(horloge::now() - t0).count();
+}
+
+} // namespace
+
+double tempsLecture(const std::vector<Morceau>& entrees)
+{
+    std::vector<char> tampon(1 << 16);
+    double meilleur = unePasse(entrees, tampon); // also brings the files into the cache
+    double total = 0;
+    for (int i = 0; i < 20 && total < 0.5; ++i) {
+        double t = unePasse(entrees, tampon);
+        total += t;
+        meilleur = std::min(meilleur, t);
+    }
+    return meilleur;
+}
+
+double tempsEcriture(const std::vector<int64_t>& tailles)
+{
+    fs::path d = fs::temp_directory_path() / ("qon-banc-ecriture-" + std::to_string(::getpid()));
+    fs::create_directories(d);
+    double meilleur = 1e9;
+    for (int passe = 0; passe < 5; ++passe) {
+        auto t0 = horloge::now();
+        for (size_t i = 0; i < tailles.size(); ++i) {
+            std::string o(size_t(tailles[i]), 'x');
+            int fd = ::open((d / std::to_string(i)).c_str(), O_WRONLY | O_CREAT, 0644);
+            if (fd < 0) throw std::runtime_error("écriture impossible dans " + d.string());
+            if (::pwrite(fd, o.data(), o.size(), 0) < 0 || ::fsync(fd) != 0) throw std::runtime_error("écriture");
+            ::close(fd);
+        }
+        meilleur = std::min(meilleur, std::chrono::duration<double>(horloge::now() - t0).count());
+    }
+    fs::remove_all(d);
+    return meilleur;
+}
+
+void mesurer(benchmark::State& st, const std::vector<Morceau>& entrees, const std::function<void()>& op,
+             const std::function<void()>& avant, double ecritureS)
+{
+    double total = 0;
+    int64_t n = 0;
+    for (auto _ : st) {
+        if (avant) {
+            st.PauseTiming();
+            avant();
+            st.ResumeTiming();
+        }
+        auto t0 = horloge::now();
+        op();
+        total += std::chrono::duration<double>(horloge::now() - t0).count();
+        ++n;
+    }
+    const double opS = total / double(std::max<int64_t>(1, n));
+    const double lectureS = tempsLecture(entrees);
+    int64_t octets = 0;
+    for (const Morceau& m : entrees) {
+        std::error_code ec;
+        auto t = fs::file_size(m.hote, ec);
+        if (m.n == Morceau::dossier) continue;
+        octets += m.n >= 0 ? m.n : ec ? 0 : int64_t(t);
+    }
+    st.counters["op_ms"] = opS * 1e3;
+    st.counters["lecture_ms"] = lectureS * 1e3;
+    st.counters["rapport"] = opS / lectureS;
+    size_t fichiers = 0;
+    for (size_t i = 0; i < entrees.size(); ++i)
+        if (entrees[i].n != Morceau::dossier && (i == 0 || entrees[i].hote != entrees[i - 1].hote)) ++fichiers;
+    st.counters["fichiers"] = double(fichiers);
+    st.counters["octets"] = double(octets);
+    if (ecritureS >= 0) {
+        st.counters["ecriture_ms"] = ecritureS * 1e3;
+        st.counters["rapport_es"] = opS / (lectureS + ecritureS);
+    }
+}
+
+} // namespace banc

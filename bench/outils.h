@@ -1,0 +1,73 @@
+#pragma once
+// What the benchmarks share: the generated site, a Contexte started on it as the main
+// window starts, and the measure of an operation against the reading of its input files.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/principal.h"
+#include "site.h"
+
+class Contexte;
+
+namespace banc {
+
+// The generated site's workstation root: $QON_BANC_RACINE (bench/run sets it).
+std::filesystem::path racine();
+const Resume& resume();
+
+// A window that shows nothing: the start-up sequence without its screen.
+class EcranNul : public EcranPrincipal {
+public:
+    void masquerAuxiliaires() override {}
+    void creerOptions() override {}
+    void placerFenetre() override {}
+    std::string fond() override { return {}; }
+    std::string bandeau() override { return {}; }
+    void zoneTravail() override {}
+    void creerOutilsStatistiques() override {}
+    void sousMenus() override {}
+    void menuPrincipal(const std::string&, bool) override {}
+    void finDisposition() override {}
+    void afficherNombreDossiers(int) override {}
+    void montrer() override {}
+    void focusMenu() override {}
+    void ouvrirRecherche() override {}
+};
+
+// A Contexte on the site after the main window's start-up sequence.
+std::unique_ptr<Contexte> demarre();
+
+// Bytes an operation reads: a whole file (n = -1), n bytes at pos (1-based), or the names
+// of a folder (n = dossier).
+struct Morceau {
+    static constexpr int64_t dossier = -2;
+    std::filesystem::path hote;
+    int64_t pos = 1;
+    int64_t n = -1;
+};
+// The host path of a Windows path of the site.
+std::filesystem::path hote(Contexte& ctx, const std::string& chemin);
+Morceau entier(Contexte& ctx, const std::string& chemin);
+Morceau partie(Contexte& ctx, const std::string& chemin, int64_t pos, int64_t n);
+Morceau noms(Contexte& ctx, const std::string& chemin);
+
+// Seconds for one pass that opens each piece's file, reads its bytes and closes it, as
+// `cat` would (a folder: its names read as `ls` would): the best of a few passes.
+double tempsLecture(const std::vector<Morceau>& entrees);
+// Seconds for writing files of these sizes, each flushed to the disk, in a temporary folder.
+double tempsEcriture(const std::vector<int64_t>& tailles);
+
+// Runs op in the benchmark's loop (avant, untimed, before each run) and adds the counters
+// op_ms (one run), lecture_ms (one read of the input files), rapport (op / lecture).
+// A further reference (ecriture_ms, the writes the operation must do) makes rapport_es
+// = op / (lecture + ecriture).
+void mesurer(benchmark::State& st, const std::vector<Morceau>& entrees, const std::function<void()>& op,
+             const std::function<void()>& avant = {}, double ecritureS = -1);
+
+} // namespace banc
