@@ -7,21 +7,13 @@
 #include "attendance/forms/form14.h"
 #include "common/echec.h"
 #include "platform/disposition.h"
+#include "attendance/forms/garde.h"
 #include "platform/erreurs.h"
 #include "platform/forms/grillevue.h"
 #include "shell/contexte.h"
 
 namespace {
 
-// The work of an event handler; a fatal box ends the program.
-template <class F> void garde(F&& f)
-{
-    try {
-        f();
-    } catch (const FinProgramme&) {
-        QCoreApplication::exit(0);
-    }
-}
 
 } // namespace
 

@@ -11,6 +11,7 @@
 
 #include "attendance/ecranmois.h"
 #include "attendance/forms/form14.h"
+#include "attendance/forms/garde.h"
 #include "casefiles/recherche.h"
 #include "common/echec.h"
 #include "platform/disposition.h"
@@ -39,15 +40,6 @@ const Entree entrees[] = {
 
 std::string octets(const QLineEdit* t) { return qt::octets(t->text()); }
 
-// The work of an event handler; a fatal box ends the program.
-template <class F> void garde(F&& f)
-{
-    try {
-        f();
-    } catch (const FinProgramme&) {
-        QCoreApplication::exit(0);
-    }
-}
 
 } // namespace
 
