@@ -21,24 +21,7 @@ namespace banc {
 std::filesystem::path racine();
 const Resume& resume();
 
-// A window that shows nothing: the start-up sequence without its screen.
-class EcranNul : public EcranPrincipal {
-public:
-    void masquerAuxiliaires() override {}
-    void creerOptions() override {}
-    void placerFenetre() override {}
-    std::string fond() override { return {}; }
-    std::string bandeau() override { return {}; }
-    void zoneTravail() override {}
-    void creerOutilsStatistiques() override {}
-    void sousMenus() override {}
-    void menuPrincipal(const std::string&, bool) override {}
-    void finDisposition() override {}
-    void afficherNombreDossiers(int) override {}
-    void montrer() override {}
-    void focusMenu() override {}
-    void ouvrirRecherche() override {}
-};
+using EcranNul = EcranSansFenetre;
 
 // A Contexte on the site after the main window's start-up sequence.
 std::unique_ptr<Contexte> demarre();

@@ -27,6 +27,25 @@ public:
     virtual void ouvrirRecherche() = 0;        // the search panel `direct`
 };
 
+// The start-up sequence without a screen (tools, benchmarks, tests).
+class EcranSansFenetre : public EcranPrincipal {
+public:
+    void masquerAuxiliaires() override {}
+    void creerOptions() override {}
+    void placerFenetre() override {}
+    std::string fond() override { return {}; }
+    std::string bandeau() override { return {}; }
+    void zoneTravail() override {}
+    void creerOutilsStatistiques() override {}
+    void sousMenus() override {}
+    void menuPrincipal(const std::string&, bool) override {}
+    void finDisposition() override {}
+    void afficherNombreDossiers(int) override {}
+    void montrer() override {}
+    void focusMenu() override {}
+    void ouvrirRecherche() override {}
+};
+
 namespace principal {
 
 // The backup button: "&SAUVEGARDE", a second line with the days when more than 7.

@@ -119,24 +119,7 @@ TEST(QonPreparer, RacineDeDemonstration)
     EXPECT_EQ(lireFichier(reglages.fichier()), avant);
 }
 
-namespace {
-struct EcranMuet : EcranPrincipal {
-    void masquerAuxiliaires() override {}
-    void creerOptions() override {}
-    void placerFenetre() override {}
-    std::string fond() override { return {}; }
-    std::string bandeau() override { return {}; }
-    void zoneTravail() override {}
-    void creerOutilsStatistiques() override {}
-    void sousMenus() override {}
-    void menuPrincipal(const std::string&, bool) override {}
-    void finDisposition() override {}
-    void afficherNombreDossiers(int) override {}
-    void montrer() override {}
-    void focusMenu() override {}
-    void ouvrirRecherche() override {}
-};
-} // namespace
+using EcranMuet = EcranSansFenetre;
 
 // The demonstration site opens without a single box: its establishment sheet, prices,
 // caisses, destination and code table are those of a site in use.
