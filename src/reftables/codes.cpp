@@ -54,10 +54,11 @@ std::vector<EnregCode> tableDefaut()
     return t;
 }
 
-std::string fichierDefaut()
+std::string fichierDefaut() { return composerTable(tableDefaut()); }
+
+std::string composerTable(const std::vector<EnregCode>& t)
 {
     std::vector<std::string> valeurs;
-    auto t = tableDefaut();
     for (const auto& e : t) {
         valeurs.push_back(aGauche(e.motCle, 6));
         valeurs.push_back(aGauche(e.code, 3));

@@ -23,6 +23,8 @@ constexpr int maxRegime = 100;  // "TPA1" codes 0..100
 std::vector<EnregCode> tableDefaut();
 // Their stored form: a length-prefixed stream, keyword 6 wide, code 3 wide.
 std::string fichierDefaut();
+// The stored form of any table, records in the order given.
+std::string composerTable(const std::vector<EnregCode>& table);
 
 // <data root>\tables\code.<extTables>
 std::string cheminCode(const Contexte& ctx);

@@ -6,8 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "common/echec.h"
 #include "shell/comptes.h"
+#include "shell/connexion.h"
 #include "shell/demarrage.h"
+#include "shell/principal.h"
 #include "shell/essai_sites.h"
 #include "shell/sites.h"
 
@@ -92,6 +95,10 @@ TEST(QonPreparer, RacineDeDemonstration)
     ASSERT_EQ(t.lignes.size(), 1u);
     EXPECT_TRUE(ctx.fs().estFichier("C:\\QON\\winlogo.bmp"));
     EXPECT_TRUE(ctx.fs().estFichier("C:\\QON\\winlogo1.bmp"));
+    // The main window's banner, logo and the background of every screen width.
+    for (const char* n : {"bandeau2.bmp", "misc11.bmp", "fond640.jpg", "fond800.jpg", "fond1024.jpg", "fond1152.jpg",
+                          "fond1280.jpg"})
+        EXPECT_TRUE(ctx.fs().estFichier(std::string("C:\\QON\\") + n)) << n;
     EXPECT_TRUE(ctx.fs().estFichier("D:\\VBDEMOSSS\\methode.DEM"));
     EXPECT_TRUE(ctx.fs().estDossier("D:\\VBDEMOSSS\\dossier0\\r42"));
     // The installation's field dictionary and index definitions, in the site's settings folder.
@@ -108,4 +115,56 @@ TEST(QonPreparer, RacineDeDemonstration)
     EXPECT_EQ(res.code, 0);
     EXPECT_EQ(res.sortie, "");
     EXPECT_EQ(lireFichier(reglages.fichier()), avant);
+}
+
+namespace {
+struct EcranMuet : EcranPrincipal {
+    void masquerAuxiliaires() override {}
+    void creerOptions() override {}
+    void placerFenetre() override {}
+    std::string fond() override { return {}; }
+    std::string bandeau() override { return {}; }
+    void zoneTravail() override {}
+    void creerOutilsStatistiques() override {}
+    void sousMenus() override {}
+    void menuPrincipal(const std::string&, bool) override {}
+    void finDisposition() override {}
+    void afficherNombreDossiers(int) override {}
+    void montrer() override {}
+    void focusMenu() override {}
+    void ouvrirRecherche() override {}
+};
+} // namespace
+
+// The demonstration site opens without a single box: its establishment sheet, prices,
+// caisses, destination and code table are those of a site in use.
+TEST(QonPreparer, SiteDeDemonstrationSansAvertissement)
+{
+    Site s;
+    auto res = lancer(s.racine, "qon-preparer",
+                      "--racine '" + s.racine.chemin().string() + "' --source '" + QON_SOURCE_DIR + "/installation'");
+    ASSERT_EQ(res.code, 0) << res.erreurs;
+    Contexte& ctx = s.ctx;
+    ctx.numPoste = 1;
+    auto t = sites::lireTable(ctx.fs().lireTout(sites::cheminTable(ctx)));
+    ASSERT_EQ(t.lignes.size(), 1u);
+    const connexion::Derives v = connexion::deriver(t.lignes[0]);
+    ctx.cheminDonnees = v.cheminDonnees;
+    ctx.extCible = v.extCible;
+    ctx.extTables = v.extTables;
+    ctx.cheminReglages = v.cheminReglages;
+    ctx.modeSaisie = v.modeSaisie;
+
+    EcranMuet ecran;
+    ASSERT_NO_THROW(principal::demarrer(ctx, ecran));
+    s.dialogues->verifierFin();
+    EXPECT_TRUE(s.dialogues->vus().empty());
+    EXPECT_EQ(ctx.nbSections, 1);
+    EXPECT_EQ(ctx.cleSite, "");
+    EXPECT_EQ(ctx.tabSignaletique[1][5], "69003 LYON");
+    EXPECT_EQ(ctx.nbTeletrans, 1);
+    EXPECT_EQ(ctx.tabTeletrans[1][1], "DEM");
+    EXPECT_EQ(ctx.nbCaisses, 2);
+    EXPECT_FALSE(ctx.tabPeriodesPrix[36][1].empty()); // 2026
+    EXPECT_EQ(ctx.tabLibSections[1], "CMPP");
 }

@@ -1,19 +1,27 @@
 // Lays out a new workstation root: C:\basic\poste.bat (workstation 1), the program folder
-// with the installation's files, one demonstration site in the site table and installed,
-// and one account whose password is printed once. What already exists is left alone.
+// with the installation's files, one demonstration site in the site table, installed and
+// given its reference tables, and one account whose password is printed once. What already
+// exists is left alone.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <sodium.h>
 #include <string>
 
+#include "billing/prepa.h"
 #include "common/echec.h"
+#include "common/textegrille.h"
 #include "platform/cp1252.h"
 #include "platform/dialogues.h"
 #include "platform/disque.h"
 #include "platform/erreurs.h"
+#include "platform/grille.h"
 #include "platform/reglages.h"
+#include "reftables/codes.h"
+#include "reftables/tables.h"
 #include "shell/comptes.h"
+#include "shell/connexion.h"
 #include "shell/contexte.h"
 #include "shell/demarrage.h"
 #include "shell/sites.h"
@@ -46,6 +54,92 @@ std::string motDePasseAuHasard()
     std::string m;
     for (int i = 0; i < 14; ++i) m.push_back(alphabet[randombytes_uniform(sizeof alphabet - 1)]);
     return m;
+}
+
+// The reference tables of the demonstration site, so that it opens as a site in use: one
+// section, its establishment sheet, daily prices, two caisses, one teletransmission
+// destination and a code table with a few labels.
+void garnirDemonstration(Contexte& ctx, const sites::Cible& site)
+{
+    const connexion::Derives v = connexion::deriver(site);
+    ctx.cheminDonnees = v.cheminDonnees;
+    ctx.extCible = v.extCible;
+    ctx.extTables = v.extTables;
+    ctx.cheminReglages = v.cheminReglages;
+    ctx.nbSections = 1;
+    Disque& d = ctx.fs();
+
+    std::vector<EnregCode> code = codes::tableDefaut();
+    auto libelle = [&](const char* motCle, const char* c, const char* texte) {
+        for (auto& e : code)
+            if (e.motCle == motCle && e.code == c) {
+                e.libelle = cp1252::depuisUtf8(texte);
+                return;
+            }
+        auto apres = std::find_if(code.rbegin(), code.rend(), [&](const EnregCode& e) { return e.motCle == motCle; });
+        code.insert(apres.base(), {motCle, c, cp1252::depuisUtf8(texte)});
+    };
+    libelle("ANN1", "1", "CMPP");
+    libelle("SER1", "1", "CONSULTATIONS");
+    libelle("GRP1", "1", "GROUPE DU MERCREDI");
+    libelle("THE1", "1", "DR MARTIN");
+    libelle("THE1", "2", "MME DURAND ORTHOPHONISTE");
+    libelle("THE1", "3", "M. LEROY PSYCHOMOTRICIEN");
+    libelle("TYP1", "1", "SEANCE INDIVIDUELLE");
+    libelle("TYP1", "2", "SEANCE DE GROUPE");
+    d.ecrireTout(codes::cheminCode(ctx), codes::composerTable(code));
+
+    const char* fiche[tables::nbLignesSignaletique] = {
+        "CMPP DE DEMONSTRATION", "690000017", "12 rue des Acacias", "", "69003 LYON", "",
+        "30002 00550 0000157841Z 25", "41", "320", "SNS", "0", "3", "0", "CMP",
+    };
+    std::vector<std::vector<std::string>> valeurs;
+    for (const char* f : fiche) valeurs.push_back({f});
+    tables::ecrireSignaletique(ctx, valeurs, 1);
+
+    // Daily prices: sorted by section, year and start, ended by two empty lines.
+    Grille prix(0, 5);
+    prix.ajouterLigne({"1", "2025", "0101", "3112", "176.40"});
+    prix.ajouterLigne({"1", "2026", "0101", "3112", "181.25"});
+    prix.ajouterLigne({"1", "2027", "0101", "3112", "185.60"});
+    prix.ajouterLigne({});
+    prix.ajouterLigne({});
+    tg::sauver(d, tables::chemin(ctx, "nsignal2"), prix, false);
+
+    // Caisses, by regime then caisse.
+    Grille caisses(0, 10);
+    caisses.ajouterLigne({"CPAM", "1", "691", "CPAM DU RHONE", "276 COURS EMILE ZOLA", "", "69100 VILLEURBANNE",
+                          "", "", ""});
+    caisses.ajouterLigne({"MSA", "2", "691", "MSA AIN RHONE", "35 RUE DU PLAT", "", "69002 LYON", "", "", ""});
+    tg::sauver(d, facturation::cheminNewadr(ctx), caisses, false);
+
+    // One destination, rank A, for this site's files.
+    std::vector<std::string> dest(tables::nbParametresTeletrans);
+    dest[0] = "690000017";
+    dest[1] = ctx.extCible;
+    dest[2] = "1";
+    dest[3] = "1,2";
+    dest[4] = "1";
+    dest[5] = "691";
+    dest[6] = "B2";
+    dest[7] = "00";
+    dest[8] = "1";
+    dest[9] = "691";
+    dest[10] = "1";
+    dest[11] = "189";
+    dest[12] = "60";
+    dest[13] = "05";
+    dest[14] = "CMPP DE DEMONSTRATION";
+    dest[15] = "69100000";
+    dest[16] = "TELECNAM";
+    dest[17] = "C:\\TELECNAM";
+    dest[18] = "FICHIERS.1";
+    dest[19] = "CP0116";
+    dest[20] = "01";
+    dest[21] = "1";
+    Grille teletrans(0, tables::nbParametresTeletrans);
+    teletrans.ajouterLigne(dest);
+    tg::sauver(d, tables::chemin(ctx, "oxutrans"), teletrans, false);
 }
 
 } // namespace
@@ -100,6 +194,7 @@ int main(int argc, char** argv)
             t.lignes.push_back(demo);
             sites::ecrireTable(ctx, t);
             sites::installer(ctx, demo);
+            garnirDemonstration(ctx, demo);
             std::printf("Site de démonstration installé : D:\\vbDEMOSSS\n");
         }
 

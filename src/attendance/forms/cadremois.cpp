@@ -36,6 +36,7 @@ CadreMois::CadreMois(Contexte& ctx, QWidget* parent) : QGroupBox(parent), ctx_(c
     }
     text2_->installEventFilter(this);
     text88_->installEventFilter(this);
+    command10_->installEventFilter(this);
     connect(command10_, &QPushButton::clicked, this, &CadreMois::Command10_Click);
     hide();
 }
@@ -49,7 +50,7 @@ void CadreMois::disposer(const QRect& logo)
     text2_->setGeometry(wf / 4, h / 4, wt, ht);
     text88_->setGeometry(int(wf * 0.6), h / 4, wt, ht);
     int wb = disposition::pixelsX(1000, cl), hb = disposition::pixels(400);
-    command10_->setGeometry((wf - wb) / 2, int(h * 0.75) - hb / 2, wb, hb);
+    command10_->setGeometry((wf - wb) / 2, h * 3 / 4, wb, hb);
 }
 
 void CadreMois::montrer()
@@ -75,6 +76,11 @@ bool CadreMois::eventFilter(QObject* objet, QEvent* e)
             }
             if (objet == text88_) {
                 command10_->setFocus();
+                return true;
+            }
+            // The year's Enter leads here: Enter presses the focused "OK".
+            if (objet == command10_) {
+                command10_->click();
                 return true;
             }
         }

@@ -97,6 +97,11 @@ void Form14::disposer()
     int wb = w / 7;
     for (int i = 0; i < 7; ++i) options_[size_t(i)]->setGeometry(x + i * wb, top, wb, hb);
     frame4_->disposer();
+    // Narrow buttons on a small screen: one font that holds the longest caption.
+    QStringList legendes;
+    for (auto* b : options_) legendes << b->text();
+    const QFont f = qt::policeQuiTient(font(), legendes, wb - 8, 6.5);
+    for (auto* b : options_) b->setFont(f);
 }
 
 bool Form14::charger()
@@ -106,6 +111,9 @@ bool Form14::charger()
     vue_->synchroniser();
     for (auto* b : options_) b->setChecked(false);
     show();
+    // Typing goes to the grid at once, not to the main window behind.
+    raise();
+    activateWindow();
     vue_->setFocus();
     return true;
 }

@@ -14,6 +14,7 @@
 #include "casefiles/recherche.h"
 #include "common/nombres.h"
 #include "platform/cp1252.h"
+#include "platform/forms/qtexte.h"
 #include "shell/contexte.h"
 
 namespace {
@@ -99,6 +100,9 @@ void PanneauRecherche::direct()
     Text4->clear();
     Label5->setGeometry(px(100, cL), px(1750, cH), px(1500, cL), px(300, cH));
     Label5->setText("Numéro matricule");
+    // Narrow labels on a small screen: a font that holds the longest of the three.
+    const QFont f = qt::policeQuiTient(font(), {Label3->text(), Label4->text(), Label5->text()}, Label3->width());
+    for (QLabel* l : {Label3, Label4, Label5}) l->setFont(f);
     Text5->setGeometry(px(1800, cL), px(1700, cH), px(1800, cL), px(300, cH));
     Text5->clear();
 

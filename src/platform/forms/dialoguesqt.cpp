@@ -2,6 +2,7 @@
 #include "platform/forms/qtexte.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -59,6 +60,16 @@ struct Fleche {
     }
 };
 
+// The window that had the keyboard gets it back when the box closes, as the system's
+// boxes give it back to their form (the boxes have no parent window here).
+struct RetourFenetre {
+    QPointer<QWidget> avant = QApplication::activeWindow();
+    ~RetourFenetre()
+    {
+        if (avant && avant->isVisible()) avant->activateWindow();
+    }
+};
+
 } // namespace
 
 int DialoguesQt::message(const std::string& texte, int b, const std::string& titre)
@@ -105,6 +116,7 @@ int DialoguesQt::message(const std::string& texte, int b, const std::string& tit
         });
     }
     {
+        RetourFenetre retour;
         Fleche f;
         box.exec();
     }
@@ -159,6 +171,7 @@ std::string DialoguesQt::boite(const std::string& invite, const std::string& tit
     }
     int r;
     {
+        RetourFenetre retour;
         Fleche f;
         r = d.exec();
     }

@@ -1,10 +1,12 @@
 #include "platform/forms/qtexte.h"
+
 #include "platform/cp1252.h"
 #include "platform/disposition.h"
 #include "platform/imprimante.h"
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPalette>
 
@@ -67,6 +69,28 @@ QFont police(const std::string& nom, double points, bool gras)
     }
     f.setPointSizeF(points > 0 ? points : 8.25);
     f.setBold(gras);
+    return f;
+}
+
+QFont policeQuiTient(const QFont& base, const QStringList& textes, int largeur, double minimum)
+{
+    QFont f = base;
+    auto tient = [&] {
+        QFontMetrics m(f);
+        for (const QString& t : textes) {
+            QString sans = t;
+            sans.replace("&&", "\x01").remove('&').replace("\x01", "&");
+            for (const QString& ligne : sans.split('\n'))
+                if (m.horizontalAdvance(ligne) > largeur) return false;
+        }
+        return true;
+    };
+    while (!tient() && f.pointSizeF() - 0.5 >= minimum) f.setPointSizeF(f.pointSizeF() - 0.5);
+    if (tient()) return f;
+    // Still too wide at the smallest size: the condensed face of the family, when it has one.
+    f = base;
+    f.setStretch(QFont::Condensed);
+    while (!tient() && f.pointSizeF() - 0.5 >= minimum) f.setPointSizeF(f.pointSizeF() - 0.5);
     return f;
 }
 

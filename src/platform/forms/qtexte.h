@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <string>
@@ -23,6 +24,11 @@ QColor couleur(int64_t bgr, const QColor& defaut = Qt::black);
 // A font by the system's family name, with the free metric-compatible families for
 // Courier and Arial, and a fallback of the same kind when the family is missing.
 QFont police(const std::string& nom, double points, bool gras = false);
+
+// The base font, made smaller by half points (not below `minimum`, then in its condensed
+// face) until every line of every text fits in `largeur` pixels; a "&" mnemonic marker
+// takes no room.
+QFont policeQuiTient(const QFont& base, const QStringList& textes, int largeur, double minimum = 6);
 
 // The system's key codes: KeyDown code (F2 = 113, Delete = 46, arrows 37..40, ...),
 // shift mask (1 Shift, 2 Ctrl, 4 Alt) and KeyPress character (Windows-1252 code, 13 for

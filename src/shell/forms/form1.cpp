@@ -32,6 +32,7 @@
 #include "reftables/forms/form95.h"
 #include "platform/forms/avancementqt.h"
 #include "platform/forms/grillevue.h"
+#include "platform/forms/qtexte.h"
 #include "shell/contexte.h"
 #include "shell/sauvegarde.h"
 
@@ -110,6 +111,8 @@ Form1::Form1(Contexte& c, QWidget* parent) : QWidget(parent), ctx(c)
     List4 = cree<QListWidget>(Frame3, "List4");
     List9 = cree<QListWidget>(Frame3, "List9");
     List19 = cree<QListWidget>(Frame3, "List19");
+    // Hidden in the design: neither the load nor zero touches List9; its subsystem shows it.
+    for (QWidget* l : {List2, List4, List9, List19}) l->hide();
     File1 = cree<QListWidget>(this, "File1");
     Text1 = cree<QTextEdit>(Frame3, "Text1");
     Label2 = cree<QLabel>(Frame3, "Label2");
@@ -212,7 +215,10 @@ Form1::Form1(Contexte& c, QWidget* parent) : QWidget(parent), ctx(c)
     Text2 = Frame1->Text2();
     Text88 = Frame1->Text88();
     Command10 = Frame1->Command10();
-    connect(Frame1, &CadreMois::moisFerme, this, [this] { Picture4->show(); });
+    connect(Frame1, &CadreMois::moisFerme, this, [this] {
+        Picture4->show();
+        activateWindow();
+    });
 
     // Invoice-edition range box.
     Text8 = cree<QLineEdit>(Frame8, "Text8");
@@ -471,6 +477,18 @@ void Form1::menuPrincipal(const std::string& legende, bool rouge)
     }
     setCouleur(Command6[8], rouge ? CouleurOccupe : couleur::FaceBouton);
     for (size_t k = 1; k < 10; ++k) setTabOrder(Command6[k - 1], Command6[k]);
+    ajusterPoliceMenu();
+}
+
+// On a small screen the buttons are narrow: one font for the ten, small enough for the
+// longest caption (the backup reminder's included).
+void Form1::ajusterPoliceMenu()
+{
+    QStringList legendes;
+    for (int k = 0; k < 10; ++k) legendes << principal::legendesMenu[k];
+    legendes << Command6[8]->text();
+    const QFont f = qt::policeQuiTient(Frame2->font(), legendes, Command6[0]->width() - 8, 6.5);
+    for (auto* b : Command6) b->setFont(f);
 }
 
 void Form1::majLegendeSauvegarde()
@@ -478,6 +496,7 @@ void Form1::majLegendeSauvegarde()
     auto l = principal::legendeSauvegarde(ctx);
     Command6[8]->setText(q(l.texte));
     setCouleur(Command6[8], l.rouge ? CouleurOccupe : couleur::FaceBouton);
+    ajusterPoliceMenu();
 }
 
 void Form1::finDisposition()
@@ -500,7 +519,13 @@ void Form1::afficherNombreDossiers(int n)
     Label1->show();
 }
 
-void Form1::montrer() { show(); }
+void Form1::montrer()
+{
+    show();
+    // The login form has just gone: the main window takes the keyboard at once.
+    raise();
+    activateWindow();
+}
 
 Form10* Form1::carte()
 {
@@ -558,6 +583,8 @@ void Form1::Command6_Click(int index)
 {
     if (couleur(Command4) == CouleurOccupe) return;
     zero();
+    // zero leaves the month box alone; another choice must not leave it over its screen.
+    Frame1->hide();
     ctx.menuCourant = std::to_string(index + 1);
     for (auto* b : Command1) b->hide();
     try {

@@ -169,6 +169,7 @@ protected:
 private:
     void terminer();
     void remplirSousMenu(int bouton);
+    void ajusterPoliceMenu();
     void listeDesCodes();
     void boiteMois();
     void executer(dispatcher::Action a, int index);

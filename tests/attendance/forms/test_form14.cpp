@@ -197,6 +197,40 @@ TEST(Form14, MonthBoxRefusesMonthAndYear)
     EXPECT_FALSE(s.ctx.fs().existe("D:\\VBKRX\\base203\\AD203105.001"));
 }
 
+TEST(Form14, EnterThroughTheMonthBoxOpensTheMonth)
+{
+    Session s;
+    s.ctx.nbSections = 1;
+    Form14* ouvert = nullptr;
+    QObject::connect(&s.cadre, &CadreMois::moisOuvert, [&](Form14* f) { ouvert = f; });
+    s.cadre.montrer();
+    s.cadre.Text2()->selectAll();
+    frappe(s.cadre.Text2(), "7");
+    touche(s.cadre.Text2(), Qt::Key_Return);
+    s.cadre.Text88()->selectAll();
+    frappe(s.cadre.Text88(), "2024");
+    touche(s.cadre.Text88(), Qt::Key_Return);
+    touche(s.cadre.Command10(), Qt::Key_Return);
+    ASSERT_TRUE(ouvert);
+    EXPECT_EQ(ouvert->windowTitle(), "Saisie 07-2024");
+    s.finir(ouvert);
+}
+
+// On an 800 x 600 screen the option row's captions still show whole.
+TEST(Form14, OptionCaptionsFitTheirButtons)
+{
+    Session s;
+    s.ctx.coefHauteur = 1.25;
+    s.ctx.coefLargeur = 1.25;
+    Form14* f = s.ouvrir("7", "2024");
+    ASSERT_TRUE(f);
+    for (int i = 1; i <= 7; ++i) {
+        QPushButton* b = f->option(i);
+        EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()), b->width() - 8) << b->text().toStdString();
+    }
+    s.finir(f);
+}
+
 TEST(Form14, OneSectionDisablesTheSectionChange)
 {
     Session s;

@@ -93,6 +93,14 @@ TEST_F(Panneau, DispositionEtCompte)
     EXPECT_TRUE(p->Text3->hasFocus() || !QApplication::focusWidget());
 }
 
+// On a 640 x 480 screen the labels are 100 pixels wide: their whole text shows.
+TEST_F(Panneau, EtiquettesEntieresSurPetitEcran)
+{
+    p->direct();
+    for (QLabel* l : {p->Label3, p->Label4, p->Label5})
+        EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->width()) << l->text().toStdString();
+}
+
 TEST_F(Panneau, UnDossierCreeSeRetrouveParLesQuatreCles)
 {
     creer("Le Gall", "Kervella", "2 85 07 75 123 456");

@@ -91,3 +91,25 @@ TEST(DialoguesQt, RepondeurScripte)
     // An unexpected box fails the test instead of waiting for a user.
     EXPECT_THROW(d.message("Autre chose"), std::logic_error);
 }
+
+// The window the user was typing in has the keyboard again once the box has closed.
+TEST(DialoguesQt, LaFenetreActiveLeRedevientApresLaBoite)
+{
+    QWidget fenetre;
+    auto* champ = new QLineEdit(&fenetre);
+    fenetre.show();
+    QApplication::setActiveWindow(&fenetre);
+    QApplication::processEvents();
+    if (QApplication::activeWindow() != &fenetre) GTEST_SKIP() << "no window activation on this platform";
+    DialoguesQt d;
+    surProchainModal([](QWidget* w) {
+        ASSERT_NE(w, nullptr);
+        w->findChild<QLineEdit*>("saisie")->setText("OUI");
+        bouton(w, "OK")->click();
+    });
+    EXPECT_EQ(d.saisie("Confirmez", "", ""), "OUI");
+    champ->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &fenetre);
+    EXPECT_TRUE(champ->hasFocus());
+}

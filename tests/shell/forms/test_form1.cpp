@@ -302,3 +302,100 @@ TEST(Form1, EcranDe800Sur600)
     const int ecart = w.f->Command6[1]->y() - w.f->Command6[0]->y() - w.f->Command6[0]->height();
     EXPECT_NEAR(ecart, 100.0 / 15, 1.0);
 }
+
+TEST(Form1, ApresLeDemarrageSeulLePanneauDeRecherche)
+{
+    Fenetre w;
+    ASSERT_TRUE(w.charger());
+    std::vector<std::string> visibles;
+    for (auto* c : w.f->Frame3->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (c->isVisible()) visibles.push_back(c->objectName().toStdString());
+    EXPECT_EQ(visibles, std::vector<std::string>{"Frame7"});
+    visibles.clear();
+    for (auto* c : w.f->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (c->isVisible()) visibles.push_back(c->objectName().toStdString());
+    EXPECT_EQ(visibles, (std::vector<std::string>{"Frame2", "Frame3", "Frame6", "Image3"}));
+}
+
+// With the pictures the installation ships, at the scale of a 640 x 480 screen and of a
+// 1280 x 800 one: the month box, the sub-menus and the banner all sit inside their frames.
+TEST(Form1, ImagesLivreesBoiteDuMoisEtSousMenusDansLeurCadre)
+{
+    const std::pair<double, double> echelles[] = {{1.0, 1.0}, {800.0 / 480, 2.0}};
+    for (auto [h, l] : echelles) {
+        SCOPED_TRACE(l);
+        Fenetre w;
+        w.site.ctx.coefHauteur = h;
+        w.site.ctx.coefLargeur = l;
+        for (const char* n : {"misc11.bmp", "bandeau2.bmp"})
+            w.site.ctx.disque->ecrireTout(std::string("C:\\QON\\") + n,
+                                          essai::lireFichier(std::string(QON_SOURCE_DIR) + "/installation/" + n));
+        ASSERT_TRUE(w.charger());
+        const QRect travail = w.f->Frame3->rect();
+        EXPECT_EQ(w.f->Image3->size(), QSize(600, 24));
+        EXPECT_LE(w.f->Image3->geometry().bottom(), w.f->Frame3->y());
+
+        w.f->Command6_Click(4);
+        ASSERT_TRUE(w.f->Frame1->isVisible());
+        EXPECT_EQ(w.f->Frame1->geometry(), w.f->Picture4->geometry());
+        EXPECT_EQ(w.f->Frame1->size(), QSize(480, 352));
+        EXPECT_TRUE(travail.contains(w.f->Frame1->geometry()));
+        for (QWidget* c : std::initializer_list<QWidget*>{w.f->Text2, w.f->Text88, w.f->Command10}) {
+            EXPECT_TRUE(c->isVisible()) << c->objectName().toStdString();
+            EXPECT_TRUE(w.f->Frame1->rect().contains(c->geometry())) << c->objectName().toStdString();
+            EXPECT_GE(c->width(), 30) << c->objectName().toStdString();
+        }
+        EXPECT_LT(w.f->Text2->geometry().right(), w.f->Text88->x());
+        EXPECT_LT(w.f->Text2->geometry().bottom(), w.f->Command10->y());
+        EXPECT_EQ(w.f->Command10->y(), 352 * 3 / 4);
+        EXPECT_EQ(w.f->Text2->pos(), QPoint(480 / 4, 352 / 4));
+        EXPECT_EQ(w.f->Text88->pos(), QPoint(288, 352 / 4));
+
+        for (int bouton : {3, 6, 7}) {
+            w.f->Command6_Click(bouton);
+            EXPECT_TRUE(travail.contains(w.f->Frame5->geometry()));
+            for (auto* b : w.f->Command1) {
+                if (b->isVisible())
+                    EXPECT_TRUE(w.f->Frame5->rect().contains(b->geometry())) << bouton << " " << t(b->text());
+            }
+        }
+    }
+}
+
+// The main-menu captions show whole on the narrow buttons of 640 x 480 and 800 x 600
+// screens, the backup reminder's second line included.
+TEST(Form1, LegendesDuMenuEntieresSurPetitEcran)
+{
+    for (double coef : {1.0, 1.25}) {
+        SCOPED_TRACE(coef);
+        Fenetre w;
+        w.site.ctx.coefHauteur = coef;
+        w.site.ctx.coefLargeur = coef;
+        w.site.ecrire("sauvegarde.txt", "05032025\r\n");
+        ASSERT_TRUE(w.charger());
+        for (auto* b : w.f->Command6) {
+            QString texte = b->text().remove('&');
+            for (const QString& ligne : texte.split('\n'))
+                EXPECT_LE(b->fontMetrics().horizontalAdvance(ligne), b->width() - 8) << ligne.toStdString();
+            EXPECT_EQ(b->font(), w.f->Command6[0]->font());
+        }
+        EXPECT_GE(w.f->Command6[0]->font().pointSizeF(), 6.0);
+    }
+}
+
+// The month box left open goes when another main-menu choice is made.
+TEST(Form1, AutreChoixDuMenuFermeLaBoiteDuMois)
+{
+    Fenetre w;
+    ASSERT_TRUE(w.charger());
+    for (int bouton : {3, 1, 2}) {
+        w.f->Command6_Click(4);
+        ASSERT_TRUE(w.f->Frame1->isVisible());
+        w.f->Command6_Click(bouton);
+        EXPECT_FALSE(w.f->Frame1->isVisible()) << bouton;
+    }
+    // zero itself keeps it: the month box belongs to the attendance subsystem.
+    w.f->Command6_Click(4);
+    w.f->zero();
+    EXPECT_TRUE(w.f->Frame1->isVisible());
+}
