@@ -176,7 +176,7 @@ void Form15::calendrier()
     frame1_->show();
     vue2_->setFocus();
     {
-        qt::RetourFenetre retour;
+        qt::RetourFenetre retour(parentWidget());
         exec();
     }
 }
@@ -188,7 +188,7 @@ void Form15::transfert()
     frame2_->show();
     vue3_->setFocus();
     {
-        qt::RetourFenetre retour;
+        qt::RetourFenetre retour(parentWidget());
         exec();
     }
 }

@@ -298,7 +298,7 @@ void Form10::afficherModal()
 {
     fin_ = nullptr;
     {
-        qt::RetourFenetre retour;
+        qt::RetourFenetre retour(frame3_);
         exec();
     }
     if (fin_) std::rethrow_exception(std::exchange(fin_, nullptr));

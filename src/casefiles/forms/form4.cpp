@@ -109,7 +109,7 @@ void Form4::enregistrer()
 void Form4::executer()
 {
     if (!fin_) {
-        qt::RetourFenetre retour;
+        qt::RetourFenetre retour(parentWidget());
         exec();
     }
     if (fin_) std::rethrow_exception(fin_);

@@ -9,8 +9,14 @@
 
 namespace qt {
 
+// `dessous`: the form's parent, whose window takes the keyboard when no window had it at
+// the opening (a box that has just closed leaves none active for a moment).
 struct RetourFenetre {
-    QPointer<QWidget> avant = QApplication::activeWindow();
+    explicit RetourFenetre(QWidget* dessous = nullptr)
+        : avant(QApplication::activeWindow() ? QApplication::activeWindow() : dessous ? dessous->window() : nullptr)
+    {
+    }
+    QPointer<QWidget> avant;
     ~RetourFenetre()
     {
         if (avant && avant->isVisible()) avant->activateWindow();

@@ -291,7 +291,7 @@ int Form95::executer()
 {
     if (!construit_) return ctx_.retourParam = 0;
     {
-        qt::RetourFenetre retour;
+        qt::RetourFenetre retour(parentWidget());
         exec();
     }
     if (fin_) {

@@ -352,6 +352,9 @@ TEST_F(Carte, LaFenetreDessousRetrouveLeClavierApresQuitter)
     QApplication::setActiveWindow(&frame3);
     QApplication::processEvents();
     if (QApplication::activeWindow() != &frame3) GTEST_SKIP() << "no window activation on this platform";
+    // As after the creation's confirmation box: no window active when the card opens.
+    QApplication::setActiveWindow(nullptr);
+    QApplication::processEvents();
     ctx.numDossier = "00001";
     ctx.typeArret = arretTout;
     lecture(ctx);
