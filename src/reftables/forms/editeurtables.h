@@ -4,6 +4,8 @@
 // Text12. The main window gives its controls; this routes their events to the logic
 // (reftables/editeur.h) and shows its state.
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 
 #include <array>
 #include <functional>
@@ -77,4 +79,6 @@ private:
     editeur::Editeurs logique_;
     int version12_ = -1;
     bool agrandiConnu_ = false;
+    // The window's element that lay just above the work frame before it was enlarged.
+    QPointer<QWidget> auDessus_;
 };

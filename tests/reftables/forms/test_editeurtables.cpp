@@ -727,3 +727,21 @@ TEST(EditeurImpression, PanneDImprimanteNePerdRien)
     w.quitter();
     EXPECT_EQ(w.site.table("NEWADR.SSS").substr(0, 3), "G1\t");
 }
+
+// Enlarged over the whole window, the editor lies above the window's other elements (the
+// status frame here); shrunk, it goes back under them.
+TEST(EditeurPrix, AgranditParDessusLaFenetre)
+{
+    FenetreEditeurs w;
+    w.c.Frame6->setGeometry(0, 700, 1024, 40);
+    w.c.Frame6->show();
+    w.ed->PrixJournee();
+    auto rang = [&](QWidget* x) { return w.fenetre->children().indexOf(x); };
+    ASSERT_LT(rang(w.c.Frame3), rang(w.c.Frame6));
+    w.cliquer(w.c.Command12[1]);
+    EXPECT_GT(rang(w.c.Frame3), rang(w.c.Frame6));
+    QWidget* dessus = w.fenetre->childAt(10, 710);
+    EXPECT_TRUE(dessus == w.c.Frame3 || w.c.Frame3->isAncestorOf(dessus));
+    w.cliquer(w.c.Command12[1]);
+    EXPECT_LT(rang(w.c.Frame3), rang(w.c.Frame6));
+}
