@@ -155,6 +155,7 @@ void EditeursTables::disposer()
     if (e.agrandi != agrandiConnu_) {
         if (e.agrandi) {
             c_.Frame2->hide();
+            avantAgrandi_ = f->geometry();
             f->setGeometry(0, 0, c_.fenetre->width(), c_.fenetre->height());
             // Over the whole window, the editor covers the banner and the status line
             // instead of showing them through; shrunk, it goes back to its place.
@@ -167,7 +168,10 @@ void EditeursTables::disposer()
             f->raise();
         } else {
             c_.Frame2->show();
-            f->setGeometry(c_.Frame2->x() + c_.Frame2->width() + tw(100), c_.Frame2->y(), tw(7200), th(5100));
+            // Back where the main screen's layout had it, which may differ from the
+            // nominal size on a screen whose layout adjusts the work frame.
+            if (avantAgrandi_.isValid()) f->setGeometry(avantAgrandi_);
+            else f->setGeometry(c_.Frame2->x() + c_.Frame2->width() + tw(100), c_.Frame2->y(), tw(7200), th(5100));
             if (auDessus_) f->stackUnder(auDessus_);
         }
         agrandiConnu_ = e.agrandi;

@@ -5,6 +5,7 @@
 // (reftables/editeur.h) and shows its state.
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 
 #include <array>
@@ -81,4 +82,6 @@ private:
     bool agrandiConnu_ = false;
     // The window's element that lay just above the work frame before it was enlarged.
     QPointer<QWidget> auDessus_;
+    // Where the main screen's layout had put the work frame.
+    QRect avantAgrandi_;
 };
