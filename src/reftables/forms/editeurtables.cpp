@@ -166,6 +166,8 @@ void EditeursTables::disposer()
                     if (auto* w = qobject_cast<QWidget*>(freres[i]); w && !w->isWindow()) auDessus_ = w;
             }
             f->raise();
+            fondPlein_ = f->autoFillBackground();
+            f->setAutoFillBackground(true);
         } else {
             c_.Frame2->show();
             // Back where the main screen's layout had it, which may differ from the
@@ -173,6 +175,7 @@ void EditeursTables::disposer()
             if (avantAgrandi_.isValid()) f->setGeometry(avantAgrandi_);
             else f->setGeometry(c_.Frame2->x() + c_.Frame2->width() + tw(100), c_.Frame2->y(), tw(7200), th(5100));
             if (auDessus_) f->stackUnder(auDessus_);
+            f->setAutoFillBackground(fondPlein_);
         }
         agrandiConnu_ = e.agrandi;
     }

@@ -84,4 +84,5 @@ private:
     QPointer<QWidget> auDessus_;
     // Where the main screen's layout had put the work frame.
     QRect avantAgrandi_;
+    bool fondPlein_ = false; // an enlarged frame paints its background: nothing shows through
 };

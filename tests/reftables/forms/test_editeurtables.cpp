@@ -744,6 +744,7 @@ TEST(EditeurPrix, AgranditParDessusLaFenetreEtRevientASaPlace)
     EXPECT_GT(rang(w.c.Frame3), rang(w.c.Frame6));
     QWidget* dessus = w.fenetre->childAt(10, 710);
     EXPECT_TRUE(dessus == w.c.Frame3 || w.c.Frame3->isAncestorOf(dessus));
+    EXPECT_TRUE(w.c.Frame3->autoFillBackground());
     w.cliquer(w.c.Command12[1]);
     EXPECT_LT(rang(w.c.Frame3), rang(w.c.Frame6));
     EXPECT_EQ(w.c.Frame3->geometry(), QRect(137, 40, 500, 370));
