@@ -75,11 +75,11 @@ UtilitairesMois::Recherche UtilitairesMois::rechclient(const std::string& texte)
     int64_t n = valeurArrondie(texte);
     if (n > 0) {
         choisi_ = 0;
-        if (n > dossiers::compterDossiers(ctx_)) return r;
+        const int64_t nb = dossiers::compterDossiers(ctx_);
+        if (n > nb) return r;
         ctx_.numDossier = dossiers::numero(n);
-        // A case created since the start is not read by number: nothing is shown for it
-        // rather than the values of the case read before.
-        std::optional<bool> clos = LitDossierNum(ctx_);
+        // Up to the current count: a case created since the start goes into the month too.
+        std::optional<bool> clos = LitDossierNum(ctx_, nb);
         if (!clos) return r;
         choisi_ = n;
         nomChoisi_ = ctx_.tabFiche[1] + " " + ctx_.tabFiche[2];

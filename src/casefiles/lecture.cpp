@@ -214,10 +214,12 @@ void lecture(Contexte& ctx)
     }
 }
 
-std::optional<bool> LitDossierNum(Contexte& ctx)
+std::optional<bool> LitDossierNum(Contexte& ctx) { return LitDossierNum(ctx, ctx.nbDossiersInitial); }
+
+std::optional<bool> LitDossierNum(Contexte& ctx, int64_t plafond)
 {
     int64_t n = valeur(ctx.numDossier);
-    if (n > ctx.nbDossiersInitial) return std::nullopt;
+    if (n > plafond) return std::nullopt;
     ctx.numDossier = dossiers::numero(n);
     ctx.typeArret = arretPriseEnCharge;
     lecture(ctx);

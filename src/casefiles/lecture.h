@@ -32,3 +32,6 @@ constexpr int64_t couleurDossierClos = 0xC0FFC0;
 // nbDossiersInitial; returns whether the case is closed (exit date above 0), or nothing
 // when n is above the start-up count (nothing is read, numDossier stays as given).
 std::optional<bool> LitDossierNum(Contexte& ctx);
+// The same with another highest number: the attendance utilities take the current case
+// count, so that a case created during the run can be added to a month at once.
+std::optional<bool> LitDossierNum(Contexte& ctx, int64_t plafond);

@@ -29,16 +29,19 @@ TEST(Utilitaires, AdditionAfterAnotherWorkstationsRecordNeverOverwritesIt)
     EXPECT_EQ(m.ecran.grille1.texte(7, EcranMois::ColCle), "8");
 }
 
-TEST(Utilitaires, CaseCreatedSinceTheStartIsNotReadByNumber)
+TEST(Utilitaires, CaseCreatedSinceTheStartIsReadByNumberAndAdded)
 {
     Mois m;
     m.dossier("ROUX", "Emma", "", "1", {{"01012020", "1", "751", "1111111111111"}});
     ASSERT_EQ(m.ctx.nbDossiers, 4);
     ASSERT_EQ(m.ctx.nbDossiersInitial, 3);
-    // The case before is read; the new one shows nothing and OK adds nothing, rather than
-    // the name of the case read before.
     EXPECT_EQ(m.util.rechclient("2").texteNumero, "<2>MARTIN Paul");
-    EXPECT_EQ(m.util.rechclient("4").genre, UtilitairesMois::Recherche::Rien);
+    // The case created during the run is read like the others and goes into the month.
+    EXPECT_EQ(m.util.rechclient("4").texteNumero, "<4>ROUX Emma");
+    EXPECT_EQ(m.util.dossierChoisi(), 4);
+    EXPECT_EQ(m.util.ajouter("1"), UtilitairesMois::Ajout::Ajoute);
+    // Above the case count nothing is read and OK adds nothing.
+    EXPECT_EQ(m.util.rechclient("5").genre, UtilitairesMois::Recherche::Rien);
     EXPECT_EQ(m.util.dossierChoisi(), 0);
     const std::string avant = m.mois();
     EXPECT_EQ(m.util.ajouter("1"), UtilitairesMois::Ajout::SansDossier);

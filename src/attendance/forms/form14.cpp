@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 
@@ -120,9 +121,21 @@ bool Form14::charger()
 
 void Form14::optionPressee(int position)
 {
-    QPushButton* b = option(position);
+    QPointer<QPushButton> b = option(position);
     b->setChecked(false);
     vue_->setFocus();
+    // The dialog, menu or frame that the press opens takes the release: the button is let
+    // up here, or it would stay drawn pressed (and a late release would check it).
+    struct Relache {
+        QPointer<QPushButton>& b;
+        ~Relache()
+        {
+            if (b) {
+                b->setDown(false);
+                b->setChecked(false);
+            }
+        }
+    } relache{b};
     switch (position) {
     case 1:
     case 2: {

@@ -14,6 +14,7 @@
 #include "platform/forms/grillevue.h"
 #include "platform/forms/qtexte.h"
 #include "shell/contexte.h"
+#include "platform/forms/retourfenetre.h"
 
 namespace {
 
@@ -174,7 +175,10 @@ void Form15::calendrier()
     disposerCalendrier();
     frame1_->show();
     vue2_->setFocus();
-    exec();
+    {
+        qt::RetourFenetre retour(parentWidget());
+        exec();
+    }
 }
 
 void Form15::transfert()
@@ -183,7 +187,10 @@ void Form15::transfert()
     disposerChoix();
     frame2_->show();
     vue3_->setFocus();
-    exec();
+    {
+        qt::RetourFenetre retour(parentWidget());
+        exec();
+    }
 }
 
 void Form15::Command1_MouseDown()

@@ -2,12 +2,15 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+
+#include <algorithm>
 
 #include "attendance/ecranmois.h"
 #include "attendance/forms/form14.h"
@@ -168,7 +171,18 @@ void Form45::ajout_Click()
     const int xBoite = int((w - wb) * 0.75), xLabel = px(150);
     int y = py(200);
     text3_->setGeometry(xBoite, y, wb, hb);
-    label1_->setGeometry(xLabel, y, px(1000), py(200));
+    // The number box's label is a whole sentence: it takes the room up to the box and
+    // down to the next line, top-aligned, so that it reads whole instead of cut.
+    label1_->setGeometry(xLabel, y, std::max(px(1000), xBoite - xLabel - px(50)), hb + py(150));
+    label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    {
+        QFont f = font();
+        auto hauteur = [&] {
+            return QFontMetrics(f).boundingRect(QRect(0, 0, label1_->width(), 100000), Qt::TextWordWrap, label1_->text()).height();
+        };
+        while (hauteur() > label1_->height() && f.pointSizeF() > 6.0) f.setPointSizeF(f.pointSizeF() - 0.5);
+        label1_->setFont(f);
+    }
     y += hb + py(150);
     text4_->setGeometry(xBoite, y, wb, hb);
     label2_->setGeometry(xLabel, y, px(1000), py(200));

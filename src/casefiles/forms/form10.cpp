@@ -20,6 +20,7 @@
 #include "platform/forms/grillevue.h"
 #include "platform/forms/qtexte.h"
 #include "shell/contexte.h"
+#include "platform/forms/retourfenetre.h"
 
 using namespace fiche;
 
@@ -296,7 +297,10 @@ void Form10::nouveau()
 void Form10::afficherModal()
 {
     fin_ = nullptr;
-    exec();
+    {
+        qt::RetourFenetre retour(frame3_);
+        exec();
+    }
     if (fin_) std::rethrow_exception(std::exchange(fin_, nullptr));
 }
 

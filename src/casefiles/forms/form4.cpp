@@ -10,6 +10,7 @@
 #include "platform/disposition.h"
 #include "platform/forms/grillevue.h"
 #include "shell/contexte.h"
+#include "platform/forms/retourfenetre.h"
 
 namespace {
 int px(double twips) { return disposition::pixels(twips); }
@@ -107,7 +108,10 @@ void Form4::enregistrer()
 
 void Form4::executer()
 {
-    if (!fin_) exec();
+    if (!fin_) {
+        qt::RetourFenetre retour(parentWidget());
+        exec();
+    }
     if (fin_) std::rethrow_exception(fin_);
 }
 

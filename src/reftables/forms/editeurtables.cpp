@@ -155,10 +155,27 @@ void EditeursTables::disposer()
     if (e.agrandi != agrandiConnu_) {
         if (e.agrandi) {
             c_.Frame2->hide();
+            avantAgrandi_ = f->geometry();
             f->setGeometry(0, 0, c_.fenetre->width(), c_.fenetre->height());
+            // Over the whole window, the editor covers the banner and the status line
+            // instead of showing them through; shrunk, it goes back to its place.
+            auDessus_ = nullptr;
+            if (QObject* parent = f->parent()) {
+                const QObjectList& freres = parent->children();
+                for (qsizetype i = freres.indexOf(f) + 1; i < freres.size() && !auDessus_; ++i)
+                    if (auto* w = qobject_cast<QWidget*>(freres[i]); w && !w->isWindow()) auDessus_ = w;
+            }
+            f->raise();
+            fondPlein_ = f->autoFillBackground();
+            f->setAutoFillBackground(true);
         } else {
             c_.Frame2->show();
-            f->setGeometry(c_.Frame2->x() + c_.Frame2->width() + tw(100), c_.Frame2->y(), tw(7200), th(5100));
+            // Back where the main screen's layout had it, which may differ from the
+            // nominal size on a screen whose layout adjusts the work frame.
+            if (avantAgrandi_.isValid()) f->setGeometry(avantAgrandi_);
+            else f->setGeometry(c_.Frame2->x() + c_.Frame2->width() + tw(100), c_.Frame2->y(), tw(7200), th(5100));
+            if (auDessus_) f->stackUnder(auDessus_);
+            f->setAutoFillBackground(fondPlein_);
         }
         agrandiConnu_ = e.agrandi;
     }

@@ -4,6 +4,9 @@
 // Text12. The main window gives its controls; this routes their events to the logic
 // (reftables/editeur.h) and shows its state.
 #include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
 
 #include <array>
 #include <functional>
@@ -77,4 +80,9 @@ private:
     editeur::Editeurs logique_;
     int version12_ = -1;
     bool agrandiConnu_ = false;
+    // The window's element that lay just above the work frame before it was enlarged.
+    QPointer<QWidget> auDessus_;
+    // Where the main screen's layout had put the work frame.
+    QRect avantAgrandi_;
+    bool fondPlein_ = false; // an enlarged frame paints its background: nothing shows through
 };

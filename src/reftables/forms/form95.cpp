@@ -19,6 +19,7 @@
 #include "platform/forms/qtexte.h"
 #include "reftables/impression.h"
 #include "shell/contexte.h"
+#include "platform/forms/retourfenetre.h"
 
 namespace {
 
@@ -289,7 +290,10 @@ bool Form95::eventFilter(QObject* o, QEvent* e)
 int Form95::executer()
 {
     if (!construit_) return ctx_.retourParam = 0;
-    exec();
+    {
+        qt::RetourFenetre retour(parentWidget());
+        exec();
+    }
     if (fin_) {
         ctx_.retourParam = 0;
         std::rethrow_exception(fin_);

@@ -173,3 +173,19 @@ TEST(Form15, TransferWithoutCalendarAndEscape)
     }));
     EXPECT_TRUE(s.dialogues->tousRepondus());
 }
+
+// The calendar opens on the button's press and takes the release: once it has closed, the
+// button is drawn up again, whether the release came back to it or not.
+TEST(Form15, OptionButtonIsUpAgainAfterTheDialog)
+{
+    Ecran s;
+    s.ouvrir("2025", "02");
+    EXPECT_TRUE(s.option(1, [&](Form15* d) { d->close(); }));
+    EXPECT_FALSE(s.f->option(1)->isDown());
+    EXPECT_FALSE(s.f->option(1)->isChecked());
+    bool vu = false;
+    dansModal([&](QDialog* d) { d->close(); }, &vu);
+    souris(s.f->option(2), QEvent::MouseButtonPress);
+    EXPECT_TRUE(vu);
+    EXPECT_FALSE(s.f->option(2)->isDown());
+}

@@ -360,3 +360,21 @@ TEST(Form45, ExportOpensInLibreOfficeWithTheCellsOfTheGrid)
             EXPECT_EQ(l[size_t(c)], cp1252::versUtf8(g.texte(r, c))) << r << " " << c;
     }
 }
+
+// The number box's label is a sentence: laid out, it is shown whole, above nothing else.
+TEST(Form45, AddDialogShowsTheWholeLabelOfTheNumberBox)
+{
+    SessionMois s;
+    s.ouvrir();
+    s.utilitaire("ajout");
+    Form45* u = s.f->findChild<Form45*>();
+    ASSERT_TRUE(u);
+    auto* l = u->findChild<QLabel*>("Label1");
+    ASSERT_TRUE(l);
+    const QRect besoin = l->fontMetrics().boundingRect(QRect(0, 0, l->width(), 10000), Qt::TextWordWrap, l->text());
+    EXPECT_LE(besoin.height(), l->height());
+    EXPECT_LE(l->geometry().right(), u->Text3()->geometry().left());
+    auto* l2 = u->findChild<QLabel*>("Label2");
+    ASSERT_TRUE(l2);
+    EXPECT_LE(l->geometry().bottom(), l2->geometry().top());
+}

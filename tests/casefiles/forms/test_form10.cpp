@@ -344,3 +344,22 @@ TEST_F(Carte, AfficheeModalementJusquaQuitter)
     EXPECT_FALSE(f->isVisible());
     EXPECT_EQ(fermetures, 1);
 }
+
+// The window below the card has the keyboard again once "Quitter" has hidden the card, so
+// the search panel's number box shows its focus and takes the typing.
+TEST_F(Carte, LaFenetreDessousRetrouveLeClavierApresQuitter)
+{
+    QApplication::setActiveWindow(&frame3);
+    QApplication::processEvents();
+    if (QApplication::activeWindow() != &frame3) GTEST_SKIP() << "no window activation on this platform";
+    // As after the creation's confirmation box: no window active when the card opens.
+    QApplication::setActiveWindow(nullptr);
+    QApplication::processEvents();
+    ctx.numDossier = "00001";
+    ctx.typeArret = arretTout;
+    lecture(ctx);
+    surProchainModal([&](QWidget*) { clic(f->Command9); });
+    f->subload10();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &frame3);
+}

@@ -727,3 +727,25 @@ TEST(EditeurImpression, PanneDImprimanteNePerdRien)
     w.quitter();
     EXPECT_EQ(w.site.table("NEWADR.SSS").substr(0, 3), "G1\t");
 }
+
+// Enlarged over the whole window, the editor lies above the window's other elements (the
+// status frame here); shrunk, it goes back under them, where the main screen had put it.
+TEST(EditeurPrix, AgranditParDessusLaFenetreEtRevientASaPlace)
+{
+    FenetreEditeurs w;
+    w.c.Frame6->setGeometry(0, 700, 1024, 40);
+    w.c.Frame6->show();
+    w.ed->PrixJournee();
+    auto rang = [&](QWidget* x) { return w.fenetre->children().indexOf(x); };
+    ASSERT_LT(rang(w.c.Frame3), rang(w.c.Frame6));
+    // A work frame that the main screen laid out larger than the nominal size.
+    w.c.Frame3->setGeometry(137, 40, 500, 370);
+    w.cliquer(w.c.Command12[1]);
+    EXPECT_GT(rang(w.c.Frame3), rang(w.c.Frame6));
+    QWidget* dessus = w.fenetre->childAt(10, 710);
+    EXPECT_TRUE(dessus == w.c.Frame3 || w.c.Frame3->isAncestorOf(dessus));
+    EXPECT_TRUE(w.c.Frame3->autoFillBackground());
+    w.cliquer(w.c.Command12[1]);
+    EXPECT_LT(rang(w.c.Frame3), rang(w.c.Frame6));
+    EXPECT_EQ(w.c.Frame3->geometry(), QRect(137, 40, 500, 370));
+}
