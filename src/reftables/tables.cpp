@@ -315,8 +315,10 @@ void chargerPrixJournee(Contexte& ctx)
             int64_t annee = arrondi(nombreTexteLu(ligne[1]));
             if (annee == 0) annee = 2000;
             else if (annee >= 80 && annee <= 99) annee += 1900;
+            // Years before 1990 have no slot; tested before the subtraction, which a wild
+            // year would overflow.
+            if (annee < 1990) continue;
             int64_t y = annee - 1990;
-            if (y < 0) continue;
             for (int c : {2, 3}) {
                 std::string& d = ligne[size_t(c)];
                 if (d.size() != 4) {
