@@ -179,6 +179,7 @@ public:
     struct Observateur {
         std::function<void()> change;
         std::function<void(int ancienneLigne, int ancienneColonne)> deplacement;
+        std::function<void()> fin; // the grid is destroyed: its views must let it go
     };
     int observer(Observateur o);
     void oublier(int jeton);
@@ -211,7 +212,20 @@ private:
     uint64_t versionVisible_ = 0;
     uint64_t version_ = 0;
     uint64_t versionForme_ = 0;
-    std::vector<std::pair<int, Observateur>> observateurs_;
+    // A copy of a grid has no views, and a grid told to take another's content keeps its own;
+    // the views hear of the grid's end.
+    struct Observateurs : std::vector<std::pair<int, Observateur>> {
+        Observateurs() = default;
+        Observateurs(const Observateurs&) {}
+        Observateurs& operator=(const Observateurs&) { return *this; }
+        ~Observateurs()
+        {
+            auto v = std::move(static_cast<std::vector<std::pair<int, Observateur>>&>(*this));
+            for (auto& p : v)
+                if (p.second.fin) p.second.fin();
+        }
+    };
+    Observateurs observateurs_;
     int prochainJeton_ = 1;
 };
 

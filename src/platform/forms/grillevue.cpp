@@ -39,6 +39,12 @@ GrilleVue::GrilleVue(Grille& g, QWidget* parent) : QAbstractScrollArea(parent), 
         }, Qt::QueuedConnection);
     };
     o.deplacement = [this](int r, int c) { deplacementParCode(r, c); };
+    o.fin = [this] {
+        // A view left over its grid shows nothing more and touches nothing.
+        grilleFinie_ = true;
+        hide();
+        setEnabled(false);
+    };
     jeton_ = g_.observer(std::move(o));
     ligneConnue_ = g_.ligne;
     colonneConnue_ = g_.colonne;
@@ -47,7 +53,31 @@ GrilleVue::GrilleVue(Grille& g, QWidget* parent) : QAbstractScrollArea(parent), 
     if (!g_.visible()) setVisible(false);
 }
 
-GrilleVue::~GrilleVue() { g_.oublier(jeton_); }
+bool GrilleVue::event(QEvent* e)
+{
+    if (grilleFinie_) {
+        switch (e->type()) {
+        case QEvent::Paint: case QEvent::KeyPress: case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick: case QEvent::MouseMove: case QEvent::Wheel:
+        case QEvent::Resize: case QEvent::FocusIn: case QEvent::FocusOut:
+            return true; // nothing of a destroyed grid is painted or handled
+        default: break;
+        }
+    }
+    return QAbstractScrollArea::event(e);
+}
+
+bool GrilleVue::viewportEvent(QEvent* e)
+{
+    if (grilleFinie_) return true; // nothing of a destroyed grid is painted or handled
+    return QAbstractScrollArea::viewportEvent(e);
+}
+
+GrilleVue::~GrilleVue()
+{
+    if (!grilleFinie_) g_.oublier(jeton_);
+}
 
 QSize GrilleVue::sizeHint() const { return {400, 300}; }
 
@@ -244,6 +274,7 @@ void GrilleVue::montrerCellule(int r, int c)
 
 void GrilleVue::synchroniser()
 {
+    if (grilleFinie_) return;
     for (int tour = 0; tour < 8; ++tour) {
         verifierForme();
         if (g_.versionVisible() != visibleConnu_) {

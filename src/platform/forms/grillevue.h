@@ -60,6 +60,8 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    bool event(QEvent* e) override;
+    bool viewportEvent(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -89,6 +91,7 @@ private:
 
     Grille& g_;
     int jeton_ = 0;
+    bool grilleFinie_ = false;
     bool enAttente_ = false;
     uint64_t forme_ = ~uint64_t(0);
     uint64_t vu_ = ~uint64_t(0);

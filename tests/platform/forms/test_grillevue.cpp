@@ -231,3 +231,34 @@ TEST(VueEtDialogues, DoubleClicRepondu)
     site.dialogues->verifierFin();
     EXPECT_EQ(site.dialogues->vus().front(), "FERMETURE !!!!|Fermer le jour 2 ?");
 }
+
+// A view whose grid is destroyed first lets it go: nothing of the grid is touched again.
+TEST(GrilleVue, SurvitASaGrille)
+{
+    auto g = std::make_unique<Grille>(5, 3, 1, 0);
+    g->setTexte(1, 1, "x");
+    GrilleVue vue(*g);
+    vue.resize(300, 200);
+    vue.show();
+    QCoreApplication::processEvents();
+    g->setTexte(2, 2, "y"); // a refresh is queued
+    g.reset();
+    EXPECT_FALSE(vue.isVisible());
+    vue.show();
+    vue.resize(320, 220);
+    QCoreApplication::processEvents();
+}
+
+// A copy of a grid is not watched by the original's views.
+TEST(GrilleVue, UneCopieNEstPasObservee)
+{
+    Grille g(3, 3, 1, 0);
+    GrilleVue vue(g);
+    {
+        Grille copie = g;
+        copie.setTexte(1, 1, "copie");
+    }
+    EXPECT_TRUE(vue.isEnabled());
+    g.setTexte(1, 1, "vu");
+    QCoreApplication::processEvents();
+}
