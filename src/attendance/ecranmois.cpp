@@ -126,6 +126,42 @@ void EcranMois::ajouterLigne(int64_t k, const EnregAD& e, const std::string& nom
     ombres_.push_back(e);
 }
 
+void EcranMois::ajouterLigneChargee(int64_t k, const EnregAD& e, const std::string& nom)
+{
+    // Texts, colours and counts of the row in one pass, as couleurChargement and
+    // compterChargement give them cell by cell to a row already in the grid.
+    std::vector<Grille::Cellule> cellules(NbColonnes);
+    int r = grille1.lignes();
+    cellules[ColCle].texte = std::to_string(k);
+    if (e.estEmplacementVide()) {
+        grille1.ajouterLigneCellules(std::move(cellules));
+        grille1.setHauteurLigne(r, 0);
+    } else {
+        cellules[ColDossier].texte = nom;
+        cellules[ColNumero].texte = rognerChaine(e.numeroTexte());
+        cellules[ColS].texte = rognerChaine(e.sectionTexte());
+        const int64_t couleurAC = ctx_.modeSaisie == "A" ? couleurAD::rouge : couleurAD::noir;
+        int p = 0, a = 0;
+        for (int d = 1; d <= NB_JOURS_AD; ++d) {
+            const int c = ColJour1 + d - 1;
+            const char x = e.code(d);
+            auto& cel = cellules[size_t(c)];
+            cel.texte.assign(1, x);
+            if (x == 'F') { cel.texteCouleur = couleurAD::bleu; ++p; }
+            else if (dans("XERSGNWP", x)) { cel.texteCouleur = couleurAD::noir; ++p; }
+            else if (x == 'A' || x == 'C') { cel.texteCouleur = couleurAC; ++a; }
+            else if (x == '.') {
+                if (r == surLigne_ && c == surColonne_) fondAvant_ = couleurAD::bleuClair;
+                else cel.fond = couleurAD::bleuClair;
+            }
+        }
+        if (p) cellules[ColP].texte = std::to_string(p);
+        if (a) cellules[ColA].texte = std::to_string(a);
+        grille1.ajouterLigneCellules(std::move(cellules));
+    }
+    ombres_.push_back(e);
+}
+
 void EcranMois::couleurChargement(int r, int c)
 {
     const std::string& t = grille1.texte(r, c);
@@ -219,13 +255,10 @@ bool EcranMois::AFFICHE()
     grille1.setLignes(1);
     grille1.setLignesFixes(0);
     ombres_.assign(1, EnregAD());
-    for (size_t i = 0; i < enregs.size(); ++i) ajouterLigne(int64_t(i) + 1, enregs[i], noms[i]);
+    grille1.reserverLignes(int(enregs.size()) + 1);
+    ombres_.reserve(enregs.size() + 1);
+    for (size_t i = 0; i < enregs.size(); ++i) ajouterLigneChargee(int64_t(i) + 1, enregs[i], noms[i]);
     if (grille1.lignes() > 1) grille1.setLignesFixes(1);
-
-    for (int r = 1; r < grille1.lignes(); ++r) {
-        for (int c = ColJour1; c <= ColJour31; ++c) couleurChargement(r, c);
-        compterChargement(r);
-    }
     titre = "Saisie " + ctx_.moisCourant + "-" + ctx_.anneeCourante;
     grille1.setFusion(Fusion::Libre);
     grille1.setFusionColonne(ColS, ctx_.nbSections == 1);

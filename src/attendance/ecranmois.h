@@ -92,6 +92,8 @@ private:
     void construireColonnes();
     void couleurChargement(int ligne, int colonne);
     void compterChargement(int ligne);
+    // ajouterLigne with the load's colours and counts.
+    void ajouterLigneChargee(int64_t k, const EnregAD& e, const std::string& nom);
     void compterTouche(int ligne);
     void fermerJour(int colonne);
     void absenceMois(int ligne);

@@ -164,6 +164,20 @@ void Grille::ajouterLigne(std::vector<std::string> t)
     forme();
 }
 
+void Grille::ajouterLigneCellules(std::vector<Cellule> cellules)
+{
+    Ligne l;
+    l.cellules = std::move(cellules);
+    l.cellules.resize(size_t(colonnes_));
+    lignes_.push_back(std::move(l));
+    forme();
+}
+
+void Grille::reserverLignes(int n)
+{
+    if (n > 0) lignes_.reserve(size_t(n));
+}
+
 void Grille::insererLigne(int r)
 {
     if (r < 0 || r > lignes()) throw ErreurSysteme(err::IndiceHorsLimites);

@@ -82,6 +82,11 @@ public:
     bool existe(int r, int c) const { return r >= 0 && r < lignes() && c >= 0 && c < colonnes_; }
 
     void ajouterLigne(std::vector<std::string> cellules = {});
+    // A row built whole by the caller (texts and looks); missing cells are added empty,
+    // extra ones dropped.
+    void ajouterLigneCellules(std::vector<Cellule> cellules);
+    // Room for n rows in all, so that a long run of appends does not move the rows.
+    void reserverLignes(int n);
     void insererLigne(int r);
     void supprimerLigne(int r);
     void insererColonne(int c);
