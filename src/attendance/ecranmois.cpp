@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <optional>
 
 #include "attendance/resumes.h"
 #include "common/echec.h"
@@ -231,10 +232,17 @@ bool EcranMois::AFFICHE()
                 } catch (const ErreurSysteme& e) {
                     if (e.numero() != err::FichierIntrouvable) throw;
                 }
+                std::vector<int64_t> numeros;
+                numeros.reserve(enregs.size());
+                for (const auto& e : enregs)
+                    if (!e.estEmplacementVide()) numeros.push_back(e.numero());
+                std::optional<LectureResumes> resumes;
+                if (fixe) resumes.emplace(*fixe, std::move(numeros));
+                noms.reserve(enregs.size());
                 for (const auto& e : enregs) {
                     if (e.estEmplacementVide()) { noms.emplace_back(); continue; }
                     ctx_.numDossier = zeros(e.numero(), 5);
-                    ResumeDossier rd = fixe ? lireResume(*fixe, e.numero()) : ResumeDossier{};
+                    ResumeDossier rd = resumes ? resumes->lire(e.numero()) : ResumeDossier{};
                     noms.push_back(rd.nom + " " + rd.prenom + " (pc:" + rd.finPC + ")");
                 }
             },

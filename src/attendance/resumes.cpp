@@ -1,24 +1,70 @@
 #include "attendance/resumes.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "casefiles/magasin.h"
 #include "common/nombres.h"
 #include "platform/disque.h"
+#include "platform/erreurs.h"
 #include "shell/contexte.h"
 
 std::string cheminFixe(const Contexte& ctx) { return dossiers::cheminFixe(ctx); }
 
 static_assert(TAILLE_FIXE == size_t(dossiers::tailleFixe));
 
-ResumeDossier lireResume(Fichier& fixe, int64_t c)
+static ResumeDossier resumeDepuis(std::string_view octets)
 {
-    ResumeDossier r;
-    if (c < 1) return r;
-    std::string e = fixe.lire((c - 1) * int64_t(TAILLE_FIXE) + 1, TAILLE_FIXE);
+    std::string e(octets);
     e.resize(TAILLE_FIXE, ' ');
+    ResumeDossier r;
     r.nom = rognerChaine(e.substr(0, 20));
     r.prenom = rognerChaine(e.substr(20, 16));
     r.finPC = rognerChaine(e.substr(105, 8));
     return r;
+}
+
+ResumeDossier lireResume(Fichier& fixe, int64_t c)
+{
+    if (c < 1) return ResumeDossier{};
+    return resumeDepuis(fixe.lire((c - 1) * int64_t(TAILLE_FIXE) + 1, TAILLE_FIXE));
+}
+
+LectureResumes::LectureResumes(Fichier& fixe, std::vector<int64_t> numeros) : fixe_(fixe)
+{
+    std::erase_if(numeros, [](int64_t c) { return c < 1; });
+    std::sort(numeros.begin(), numeros.end());
+    numeros.erase(std::unique(numeros.begin(), numeros.end()), numeros.end());
+    numeros_ = std::move(numeros);
+    plage_.assign(numeros_.size(), -1);
+    // Records close together share a read: gaps up to this many records are read through.
+    constexpr int64_t ecartMax = 64;
+    size_t i = 0;
+    while (i < numeros_.size()) {
+        size_t j = i;
+        while (j + 1 < numeros_.size() && numeros_[j + 1] - numeros_[j] <= ecartMax) ++j;
+        const int64_t premier = numeros_[i];
+        const size_t n = size_t(numeros_[j] - premier + 1) * TAILLE_FIXE;
+        try {
+            plages_.push_back({premier, fixe_.lire((premier - 1) * int64_t(TAILLE_FIXE) + 1, n)});
+            for (size_t k = i; k <= j; ++k) plage_[k] = int(plages_.size()) - 1;
+        } catch (const ErreurSysteme&) {
+            // Left to lire, record by record.
+        }
+        i = j + 1;
+    }
+}
+
+ResumeDossier LectureResumes::lire(int64_t c)
+{
+    auto it = std::lower_bound(numeros_.begin(), numeros_.end(), c);
+    if (it == numeros_.end() || *it != c || plage_[size_t(it - numeros_.begin())] < 0)
+        return lireResume(fixe_, c);
+    const Plage& p = plages_[size_t(plage_[size_t(it - numeros_.begin())])];
+    const size_t debut = size_t(c - p.premier) * TAILLE_FIXE;
+    std::string_view v(p.octets);
+    if (debut >= v.size()) return resumeDepuis({});
+    return resumeDepuis(v.substr(debut, TAILLE_FIXE));
 }
 
 int64_t dateAaaammjj(const std::string& d)

@@ -4,6 +4,7 @@
 // and last attendance dates that the month end widens.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class Contexte;
 class Fichier;
@@ -23,6 +24,25 @@ struct ResumeDossier {
 
 // Record c of an open fixe; a record beyond the end reads as blanks.
 ResumeDossier lireResume(Fichier& fixe, int64_t c);
+
+// The records of many cases read in a few long reads instead of one read each; a long read
+// that fails (a locked range, an error) leaves its records to be read one by one, so that
+// each gives what lireResume gives, error included.
+class LectureResumes {
+public:
+    LectureResumes(Fichier& fixe, std::vector<int64_t> numeros);
+    ResumeDossier lire(int64_t c);
+
+private:
+    Fichier& fixe_;
+    std::vector<int64_t> numeros_; // sorted, each once
+    std::vector<int> plage_;       // per number: its read in plages_, -1 = not read
+    struct Plage {
+        int64_t premier;
+        std::string octets;
+    };
+    std::vector<Plage> plages_;
+};
 
 // A DDMMYYYY date as the number YYYYMMDD; 0 when blank or zero.
 int64_t dateAaaammjj(const std::string& jjmmaaaa);
