@@ -13,10 +13,15 @@ std::string cheminFixe(const Contexte& ctx) { return dossiers::cheminFixe(ctx); 
 
 static_assert(TAILLE_FIXE == size_t(dossiers::tailleFixe));
 
-static ResumeDossier resumeDepuis(std::string_view octets)
+static ResumeDossier resumeDepuis(std::string_view e)
 {
-    std::string e(octets);
-    e.resize(TAILLE_FIXE, ' ');
+    // Only a record cut short by the end of the file is copied, to pad it with blanks.
+    std::string complet;
+    if (e.size() < TAILLE_FIXE) {
+        complet.assign(e);
+        complet.resize(TAILLE_FIXE, ' ');
+        e = complet;
+    }
     ResumeDossier r;
     r.nom = rognerChaine(e.substr(0, 20));
     r.prenom = rognerChaine(e.substr(20, 16));
