@@ -127,7 +127,8 @@ void EcranMois::ajouterLigne(int64_t k, const EnregAD& e, const std::string& nom
     ombres_.push_back(e);
 }
 
-void EcranMois::ajouterLigneChargee(int64_t k, const EnregAD& e, const std::string& nom)
+void EcranMois::ajouterLigneChargee(int64_t k, const EnregAD& e, const std::string& nom,
+                                    std::vector<char>& jourPoint)
 {
     // Texts, colours and counts of the row in one pass, as couleurChargement and
     // compterChargement give them cell by cell to a row already in the grid.
@@ -152,6 +153,7 @@ void EcranMois::ajouterLigneChargee(int64_t k, const EnregAD& e, const std::stri
             else if (dans("XERSGNWP", x)) { cel.texteCouleur = couleurAD::noir; ++p; }
             else if (x == 'A' || x == 'C') { cel.texteCouleur = couleurAC; ++a; }
             else if (x == '.') {
+                jourPoint[size_t(d)] = 1;
                 if (r == surLigne_ && c == surColonne_) fondAvant_ = couleurAD::bleuClair;
                 else cel.fond = couleurAD::bleuClair;
             }
@@ -265,14 +267,15 @@ bool EcranMois::AFFICHE()
     ombres_.assign(1, EnregAD());
     grille1.reserverLignes(int(enregs.size()) + 1);
     ombres_.reserve(enregs.size() + 1);
-    for (size_t i = 0; i < enregs.size(); ++i) ajouterLigneChargee(int64_t(i) + 1, enregs[i], noms[i]);
+    std::vector<char> jourPoint(NB_JOURS_AD + 1, 0); // a day that some row shows as "."
+    for (size_t i = 0; i < enregs.size(); ++i)
+        ajouterLigneChargee(int64_t(i) + 1, enregs[i], noms[i], jourPoint);
     if (grille1.lignes() > 1) grille1.setLignesFixes(1);
     titre = "Saisie " + ctx_.moisCourant + "-" + ctx_.anneeCourante;
     grille1.setFusion(Fusion::Libre);
     grille1.setFusionColonne(ColS, ctx_.nbSections == 1);
-    for (int c = ColJour1; c <= ColJour31; ++c)
-        for (int r = 1; r < grille1.lignes(); ++r)
-            if (grille1.texte(r, c) == ".") { grille1.setLargeurColonne(c, 0); break; }
+    for (int d = 1; d <= NB_JOURS_AD; ++d)
+        if (jourPoint[size_t(d)]) grille1.setLargeurColonne(ColJour1 + d - 1, 0);
     grille1.setVisible(true);
     surLigne_ = surColonne_ = -1;
     grille1.ligneHaut = grille1.lignesFixes();
