@@ -149,13 +149,19 @@ void EcranMois::ajouterLigneChargee(int64_t k, const EnregAD& e, const std::stri
             const char x = e.code(d);
             auto& cel = cellules[size_t(c)];
             cel.texte.assign(1, x);
-            if (x == 'F') { cel.texteCouleur = couleurAD::bleu; ++p; }
-            else if (dans("XERSGNWP", x)) { cel.texteCouleur = couleurAD::noir; ++p; }
-            else if (x == 'A' || x == 'C') { cel.texteCouleur = couleurAC; ++a; }
-            else if (x == '.') {
+            switch (x) {
+            case 'F': cel.texteCouleur = couleurAD::bleu; ++p; break;
+            case 'X': case 'E': case 'R': case 'S': case 'G': case 'N': case 'W': case 'P':
+                cel.texteCouleur = couleurAD::noir;
+                ++p;
+                break;
+            case 'A': case 'C': cel.texteCouleur = couleurAC; ++a; break;
+            case '.':
                 jourPoint[size_t(d)] = 1;
                 if (r == surLigne_ && c == surColonne_) fondAvant_ = couleurAD::bleuClair;
                 else cel.fond = couleurAD::bleuClair;
+                break;
+            default: break;
             }
         }
         if (p) cellules[ColP].texte = std::to_string(p);
