@@ -130,8 +130,8 @@ void EcranMois::ajouterLigne(int64_t k, const EnregAD& e, const std::string& nom
 void EcranMois::ajouterLigneChargee(int64_t k, const EnregAD& e, const std::string& nom,
                                     std::vector<char>& jourPoint)
 {
-    // Texts, colours and counts of the row in one pass, as couleurChargement and
-    // compterChargement give them cell by cell to a row already in the grid.
+    // Texts, colours and counts of the row in one pass, with the colours couleurChargement
+    // gives cell by cell to a row already in the grid.
     std::vector<Grille::Cellule> cellules(NbColonnes);
     int r = grille1.lignes();
     cellules[ColCle].texte = std::to_string(k);
@@ -181,19 +181,6 @@ void EcranMois::couleurChargement(int r, int c)
     else if (dans("XERSGNWP", x)) cel.texteCouleur = couleurAD::noir;
     else if (x == 'A' || x == 'C') cel.texteCouleur = ctx_.modeSaisie == "A" ? couleurAD::rouge : couleurAD::noir;
     else if (x == '.') fond(r, c, couleurAD::bleuClair);
-}
-
-void EcranMois::compterChargement(int r)
-{
-    int p = 0, a = 0;
-    for (int c = ColJour1; c <= ColJour31; ++c) {
-        const std::string& t = grille1.texte(r, c);
-        if (t.size() != 1) continue;
-        if (dans("FXERSGNWP", t[0])) ++p;
-        else if (t[0] == 'A' || t[0] == 'C') ++a;
-    }
-    grille1.setTexte(r, ColP, p ? std::to_string(p) : std::string());
-    grille1.setTexte(r, ColA, a ? std::to_string(a) : std::string());
 }
 
 void EcranMois::compterTouche(int r)

@@ -91,7 +91,6 @@ public:
 private:
     void construireColonnes();
     void couleurChargement(int ligne, int colonne);
-    void compterChargement(int ligne);
     // ajouterLigne with the load's colours and counts; marks in jourPoint (by day) the
     // days the row shows as ".".
     void ajouterLigneChargee(int64_t k, const EnregAD& e, const std::string& nom,
