@@ -266,22 +266,19 @@ void Editeurs::insertionAvant()
 {
     if (!actif() || !etat.option12) return;
     marquer();
-    int r = std::max(g_.ligne, g_.lignesFixes());
-    if (r > g_.lignes()) r = g_.lignes();
-    g_.insererLigne(r);
-    int c = g_.colonne;
-    if (table_ == EtatCodes && ctx_.menuCourant == "3") {
-        g_.setTexte(r, 0, motCle_);
-        c = 1;
-    }
-    placer(r, std::max(c, g_.colonnesFixes()));
+    insererLigneEn(std::max(g_.ligne, g_.lignesFixes()));
 }
 
 void Editeurs::insertionApres()
 {
     if (!actif() || !etat.option12) return;
     marquer();
-    int r = std::max(g_.ligne, g_.lignesFixes() - 1) + 1;
+    insererLigneEn(std::max(g_.ligne, g_.lignesFixes() - 1) + 1);
+}
+
+// A new row at r (at most after the last); the code table's rows get the keyword shown.
+void Editeurs::insererLigneEn(int r)
+{
     if (r > g_.lignes()) r = g_.lignes();
     g_.insererLigne(r);
     int c = g_.colonne;

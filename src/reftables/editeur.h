@@ -97,6 +97,7 @@ public:
     bool ancienneDisposition() const { return ancienne_; }
 
 private:
+    void insererLigneEn(int r);
     struct Secret {
         std::string stocke;   // as read, carried unchanged while nobody edits it
         std::string clair;    // readable value

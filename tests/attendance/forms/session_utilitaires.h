@@ -14,41 +14,18 @@
 #include "attendance/forms/form14.h"
 #include "attendance/forms/form44.h"
 #include "attendance/forms/form45.h"
+#include "attendance/forms/pilote.h"
 #include "attendance/site_utilitaires.h"
 #include "platform/forms/grillevue.h"
 #include "platform/imprimante.h"
 
 namespace essai {
 
-inline void touche(QWidget* w, int cle, const QString& texte = {})
-{
-    QKeyEvent p(QEvent::KeyPress, cle, Qt::NoModifier, texte);
-    QApplication::sendEvent(w, &p);
-    QKeyEvent r(QEvent::KeyRelease, cle, Qt::NoModifier, texte);
-    QApplication::sendEvent(w, &r);
-}
-inline void frappe(QWidget* w, const char* texte)
-{
-    for (const char* t = texte; *t; ++t) {
-        char c = *t;
-        int cle = c >= 'a' && c <= 'z' ? Qt::Key_A + (c - 'a') : c;
-        touche(w, cle, QString(QChar(c)));
-    }
-}
-inline void souris(QWidget* w, QEvent::Type type, QPointF p = {-1, -1})
-{
-    if (p.x() < 0) p = QPointF(w->width() / 2.0, w->height() / 2.0);
-    QMouseEvent e(type, p, w->mapToGlobal(p), Qt::LeftButton,
-                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-inline void clic(QWidget* w)
-{
-    souris(w, QEvent::MouseButtonPress);
-    souris(w, QEvent::MouseButtonRelease);
-}
+using pilote::clic;
+using pilote::frappe;
+using pilote::souris;
+using pilote::touche;
 
-// LibreOffice, when installed; empty otherwise.
 inline QString libreOffice()
 {
     QString lo = QStandardPaths::findExecutable("libreoffice");
