@@ -116,8 +116,9 @@ double tempsEcriture(const std::vector<int64_t>& tailles)
 void mesurer(benchmark::State& st, const std::vector<Morceau>& entrees, const std::function<void()>& op,
              const std::function<void()>& avant, double ecritureS)
 {
-    double total = 0;
-    int64_t n = 0;
+    // The operation's best run against the reading's best pass: both warm, both spared
+    // the other builds' noise as far as one run can be.
+    double opS = 1e9;
     for (auto _ : st) {
         if (avant) {
             st.PauseTiming();
@@ -126,10 +127,8 @@ void mesurer(benchmark::State& st, const std::vector<Morceau>& entrees, const st
         }
         auto t0 = horloge::now();
         op();
-        total += std::chrono::duration<double>(horloge::now() - t0).count();
-        ++n;
+        opS = std::min(opS, std::chrono::duration<double>(horloge::now() - t0).count());
     }
-    const double opS = total / double(std::max<int64_t>(1, n));
     const double lectureS = tempsLecture(entrees);
     int64_t octets = 0;
     for (const Morceau& m : entrees) {

@@ -55,7 +55,7 @@ BoiteMois Command10_Click(Contexte& ctx, std::string_view texteMois, std::string
 EcranMois::EcranMois(Contexte& ctx) : ctx_(ctx)
 {
     construireColonnes();
-    jeton_ = grille1.observer({nullptr, [this](int, int) { surDeplacement(); }});
+    jeton_ = grille1.observer({nullptr, [this](int, int) { surDeplacement(); }, nullptr});
 }
 
 EcranMois::~EcranMois() { grille1.oublier(jeton_); }

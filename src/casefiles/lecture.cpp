@@ -1,5 +1,7 @@
 #include "casefiles/lecture.h"
 
+#include <algorithm>
+
 #include "casefiles/magasin.h"
 #include "casefiles/masque.h"
 #include "common/echec.h"
@@ -74,7 +76,7 @@ void decoder(Contexte& ctx, const std::string& b, int type)
         auto& tab = type == 11 ? ctx.tabFiche : type == 13 ? ctx.tabFicheSuite : ctx.tabFicheCodes;
         items(ctx, b, type == 55 ? 76 : 72, n, [&](std::string_view code, std::string_view v) {
             int k = positionRubrique(liste, code);
-            if (k > 0 && k < int(tab.size())) tab[size_t(k)] = rognerChaine(v);
+            if (k > 0 && k < int(tab.size())) tab[size_t(k)].assign(rogner(v));
         });
         break;
     }
@@ -92,9 +94,10 @@ void decoder(Contexte& ctx, const std::string& b, int type)
             if (ctx.nbPC < j) {
                 for (int k = 1; k <= 50; ++k) ctx.tabPriseEnCharge[size_t(k)][size_t(j)].clear();
                 ctx.nbPC = j;
+                ctx.pcRemplies = std::max(ctx.pcRemplies, j);
             }
             if (code.data() != code_.data()) code_ = code, k_ = positionRubrique(ctx.rubPC, code);
-            if (k_ > 0 && k_ <= 50) ctx.tabPriseEnCharge[size_t(k_)][size_t(j)] = rognerChaine(v);
+            if (k_ > 0 && k_ <= 50) ctx.tabPriseEnCharge[size_t(k_)][size_t(j)].assign(rogner(v));
         });
         // Trailing empty care authorisations are dropped; one at least remains.
         auto pcVide = [&](int j) {
@@ -123,9 +126,10 @@ void decoder(Contexte& ctx, const std::string& b, int type)
             if (ctx.nbEvenements < j) {
                 for (int k = 1; k <= 50; ++k) ctx.tabEvenements[size_t(k)][size_t(j)].clear();
                 ctx.nbEvenements = j;
+                ctx.evenementsRemplis = std::max(ctx.evenementsRemplis, j);
             }
             if (code.data() != code_.data()) code_ = code, k_ = positionRubrique(ctx.rubEvenements, code);
-            if (k_ > 0 && k_ <= 50) ctx.tabEvenements[size_t(k_)][size_t(j)] = rognerChaine(v);
+            if (k_ > 0 && k_ <= 50) ctx.tabEvenements[size_t(k_)][size_t(j)].assign(rogner(v));
         });
         break;
     }
@@ -149,10 +153,14 @@ void lireDossier(Contexte& ctx)
     ctx.tabTypesBloc.fill(0);
     for (auto* t : {&ctx.tabFiche, &ctx.tabFicheCodes, &ctx.tabFicheSuite})
         for (auto& s : *t) s.clear();
+    // Only the columns an earlier read filled: clearing all 3,700 cells took a third of
+    // the reading of a case.
     for (auto& r : ctx.tabPriseEnCharge)
-        for (auto& s : r) s.clear();
+        for (int j = 0; j <= ctx.pcRemplies && j < int(r.size()); ++j) r[size_t(j)].clear();
     for (auto& r : ctx.tabEvenements)
-        for (auto& s : r) s.clear();
+        for (int j = 0; j <= ctx.evenementsRemplis && j < int(r.size()); ++j) r[size_t(j)].clear();
+    ctx.pcRemplies = 0;
+    ctx.evenementsRemplis = 0;
     ctx.nbPC = 0;
     ctx.nbEvenements = 0;
     ctx.texteMemo.clear();

@@ -172,12 +172,10 @@ bool lectureSeule(const struct stat& st)
 
 // Takes the share bytes of a clause on fd; false (nothing kept) when another holder's
 // clause or access conflicts, as Windows refuses such an open.
-bool prendrePartage(int fd, bool inscriptible, bool lit, bool ecrit, bool refuseLecture,
-                    bool refuseEcriture)
+// Takes then tests: of two conflicting openers, the one that tests last sees the other's
+// bytes, so both can fail but never both pass.
+bool tenterPartage(int fd, bool lit, bool ecrit, bool refuseLecture, bool refuseEcriture)
 {
-    // A read-only descriptor cannot take the guard for writing; it takes it for reading,
-    // and since it tests after taking, two such openers can both fail, never both pass.
-    poser(fd, OCT_GARDE, 1, inscriptible ? F_WRLCK : F_RDLCK, true);
     if (lit) poser(fd, OCT_LIT, 1, F_RDLCK, false);
     if (ecrit) poser(fd, OCT_ECRIT, 1, F_RDLCK, false);
     if (refuseLecture) poser(fd, OCT_REFUSE_LECTURE, 1, F_RDLCK, false);
@@ -187,8 +185,21 @@ bool prendrePartage(int fd, bool inscriptible, bool lit, bool ecrit, bool refuse
                    (refuseLecture && autreTient(fd, OCT_LIT, 1, F_WRLCK)) ||
                    (refuseEcriture && autreTient(fd, OCT_ECRIT, 1, F_WRLCK));
     if (conflit) poser(fd, OCT_LIT, 4, F_UNLCK, false);
-    poser(fd, OCT_GARDE, 1, F_UNLCK, false);
     return !conflit;
+}
+
+bool prendrePartage(int fd, bool inscriptible, bool lit, bool ecrit, bool refuseLecture,
+                    bool refuseEcriture)
+{
+    // Without the guard first: an open that meets no conflict is granted in two calls.
+    if (tenterPartage(fd, lit, ecrit, refuseLecture, refuseEcriture)) return true;
+    // A conflict may be the passing bytes of an opener that is itself failing: under the
+    // guard, openers test one at a time. A read-only descriptor cannot take the guard for
+    // writing; it takes it for reading, so two such openers can still both fail.
+    poser(fd, OCT_GARDE, 1, inscriptible ? F_WRLCK : F_RDLCK, true);
+    bool pris = tenterPartage(fd, lit, ecrit, refuseLecture, refuseEcriture);
+    poser(fd, OCT_GARDE, 1, F_UNLCK, false);
+    return pris;
 }
 
 } // namespace
@@ -393,15 +404,16 @@ std::string Disque::joindre(std::string_view a, std::string_view b)
 const Disque::Liste& Disque::liste(const std::string& dossier, bool relire, bool* relu) const
 {
     struct stat st {};
-    long long marque = -1;
-    if (::stat(dossier.c_str(), &st) == 0)
-        marque = (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+    auto marqueDe = [](const struct stat& s) { return (long long)s.st_mtim.tv_sec * 1000000000LL + s.st_mtim.tv_nsec; };
     auto it = cache_.find(dossier);
-    if (!relire && it != cache_.end() && it->second.marque == marque && marque != -1) return it->second;
+    if (!relire && it != cache_.end() && ::stat(dossier.c_str(), &st) == 0 && it->second.marque == marqueDe(st))
+        return it->second;
     if (relu) *relu = true;
     Liste l;
-    l.marque = marque;
+    // The change time is taken before the names are read: a change made meanwhile shows
+    // as a newer time at the next look.
     if (DIR* d = ::opendir(dossier.c_str())) {
+        if (::fstat(::dirfd(d), &st) == 0) l.marque = marqueDe(st);
         while (dirent* e = ::readdir(d)) {
             std::string n = e->d_name;
             if (n == "." || n == "..") continue;
@@ -411,11 +423,23 @@ const Disque::Liste& Disque::liste(const std::string& dossier, bool relire, bool
         }
         ::closedir(d);
     }
-    // Where two names differ only by case, the first in byte order answers.
-    std::sort(l.entrees.begin(), l.entrees.end(), [](const Entree& a, const Entree& b) { return a.nom < b.nom; });
-    for (size_t k = 0; k < l.entrees.size(); ++k)
-        l.parNom.emplace(bas(cp1252::depuisUtf8(l.entrees[k].nom)), k);
     return cache_[dossier] = std::move(l);
+}
+
+// The index by name is made on the first search of a name in another case: listings for
+// Dir (start-up lists hundreds of month files) never need it.
+const Disque::Entree* Disque::Liste::trouver(const std::string& nomBas) const
+{
+    if (!indexee) {
+        for (size_t k = 0; k < entrees.size(); ++k) {
+            // Where two names differ only by case, the first in byte order answers.
+            auto [it, neuf] = parNom.emplace(bas(cp1252::depuisUtf8(entrees[k].nom)), k);
+            if (!neuf && entrees[k].nom < entrees[it->second].nom) it->second = k;
+        }
+        indexee = true;
+    }
+    auto it = parNom.find(nomBas);
+    return it == parNom.end() ? nullptr : &entrees[it->second];
 }
 
 void Disque::oublier(const fs::path& dossier) const
@@ -424,9 +448,10 @@ void Disque::oublier(const fs::path& dossier) const
     cache_.erase(dossier.native());
 }
 
-fs::path Disque::resoudre(std::string_view chemin, bool& trouve) const
+fs::path Disque::resoudre(std::string_view chemin, bool& trouve, bool* devine) const
 {
     trouve = true;
+    if (devine) *devine = false;
     std::string c(chemin);
     if (!c.empty() && c[0] == '/') return fs::path(c); // already a host path
     std::replace(c.begin(), c.end(), '/', '\\');
@@ -443,6 +468,7 @@ fs::path Disque::resoudre(std::string_view chemin, bool& trouve) const
         a = b + 1;
     }
     std::string cleDossier;
+    bool essaye = false; // the folder's file was already looked for under this spelling
     if (rapide) {
         cleDossier = bas(std::string_view(c).substr(0, der));
         std::string nom = cp1252::versUtf8(nomWindows(c.substr(der + 1), chemin));
@@ -450,8 +476,13 @@ fs::path Disque::resoudre(std::string_view chemin, bool& trouve) const
         auto it = dossiersResolus_.find(cleDossier);
         if (it != dossiersResolus_.end()) {
             std::string h = it->second + "/" + nom;
+            if (devine) { // the caller's own open tells whether the name is there
+                *devine = true;
+                return fs::path(std::move(h));
+            }
             struct stat st {};
             if (::lstat(h.c_str(), &st) == 0) return fs::path(std::move(h));
+            essaye = true;
         }
     }
 
@@ -477,6 +508,24 @@ fs::path Disque::resoudre(std::string_view chemin, bool& trouve) const
         if (base.empty() || base.back() != '/') base += '/';
         base += nom;
     };
+    if (rapide && !essaye) {
+        // Spelt as stored, the whole path answers one lstat where the walk makes one per
+        // component; the walk's first try of each component is that same spelling.
+        std::string direct = h;
+        for (size_t a = i; a <= c.size();) {
+            size_t b = c.find('\\', a);
+            if (b == std::string::npos) b = c.size();
+            if (b > a) joindreHote(direct, cp1252::versUtf8(nomWindows(c.substr(a, b - a), chemin)));
+            a = b + 1;
+        }
+        struct stat st {};
+        if (::lstat(direct.c_str(), &st) == 0) {
+            size_t k = direct.rfind('/');
+            std::lock_guard l(mutex_);
+            if (k != std::string::npos && k > 0) dossiersResolus_[cleDossier] = direct.substr(0, k);
+            return fs::path(std::move(direct));
+        }
+    }
     std::lock_guard l(mutex_);
     while (i <= c.size()) {
         size_t j = c.find('\\', i);
@@ -509,9 +558,7 @@ fs::path Disque::resoudre(std::string_view chemin, bool& trouve) const
             bool relu = false;
             for (bool relire : {false, true}) {
                 if (relire && relu) break;
-                const Liste& v = liste(h, relire, &relu);
-                auto it = v.parNom.find(voulu);
-                if (it != v.parNom.end()) { pris = &v.entrees[it->second]; break; }
+                if ((pris = liste(h, relire, &relu).trouver(voulu))) break;
             }
             if (pris) { joindreHote(h, pris->nom); continue; }
             trouve = false;
@@ -686,7 +733,7 @@ void Disque::creerSiAbsent(std::string_view chemin)
 std::unique_ptr<Fichier> Disque::ouvrir(std::string_view chemin, Acces acces, Partage partage)
 {
     std::string c = affiche(chemin);
-    fs::path h = hote(chemin);
+    fs::path h;
     bool lit = acces == Acces::Lecture || acces == Acces::LectureEcriture;
     bool ecrit = acces != Acces::Lecture;
 
@@ -694,13 +741,24 @@ std::unique_ptr<Fichier> Disque::ouvrir(std::string_view chemin, Acces acces, Pa
     // locks; the access asked for is enforced by Fichier.
     int fd;
     bool inscriptible = true;
+    bool existait = true;
     if (ecrit) {
+        h = hote(chemin);
         struct stat st {};
-        if (::stat(h.c_str(), &st) == 0 && lectureSeule(st)) throw ErreurSysteme(err::AccesChemin, c);
+        existait = ::stat(h.c_str(), &st) == 0;
+        if (existait && lectureSeule(st)) throw ErreurSysteme(err::AccesChemin, c);
         fd = ::open(h.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | (acces == Acces::Ajout ? O_APPEND : 0), 0666);
     } else {
+        // A file of a folder already walked is opened where it should be; only a miss
+        // walks the path (reading every case opens ten thousand files).
+        bool trouve = true, devine = false;
+        h = resoudre(chemin, trouve, &devine);
         fd = ::open(h.c_str(), O_RDWR | O_CLOEXEC);
-        if (fd < 0) {
+        if (fd < 0 && devine && errno == ENOENT) {
+            h = hote(chemin);
+            fd = ::open(h.c_str(), O_RDWR | O_CLOEXEC);
+        }
+        if (fd < 0 && errno != ENOENT && errno != ENOTDIR) {
             fd = ::open(h.c_str(), O_RDONLY | O_CLOEXEC);
             inscriptible = false;
         }
@@ -709,12 +767,13 @@ std::unique_ptr<Fichier> Disque::ouvrir(std::string_view chemin, Acces acces, Pa
         int e = errno;
         throw ErreurSysteme(numeroErrno(e, !estDossierHote(h.parent_path())), c);
     }
+    // A folder cannot be opened read-write (EISDIR): only a read-only descriptor may be one.
     struct stat st {};
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (!inscriptible && fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(fd);
         throw ErreurSysteme(err::AccesChemin, c);
     }
-    if (ecrit) oublier(h.parent_path());
+    if (!existait) oublier(h.parent_path()); // this open may have made it
 
     bool refuseLecture = partage == Partage::VerrouLecture || partage == Partage::VerrouLectureEcriture;
     bool refuseEcriture = partage == Partage::VerrouEcriture || partage == Partage::VerrouLectureEcriture;
@@ -852,12 +911,13 @@ void Disque::renommer(std::string_view ancien, std::string_view nouveau)
     oublier(n.parent_path());
 }
 
-std::vector<std::string> Disque::lister(std::string_view dossier, std::string_view motif, Genre genre) const
+std::vector<std::string> Disque::lister(std::string_view dossier, std::string_view motif, Genre genre,
+                                        bool trier) const
 {
     // lister("C:\\x\\*.SSS") as Dir takes it.
     auto [parent, dernier] = separer(dossier);
     if (motif == "*" && dernier.find_first_of("*?") != std::string::npos)
-        return lister(parent.empty() ? std::string(".") : parent, dernier, genre);
+        return lister(parent.empty() ? std::string(".") : parent, dernier, genre, trier);
     fs::path h = hote(dossier);
     std::vector<std::string> r;
     std::string m = bas(motif);
@@ -871,6 +931,7 @@ std::vector<std::string> Disque::lister(std::string_view dossier, std::string_vi
             if (correspondWindows(m, bas(n))) r.push_back(std::move(n));
         }
     }
+    if (!trier) return r;
     // Each name upper-cased once, not once per comparison: folders of month files hold
     // hundreds of names.
     std::vector<std::pair<std::string, std::string>> cles;

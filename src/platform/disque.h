@@ -133,9 +133,10 @@ public:
     void renommer(std::string_view ancien, std::string_view nouveau);
     enum class Genre { Tout, Fichiers, Dossiers };
     // Names in a folder matching a pattern with * and ? (case-insensitive; "*.*" is every
-    // name), sorted as Windows lists them. A missing folder lists nothing.
+    // name), sorted as Windows lists them (trier false: in no order). A missing folder
+    // lists nothing.
     std::vector<std::string> lister(std::string_view dossier, std::string_view motif = "*",
-                                    Genre genre = Genre::Tout) const;
+                                    Genre genre = Genre::Tout, bool trier = true) const;
 
     // Joins Windows path components with one backslash.
     static std::string joindre(std::string_view a, std::string_view b);
@@ -150,10 +151,14 @@ private:
     struct Entree { std::string nom; bool dossier; };
     struct Liste {
         long long marque = -1;
-        std::vector<Entree> entrees;                     // host names
-        std::unordered_map<std::string, size_t> parNom;  // lower-case Windows-1252 name -> entry
+        std::vector<Entree> entrees; // host names
+        const Entree* trouver(const std::string& nomBas) const;
+    private:
+        mutable bool indexee = false;
+        mutable std::unordered_map<std::string, size_t> parNom; // lower-case Windows-1252 name -> entry
     };
-    std::filesystem::path resoudre(std::string_view chemin, bool& trouve) const;
+    // devine: a file of a folder already walked is returned unchecked and *devine set.
+    std::filesystem::path resoudre(std::string_view chemin, bool& trouve, bool* devine = nullptr) const;
     std::filesystem::path hoteNouveauNom(std::string_view chemin) const;
     void oublier(const std::filesystem::path& dossier) const;
     const Liste& liste(const std::filesystem::path& dossier, bool relire, bool* relu = nullptr) const

@@ -221,7 +221,7 @@ private:
     // the views hear of the grid's end.
     struct Observateurs : std::vector<std::pair<int, Observateur>> {
         Observateurs() = default;
-        Observateurs(const Observateurs&) {}
+        Observateurs(const Observateurs&) : std::vector<std::pair<int, Observateur>>() {}
         Observateurs& operator=(const Observateurs&) { return *this; }
         ~Observateurs()
         {

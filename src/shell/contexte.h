@@ -112,6 +112,8 @@ public:
     int nbPC = 0;
     std::array<std::array<std::string, 21>, 51> tabEvenements;             // [column 1..50][line 1..20]
     int nbEvenements = 0;
+    // How far the last read may have filled the two tables: the next read clears that much.
+    int pcRemplies = 50, evenementsRemplis = 20;
     std::string texteMemo;
     std::array<std::string, 4> tabClesIndex;                               // 1 name, 2 insured, 3 NIR
     std::array<std::string, 8> tabBlocs;                                   // raw blocks 1..7

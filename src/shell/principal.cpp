@@ -57,12 +57,13 @@ LegendeSauvegarde legendeSauvegarde(Contexte& ctx)
 int derniereAnnee(Contexte& ctx)
 {
     int64_t max = 0;
-    for (const auto& dossier : ctx.fs().lister(ctx.cheminDonnees, "base???")) {
+    for (const auto& dossier : ctx.fs().lister(ctx.cheminDonnees, "base???", Disque::Genre::Dossiers)) {
         bool decennie = dossier.size() == 7 &&
                         std::all_of(dossier.begin() + 4, dossier.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (!decennie) continue;
         const std::string d = Disque::joindre(ctx.cheminDonnees, dossier);
-        if (!decennie || !ctx.fs().estDossier(d)) continue;
-        for (const auto& nom : ctx.fs().lister(d, "ad*.*")) {
+        // Only the greatest year counts: the hundreds of month files need no sorting.
+        for (const auto& nom : ctx.fs().lister(d, "ad*.*", Disque::Genre::Tout, false)) {
             std::string n = cp1252::majuscules(nom);
             size_t p = n.find("AD");
             if (p == std::string::npos) continue;

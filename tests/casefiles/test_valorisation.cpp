@@ -226,7 +226,9 @@ TEST_F(Valorisation, ImpressionValorisee)
     EXPECT_TRUE(trouve("06/2024", 0, 800));
     EXPECT_FALSE(trouve("01", 0, 20000)); // the section is hidden
     for (const auto& t : pg.traces)
-        if (t.genre == Trace::Texte && t.texte != imp.documents()[0].titre) EXPECT_FALSE(t.police.gras) << t.texte;
+        if (t.genre == Trace::Texte && t.texte != imp.documents()[0].titre) {
+            EXPECT_FALSE(t.police.gras) << t.texte;
+        }
 
     ASSERT_EQ(page.colonnes(), 34);
     ASSERT_EQ(page.lignes(), 4);

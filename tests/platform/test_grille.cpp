@@ -257,7 +257,7 @@ TEST(Grille, ObservateurEtCopie)
 {
     Grille g(2, 2);
     int changes = 0, deplacements = 0;
-    int j = g.observer({[&] { ++changes; }, [&](int r, int c) { ++deplacements; EXPECT_EQ(r, 0); EXPECT_EQ(c, 0); }});
+    int j = g.observer({[&] { ++changes; }, [&](int r, int c) { ++deplacements; EXPECT_EQ(r, 0); EXPECT_EQ(c, 0); }, nullptr});
     g.setTexte(1, 1, "x");
     g.allerA(1, 1);
     EXPECT_EQ(g.ligneSel, 1);

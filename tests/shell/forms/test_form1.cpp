@@ -63,7 +63,9 @@ TEST(Form1, DemarrageMontreMenuNombreDeDossiersEtSauvegarde)
     for (int k = 0; k < 10; ++k) {
         EXPECT_EQ(t(w.f->Command6[size_t(k)]->text()), attendues[k]);
         EXPECT_TRUE(w.f->Command6[size_t(k)]->isVisible());
-        if (k > 0) EXPECT_GT(w.f->Command6[size_t(k)]->y(), w.f->Command6[size_t(k - 1)]->y());
+        if (k > 0) {
+            EXPECT_GT(w.f->Command6[size_t(k)]->y(), w.f->Command6[size_t(k - 1)]->y());
+        }
     }
     EXPECT_EQ(Form1::couleur(w.f->Command6[8]), couleur::FaceBouton);
     EXPECT_EQ(t(w.f->Label1->text()), "Nombre de dossiers  100");
@@ -460,8 +462,9 @@ TEST(Form1, ImagesLivreesBoiteDuMoisEtSousMenusDansLeurCadre)
             w.f->Command6_Click(bouton);
             EXPECT_TRUE(travail.contains(w.f->Frame5->geometry()));
             for (auto* b : w.f->Command1) {
-                if (b->isVisible())
+                if (b->isVisible()) {
                     EXPECT_TRUE(w.f->Frame5->rect().contains(b->geometry())) << bouton << " " << t(b->text());
+                }
             }
         }
     }
