@@ -260,3 +260,36 @@ TEST_F(Lecture, CodesSuiteMemoEtEvenements)
     site.dialogues->attendMessage("Erreur dans module lecture  9");
     EXPECT_THROW(lecture(ctx), FinProgramme);
 }
+
+TEST_F(Lecture, RienNeResteDuDossierLuAvant)
+{
+    // The first case fills four care authorisations and three event lines, the second one
+    // of each: every other cell of the first must read empty, even after a damaged file.
+    ecrireDossier({{11, {item("NOM1", "Martin"), 1}}, {55, {"0001", 0}}, {13, {"", 0}},
+                   {53, pc({{"NOM2", {"A", "B", "C", "D"}}, {"PC31", {"1", "2", "3", "4"}}}, 4)},
+                   {23, {"", 0}},
+                   {25, pc({{"MED1", {"01022026", "02022026", "03022026"}}}, 3)}});
+    ctx.typeArret = arretTout;
+    lecture(ctx);
+    ASSERT_EQ(ctx.nbPC, 4);
+    ASSERT_EQ(ctx.nbEvenements, 3);
+
+    // The third value runs past its block: two are in before the reader fails.
+    ecrireDossier({{11, {"", 0}}, {55, {"0001", 0}}, {13, {"", 0}},
+                   {53, {"0003" + aGauche6("NOM2") + "0001X0001Y9999Z", 1}}});
+    site.dialogues->attendMessage("Erreur dans module lecture  62");
+    EXPECT_THROW(lecture(ctx), FinProgramme);
+
+    ecrireDossier({{11, {item("NOM1", "Le Gall"), 1}}, {55, {"0001", 0}}, {13, {"", 0}},
+                   {53, pc({{"NOM2", {"E"}}}, 1)}, {23, {"", 0}},
+                   {25, pc({{"MED1", {"04022026"}}}, 1)}});
+    lecture(ctx);
+    EXPECT_EQ(ctx.nbPC, 1);
+    EXPECT_EQ(ctx.nbEvenements, 1);
+    EXPECT_EQ(ctx.tabPriseEnCharge[1][1], "E");
+    EXPECT_EQ(ctx.tabEvenements[1][1], "04022026");
+    for (int j = 2; j <= 50; ++j)
+        for (int k = 1; k <= 50; ++k) ASSERT_EQ(ctx.tabPriseEnCharge[size_t(k)][size_t(j)], "") << k << " " << j;
+    for (int j = 2; j <= 20; ++j)
+        for (int k = 1; k <= 50; ++k) ASSERT_EQ(ctx.tabEvenements[size_t(k)][size_t(j)], "") << k << " " << j;
+}
