@@ -1,3 +1,4 @@
+#include <optional>
 // Case files on a large site: reading every case, the three index searches, the card's
 // reading of one case and its save.
 #include "outils.h"
@@ -7,6 +8,7 @@
 #include "casefiles/enregistrement.h"
 #include "casefiles/fiche.h"
 #include "casefiles/lecture.h"
+#include "casefiles/prelecture.h"
 #include "casefiles/magasin.h"
 #include "casefiles/masque.h"
 #include "casefiles/recherche.h"
@@ -26,7 +28,11 @@ void BM_LireTousLesDossiers(benchmark::State& st)
     Contexte& c = site();
     std::vector<banc::Morceau> entrees;
     for (int n = 1; n <= c.nbDossiers; ++n) entrees.push_back(banc::entier(c, dossiers::cheminBloc(c, dossiers::numero(n))));
+    const bool avance = st.range(0) == 1;
+    st.SetLabel(avance ? "avec lecture anticipée" : "un dossier après l'autre");
     banc::mesurer(st, entrees, [&] {
+        std::optional<dossiers::Prelecture> p;
+        if (avance) p.emplace(c, 1, c.nbDossiers); // as the scans of every case do
         for (int n = 1; n <= c.nbDossiers; ++n) {
             c.numDossier = dossiers::numero(n);
             c.typeArret = arretTout;
@@ -34,7 +40,7 @@ void BM_LireTousLesDossiers(benchmark::State& st)
         }
     });
 }
-BENCHMARK(BM_LireTousLesDossiers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LireTousLesDossiers)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The index search reads the bucket and every candidate's case file.
 struct Recherche {

@@ -7,6 +7,7 @@
 #include "attendance/ecranmois.h"
 #include "attendance/fichiermois.h"
 #include "casefiles/lecture.h"
+#include "casefiles/prelecture.h"
 #include "casefiles/magasin.h"
 #include "common/dates.h"
 #include "common/echec.h"
@@ -202,6 +203,7 @@ TransfertMois::Issue TransfertMois::transferer()
     std::vector<Choisi> choisis;
     {
         Barre barre(*ctx_.avancement, int(nb));
+        dossiers::Prelecture avance(ctx_, 1, nb);
         for (int64_t n = 1; n <= nb; ++n) {
             piege_ = "E  (iil = " + std::to_string(n) + ")";
             ctx_.avancement->valeurBarre(int(n));

@@ -1,9 +1,11 @@
 #include "casefiles/lecture.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "casefiles/magasin.h"
 #include "casefiles/masque.h"
+#include "casefiles/prelecture.h"
 #include "common/echec.h"
 #include "common/nombres.h"
 #include "platform/cp1252.h"
@@ -17,6 +19,17 @@ namespace {
     throw ErreurSysteme(err::FinFichier, ctx.cheminDossier, detail);
 }
 
+// The saver writes lengths as four digits; anything else is read as the system reads it.
+int64_t longueur4(std::string_view t)
+{
+    if (t.size() == 4) {
+        const unsigned a = unsigned(t[0] - '0'), b = unsigned(t[1] - '0'), c = unsigned(t[2] - '0'),
+                       d = unsigned(t[3] - '0');
+        if (a < 10 && b < 10 && c < 10 && d < 10) return a * 1000 + b * 100 + c * 10 + d;
+    }
+    return valeur(t);
+}
+
 // Reads the items of a block of kind 11/13/55/23 from character p (1-based) and calls f.
 template <class F>
 void items(const Contexte& ctx, const std::string& b, size_t p, int64_t n, F f)
@@ -24,7 +37,7 @@ void items(const Contexte& ctx, const std::string& b, size_t p, int64_t n, F f)
     for (int64_t i = 0; i < n; ++i) {
         if (p - 1 + 10 > b.size()) abime(ctx, "article hors du bloc");
         std::string_view code(b.data() + p - 1, 6);
-        int64_t l = valeur(std::string_view(b).substr(p - 1 + 6, 4));
+        int64_t l = longueur4(std::string_view(b).substr(p - 1 + 6, 4));
         std::string_view v;
         if (l > 0) {
             if (p - 1 + 10 + size_t(l) > b.size()) abime(ctx, "valeur hors du bloc");
@@ -48,7 +61,7 @@ void entrees(const Contexte& ctx, const std::string& b, int64_t n, int64_t c, F 
         p += 6;
         for (int64_t j = 1; j <= c; ++j) {
             if (p - 1 + 4 > b.size()) abime(ctx, "valeur hors du bloc");
-            int64_t l = valeur(std::string_view(b).substr(p - 1, 4));
+            int64_t l = longueur4(std::string_view(b).substr(p - 1, 4));
             p += 4;
             std::string_view v;
             if (l > 0) {
@@ -63,6 +76,35 @@ void entrees(const Contexte& ctx, const std::string& b, int64_t n, int64_t c, F 
 
 bool vide(std::string_view s) { return rogner(s).empty(); }
 
+// Where a rubric code sits in its list: the position after the last one found is tried
+// first, and taken when it holds the code's first occurrence (what positionRubrique finds).
+class Chercheur {
+public:
+    Chercheur(Contexte::RepereRubriques& r, const std::string& liste) : r_(r), liste_(liste)
+    {
+        if (r_.liste == liste && r_.premiere.size() == liste.size() / 6 + 1) return;
+        r_.liste = liste;
+        const size_t n = liste.size() / 6;
+        r_.premiere.assign(n + 1, 0);
+        for (size_t p = 1; p <= n; ++p)
+            r_.premiere[p] = positionRubrique(liste, std::string_view(liste).substr((p - 1) * 6, 6)) == int(p);
+    }
+    int position(std::string_view code)
+    {
+        if (code.size() == 6 && suivant_ < r_.premiere.size() && r_.premiere[suivant_] &&
+            std::memcmp(liste_.data() + (suivant_ - 1) * 6, code.data(), 6) == 0)
+            return int(suivant_++);
+        int k = positionRubrique(liste_, code);
+        if (k > 0) suivant_ = size_t(k) + 1;
+        return k;
+    }
+
+private:
+    Contexte::RepereRubriques& r_;
+    const std::string& liste_;
+    size_t suivant_ = 1;
+};
+
 void decoder(Contexte& ctx, const std::string& b, int type)
 {
     if (b.size() < 21) return;
@@ -74,8 +116,9 @@ void decoder(Contexte& ctx, const std::string& b, int type)
     case 55: {
         const std::string& liste = type == 11 ? ctx.rubFiche : type == 13 ? ctx.rubSuite : ctx.rubCodes;
         auto& tab = type == 11 ? ctx.tabFiche : type == 13 ? ctx.tabFicheSuite : ctx.tabFicheCodes;
+        Chercheur chercheur(ctx.reperesLecture[type == 11 ? 0 : type == 13 ? 1 : 2], liste);
         items(ctx, b, type == 55 ? 76 : 72, n, [&](std::string_view code, std::string_view v) {
-            int k = positionRubrique(liste, code);
+            int k = chercheur.position(code);
             if (k > 0 && k < int(tab.size())) tab[size_t(k)].assign(rogner(v));
         });
         break;
@@ -90,13 +133,14 @@ void decoder(Contexte& ctx, const std::string& b, int type)
         // The code is looked up once for its C values.
         std::string_view code_;
         int k_ = 0;
+        Chercheur chercheur(ctx.reperesLecture[3], ctx.rubPC);
         entrees(ctx, b, n, c, [&](std::string_view code, int j, std::string_view v) {
             if (ctx.nbPC < j) {
                 for (int k = 1; k <= 50; ++k) ctx.tabPriseEnCharge[size_t(k)][size_t(j)].clear();
                 ctx.nbPC = j;
                 ctx.pcRemplies = std::max(ctx.pcRemplies, j);
             }
-            if (code.data() != code_.data()) code_ = code, k_ = positionRubrique(ctx.rubPC, code);
+            if (code.data() != code_.data()) code_ = code, k_ = chercheur.position(code);
             if (k_ > 0 && k_ <= 50) ctx.tabPriseEnCharge[size_t(k_)][size_t(j)].assign(rogner(v));
         });
         // Trailing empty care authorisations are dropped; one at least remains.
@@ -122,13 +166,14 @@ void decoder(Contexte& ctx, const std::string& b, int type)
         // The code is looked up once for its C values.
         std::string_view code_;
         int k_ = 0;
+        Chercheur chercheur(ctx.reperesLecture[4], ctx.rubEvenements);
         entrees(ctx, b, n, c, [&](std::string_view code, int j, std::string_view v) {
             if (ctx.nbEvenements < j) {
                 for (int k = 1; k <= 50; ++k) ctx.tabEvenements[size_t(k)][size_t(j)].clear();
                 ctx.nbEvenements = j;
                 ctx.evenementsRemplis = std::max(ctx.evenementsRemplis, j);
             }
-            if (code.data() != code_.data()) code_ = code, k_ = positionRubrique(ctx.rubEvenements, code);
+            if (code.data() != code_.data()) code_ = code, k_ = chercheur.position(code);
             if (k_ > 0 && k_ <= 50) ctx.tabEvenements[size_t(k_)][size_t(j)].assign(rogner(v));
         });
         break;
@@ -144,7 +189,7 @@ void lireDossier(Contexte& ctx)
 {
     ctx.cheminDossier = dossiers::cheminBloc(ctx, ctx.numDossier);
     std::string o;
-    {
+    if (!ctx.prelecture || !ctx.prelecture->prendre(ctx.cheminDossier, o)) {
         auto f = ctx.fs().ouvrir(ctx.cheminDossier, Acces::Lecture, Partage::Partage);
         o = f->lire(1, size_t(f->longueur()));
     }

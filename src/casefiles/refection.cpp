@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "casefiles/lecture.h"
+#include "casefiles/prelecture.h"
 #include "casefiles/magasin.h"
 #include "common/echec.h"
 #include "common/nombres.h"
@@ -366,6 +367,7 @@ std::vector<std::string> cal22(Contexte& ctx, const Ecran& ecran)
             int e2 = etape(ctx, [&] { fixe->ecrire((k - 1) * tailleFixe + 1, enreg()); });
             if (e2) signaler(ligneEchecResume(k, e2));
         };
+        Prelecture avance(ctx, 1, n);
         for (int k = 1; k <= n; ++k) {
             ctx.numDossier = numero(k);
             statut(k);

@@ -15,6 +15,7 @@
 #include "reftables/codes.h"
 
 class Imprimante;
+namespace dossiers { class Prelecture; }
 
 class Contexte {
 public:
@@ -105,6 +106,7 @@ public:
     int nbInverses = 0;
     int nbDossiersInitial = 0;        // the case count taken at start-up
     // Reader inputs and outputs (lecture).
+    dossiers::Prelecture* prelecture = nullptr; // the read-ahead of a scan under way, if any
     int typeArret = 0;
     std::string cheminDossier;
     std::array<std::string, 100> tabFiche, tabFicheCodes, tabFicheSuite;  // positions 1..99
@@ -114,6 +116,13 @@ public:
     int nbEvenements = 0;
     // How far the last read may have filled the two tables: the next read clears that much.
     int pcRemplies = 50, evenementsRemplis = 20;
+    // The rubric lists as the reader last saw them, with which positions hold the first
+    // occurrence of their code: items come in list order, so the next position is tried first.
+    struct RepereRubriques {
+        std::string liste;
+        std::vector<char> premiere;
+    };
+    std::array<RepereRubriques, 5> reperesLecture;
     std::string texteMemo;
     std::array<std::string, 4> tabClesIndex;                               // 1 name, 2 insured, 3 NIR
     std::array<std::string, 8> tabBlocs;                                   // raw blocks 1..7

@@ -293,3 +293,24 @@ TEST_F(Lecture, RienNeResteDuDossierLuAvant)
     for (int j = 2; j <= 20; ++j)
         for (int k = 1; k <= 50; ++k) ASSERT_EQ(ctx.tabEvenements[size_t(k)][size_t(j)], "") << k << " " << j;
 }
+
+TEST_F(Lecture, RubriquesEnDoubleEtListeChangee)
+{
+    // A code written twice in the dictionary answers at its first place, whatever the order
+    // of the items; a list changed between two reads is read as it stands.
+    ctx.rubFiche = "AAAA  BBBB  AAAA  CCCC  ";
+    ecrireDossier({{11, {item("AAAA", "un") + item("BBBB", "deux") + item("AAAA", "trois") + item("CCCC", "quatre"), 4}}});
+    ctx.typeArret = arretFiche;
+    lecture(ctx);
+    EXPECT_EQ(ctx.tabFiche[1], "trois");
+    EXPECT_EQ(ctx.tabFiche[2], "deux");
+    EXPECT_EQ(ctx.tabFiche[3], "");
+    EXPECT_EQ(ctx.tabFiche[4], "quatre");
+
+    ctx.rubFiche = "CCCC  AAAA  BBBB  ";
+    lecture(ctx);
+    EXPECT_EQ(ctx.tabFiche[1], "quatre");
+    EXPECT_EQ(ctx.tabFiche[2], "trois");
+    EXPECT_EQ(ctx.tabFiche[3], "deux");
+    EXPECT_EQ(ctx.tabFiche[4], "");
+}
