@@ -1,9 +1,12 @@
 #include "casefiles/recherche.h"
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
 
 #include "casefiles/lecture.h"
 #include "casefiles/magasin.h"
+#include "casefiles/prelecture.h"
 #include "common/nombres.h"
 #include "platform/cp1252.h"
 #include "platform/erreurs.h"
@@ -48,14 +51,25 @@ std::optional<std::vector<std::string>> ChercheIndex(Contexte& ctx, const std::s
         contenu = l > 0 ? f->lire(1, size_t(l)) : std::string();
     });
 
+    std::vector<std::string> candidats;
     for (size_t e = 0; e + 10 <= contenu.size(); e += 10) {
-        ctx.numDossier = contenu.substr(e, 5);
-        std::string stockee = cp1252::majuscules(contenu.substr(e + 5, 5));
-        bool candidat = numerique ? cle.compare(L - b, b, stockee, 5 - b, b) == 0
-                                  : cle.compare(0, b, stockee, 0, b) == 0;
-        if (!candidat) continue;
+        // A bucket holds thousands of entries: each key upper-cased in place.
+        char haut[5];
+        for (size_t i = 0; i < 5; ++i) haut[i] = cp1252::majuscule(contenu[e + 5 + i]);
+        bool candidat = numerique ? std::memcmp(cle.data() + L - b, haut + 5 - b, b) == 0
+                                  : std::memcmp(cle.data(), haut, b) == 0;
         // A removed entry, or one whose case file is gone, names no case.
-        if (valeur(ctx.numDossier) <= 0) continue;
+        if (candidat && valeur(contenu.substr(e, 5)) > 0) candidats.push_back(contenu.substr(e, 5));
+    }
+    // A common name has hundreds of candidates: their files are read ahead.
+    std::optional<dossiers::Prelecture> avance;
+    if (candidats.size() >= 16) {
+        std::vector<std::string> chemins;
+        for (const auto& c : candidats) chemins.push_back(dossiers::cheminBloc(ctx, c));
+        avance.emplace(ctx, std::move(chemins));
+    }
+    for (const std::string& numero : candidats) {
+        ctx.numDossier = numero;
         ctx.typeArret = mode == "NOM1" ? arretFiche : arretPriseEnCharge;
         // Read first, the path checked only on a failure: one path walk per candidate.
         try {

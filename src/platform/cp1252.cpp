@@ -81,18 +81,22 @@ std::string depuisUtf8(std::string_view s)
     return out;
 }
 
+char majuscule(char ch)
+{
+    unsigned char c = ch;
+    if (c >= 'a' && c <= 'z') return char(c - 32);
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return char(c - 32);
+    if (c == 0x9A) return char(0x8A);
+    if (c == 0x9C) return char(0x8C);
+    if (c == 0x9E) return char(0x8E);
+    if (c == 0xFF) return char(0x9F);
+    return ch;
+}
+
 std::string majuscules(std::string_view s)
 {
     std::string r(s);
-    for (auto& ch : r) {
-        unsigned char c = ch;
-        if (c >= 'a' && c <= 'z') ch = char(c - 32);
-        else if (c >= 0xE0 && c <= 0xFE && c != 0xF7) ch = char(c - 32);
-        else if (c == 0x9A) ch = char(0x8A);
-        else if (c == 0x9C) ch = char(0x8C);
-        else if (c == 0x9E) ch = char(0x8E);
-        else if (c == 0xFF) ch = char(0x9F);
-    }
+    for (auto& ch : r) ch = majuscule(ch);
     return r;
 }
 

@@ -13,6 +13,7 @@ std::string versUtf8(std::string_view octets);
 char32_t unicode(unsigned char c);
 // Upper case as the system's UCase does on Windows-1252 text.
 std::string majuscules(std::string_view s);
+char majuscule(char c);
 std::string minuscules(std::string_view s);
 }
 
