@@ -185,3 +185,16 @@ TEST_F(Recherche, CompteDuPanneauCreeLeCompteur)
     EXPECT_EQ(legendeVersion("21/12/2026 10:00:00", 123456), "Version : 21/12/2026 10:00:00 - 123 456 Ko");
     EXPECT_EQ(legendeVersion("x", 999), "Version : x -  999 Ko");
 }
+
+TEST_F(Recherche, NomCommunLuEnAvanceAvecUnDossierDisparu)
+{
+    // Thirty cases of one name: their files are read ahead; one deleted meanwhile is left
+    // out and the others come in name order as when read one by one.
+    for (int k = 1; k <= 30; ++k) nouveau("Martin", "P" + std::string(1, char('A' + (29 - k) % 26)) + std::to_string(k), "", "Martin", "1850000000000");
+    ctx.fs().supprimer(dossiers::cheminBloc(ctx, dossiers::numero(7)));
+    auto r = cherche("NOM1", "MARTIN");
+    ASSERT_EQ(r.size(), 29u);
+    for (const auto& l : r) EXPECT_NE(numeroLigne(l), 7);
+    for (size_t i = 1; i < r.size(); ++i) EXPECT_LE(cp1252::majuscules(r[i - 1]), cp1252::majuscules(r[i]));
+    EXPECT_EQ(ctx.prelecture, nullptr);
+}
