@@ -362,10 +362,38 @@ std::vector<std::string> cal22(Contexte& ctx, const Ecran& ecran)
         std::unique_ptr<Fichier> fixe;
         int e = etape(ctx, [&] { fixe = ctx.fs().ouvrir(cheminFixe(ctx), Acces::LectureEcriture, Partage::Aucun); });
         if (e && !absent(e)) signaler(ligneEchecFichier(cheminFixe(ctx), e));
+        // Records go out 64 at a time, in one write each: ten thousand writes and their lock
+        // checks were an eighth of the rebuild. A write that fails is made again record by
+        // record, so that each record's failure is told as before.
+        std::string lot;
+        int64_t debutLot = 0;
+        auto viderLot = [&] {
+            if (lot.empty()) return;
+            if (etape(ctx, [&] { fixe->ecrire((debutLot - 1) * tailleFixe + 1, lot); }))
+                for (size_t i = 0; i * tailleFixe < lot.size(); ++i) {
+                    const int64_t k = debutLot + int64_t(i);
+                    int e2 = etape(ctx, [&] { fixe->ecrire((k - 1) * tailleFixe + 1, lot.substr(i * tailleFixe, tailleFixe)); });
+                    if (e2) signaler(ligneEchecResume(k, e2));
+                }
+            lot.clear();
+        };
         auto ecrire = [&](int64_t k, const std::function<std::string()>& enreg) {
             if (!fixe) return;
-            int e2 = etape(ctx, [&] { fixe->ecrire((k - 1) * tailleFixe + 1, enreg()); });
-            if (e2) signaler(ligneEchecResume(k, e2));
+            std::string r;
+            int e2 = etape(ctx, [&] { r = enreg(); });
+            if (e2) {
+                signaler(ligneEchecResume(k, e2));
+                return;
+            }
+            if (!lot.empty() && (r.size() != tailleFixe || debutLot + int64_t(lot.size() / tailleFixe) != k)) viderLot();
+            if (r.size() != tailleFixe) {
+                e2 = etape(ctx, [&] { fixe->ecrire((k - 1) * tailleFixe + 1, r); });
+                if (e2) signaler(ligneEchecResume(k, e2));
+                return;
+            }
+            if (lot.empty()) debutLot = k;
+            lot += r;
+            if (lot.size() >= 64 * tailleFixe) viderLot();
         };
         Prelecture avance(ctx, 1, n);
         for (int k = 1; k <= n; ++k) {
@@ -404,6 +432,7 @@ std::vector<std::string> cal22(Contexte& ctx, const Ecran& ecran)
             ecrire(k, [&] { return r; });
             av.rafraichir();
         }
+        if (fixe) viderLot();
     }
 
     // Phase III: the indexes, built whole before any bucket is replaced.

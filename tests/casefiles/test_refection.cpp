@@ -377,6 +377,24 @@ TEST(Refection, UnDossierEnCoursDEcritureEstAttendu)
     EXPECT_EQ(site.lire("dossier0\\fixe.ABC"), d("fixe.ABC"));
 }
 
+TEST(Refection, UnResumeVerrouilleAilleursEstAttenduPuisEcrit)
+{
+    // Another workstation holds a lock on the third summary record: the rebuild waits on
+    // it, then writes every record.
+    SiteRefection site;
+    site.abimer();
+    auto tenu = site.ctx.disque->ouvrir("D:\\SITE\\dossier0\\fixe.ABC", Acces::LectureEcriture, Partage::Partage);
+    tenu->verrouiller(2 * 260 + 1, 260);
+    auto dlg = std::make_unique<DialoguesLiberation>();
+    DialoguesLiberation* p = dlg.get();
+    p->liberer = [&] { tenu.reset(); };
+    site.ctx.dialogues = std::move(dlg);
+    auto lignes = refection::cal22(site.ctx);
+    EXPECT_TRUE(lignes.empty());
+    EXPECT_EQ(p->vus, std::vector<std::string>{"Dossier réservé"_w});
+    EXPECT_EQ(site.lire("dossier0\\fixe.ABC"), d("fixe.ABC"));
+}
+
 TEST(Refection, SansDossierNiMois)
 {
     essai::SiteDossiers site;
