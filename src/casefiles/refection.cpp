@@ -21,11 +21,6 @@ namespace {
 bool lettre(char c) { return c >= 'A' && c <= 'Z'; }
 bool chiffre(char c) { return c >= '0' && c <= '9'; }
 
-void placer(std::string& r, dossiers::ChampFixe c, std::string_view v)
-{
-    r.replace(size_t(c.pos - 1), size_t(c.largeur), aGauche(v, size_t(c.largeur)));
-}
-
 // One step of the run. A file held elsewhere: "Dossier réservé" and again; a printer-class
 // failure: the box and the prompt ("*" ends the program). Returns 0 when the step ran,
 // otherwise the number of the failure that passed it over.

@@ -46,8 +46,9 @@ TEST(GuideFac, Proposition)
         EXPECT_EQ(p.cycle, c.cycle);
         std::string g = s.guide();
         EXPECT_EQ(g.size(), c.longueurApres);
-        if (g.size() > c.guide.size())
+        if (g.size() > c.guide.size()) {
             EXPECT_EQ(g.substr(g.size() - 256), std::string(256, ' '));
+        }
     }
 }
 

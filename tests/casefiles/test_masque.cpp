@@ -183,7 +183,9 @@ TEST_F(Masque, DictionnaireLivre)
     const char* fiche[] = {"NOM1", "PRE1", "DAT1", "DAT2", "DAT3", "SEX1", "ADR1", "ADR2", "ADR3", nullptr,
                            nullptr, nullptr, "RAN1", "DIA1", "REF1", "ANN1", "TER1", "THE2", "TAX1"};
     for (int k = 1; k <= 19; ++k)
-        if (fiche[k - 1]) EXPECT_EQ(positionRubrique(c.rubFiche, fiche[k - 1]), k) << fiche[k - 1];
+        if (fiche[k - 1]) {
+            EXPECT_EQ(positionRubrique(c.rubFiche, fiche[k - 1]), k) << fiche[k - 1];
+        }
     for (int k = 1; k <= 20; ++k) {
         std::string code = "C" + std::string(k < 10 ? "0" : "") + std::to_string(k) + "1";
         EXPECT_EQ(positionRubrique(c.rubCodes, code), k) << code;
@@ -193,7 +195,9 @@ TEST_F(Masque, DictionnaireLivre)
                         "CEN1", nullptr, "CAI1", nullptr, "DAT4", "DAT5", "TPA1", "TAU1", "MAX1", "DAT7",
                         nullptr, "DAT22", "PC31", "PC32"};
     for (int k = 1; k <= 24; ++k)
-        if (pc[k - 1]) EXPECT_EQ(positionRubrique(c.rubPC, pc[k - 1]), k) << pc[k - 1];
+        if (pc[k - 1]) {
+            EXPECT_EQ(positionRubrique(c.rubPC, pc[k - 1]), k) << pc[k - 1];
+        }
     EXPECT_EQ(nbRubriques(c.rubPC), 24);
     EXPECT_EQ(natureRubrique(c.natFiche, 16), '2');
     EXPECT_EQ(natureRubrique(c.natFiche, 1), '1');

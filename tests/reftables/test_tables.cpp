@@ -136,7 +136,9 @@ TEST(PrixJournee, PeriodesParAnneeEtSection)
     EXPECT_EQ(s.ctx.tabPeriodesPrix[34][1], "01010630   100.56" "070112314567890.5");
     EXPECT_EQ(s.ctx.tabPeriodesPrix[10][2], "01011231        7");
     for (int y = 0; y <= 50; ++y)
-        if (y != 10) EXPECT_EQ(s.ctx.tabPeriodesPrix[size_t(y)][2], "") << y;
+        if (y != 10) {
+            EXPECT_EQ(s.ctx.tabPeriodesPrix[size_t(y)][2], "") << y;
+        }
 }
 
 TEST(PrixJournee, DateDeTroisCaracteresTermineEtFichierAbsentDonneUneTableVide)
