@@ -189,10 +189,8 @@ void lireDossier(Contexte& ctx)
 {
     ctx.cheminDossier = dossiers::cheminBloc(ctx, ctx.numDossier);
     std::string o;
-    if (!ctx.prelecture || !ctx.prelecture->prendre(ctx.cheminDossier, o)) {
-        auto f = ctx.fs().ouvrir(ctx.cheminDossier, Acces::Lecture, Partage::Partage);
-        o = f->lire(1, size_t(f->longueur()));
-    }
+    if (!ctx.prelecture || !ctx.prelecture->prendre(ctx.cheminDossier, o))
+        o = ctx.fs().lireTout(ctx.cheminDossier);
 
     for (auto& b : ctx.tabBlocs) b.clear();
     ctx.tabTypesBloc.fill(0);

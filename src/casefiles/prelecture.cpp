@@ -68,8 +68,7 @@ void Prelecture::travailler()
             std::string o;
             bool lu = false;
             try {
-                auto f = ctx_.fs().ouvrir(pieces_[i].chemin, Acces::Lecture, Partage::Partage);
-                o = f->lire(1, size_t(f->longueur()));
+                o = ctx_.fs().lireTout(pieces_[i].chemin);
                 lu = true;
             } catch (...) {
                 // The scan reads it again and reports what it meets.
