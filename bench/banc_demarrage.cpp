@@ -1,7 +1,7 @@
 // The main window's start-up sequence after login, on a large site.
 #include "outils.h"
 
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 
 namespace {
 

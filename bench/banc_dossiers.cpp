@@ -13,7 +13,7 @@
 #include "casefiles/masque.h"
 #include "casefiles/recherche.h"
 #include "common/nombres.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ void BM_LireTousLesDossiers(benchmark::State& st)
         if (avance) p.emplace(c, 1, c.nbDossiers); // as the scans of every case do
         for (int n = 1; n <= c.nbDossiers; ++n) {
             c.numDossier = dossiers::numero(n);
-            c.typeArret = arretTout;
+            c.dossiers.typeArret = arretTout;
             lecture(c);
         }
     });
@@ -54,9 +54,9 @@ const Recherche recherches[] = {{"NOM1", "invnomen", 'A'}, {"NOM2", "invnomas", 
 std::string texteRecherche(Contexte& c, const Recherche& r)
 {
     c.numDossier = dossiers::numero(c.nbDossiers / 2);
-    c.typeArret = arretTout;
+    c.dossiers.typeArret = arretTout;
     lecture(c);
-    if (r.genre == 'N') return c.tabPriseEnCharge[7][size_t(c.nbPC)];
+    if (r.genre == 'N') return c.dossiers.tabPriseEnCharge[7][size_t(c.dossiers.nbPC)];
     return "MARTIN";
 }
 
@@ -79,7 +79,7 @@ void BM_Recherche(benchmark::State& st)
     }
     size_t trouves = 0;
     banc::mesurer(st, entrees, [&] {
-        c.modeRecherche = r.mode;
+        c.dossiers.modeRecherche = r.mode;
         auto l = ChercheIndex(c, texte);
         trouves = l ? l->size() : 0;
     });
@@ -94,9 +94,9 @@ int dossierRiche(Contexte& c)
     int meilleur = 1, max = -1;
     for (int n = c.nbDossiers / 2; n < c.nbDossiers / 2 + 200 && n <= c.nbDossiers; ++n) {
         c.numDossier = dossiers::numero(n);
-        c.typeArret = arretTout;
+        c.dossiers.typeArret = arretTout;
         lecture(c);
-        if (c.nbPC > max) max = c.nbPC, meilleur = n;
+        if (c.dossiers.nbPC > max) max = c.dossiers.nbPC, meilleur = n;
     }
     return meilleur;
 }

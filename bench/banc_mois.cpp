@@ -5,7 +5,7 @@
 #include "attendance/fichiermois.h"
 #include "casefiles/magasin.h"
 #include "common/nombres.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 
 namespace {
 

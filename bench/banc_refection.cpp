@@ -5,7 +5,7 @@
 #include "attendance/fichiermois.h"
 #include "casefiles/magasin.h"
 #include "casefiles/refection.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 
 namespace {
 

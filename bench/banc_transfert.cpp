@@ -8,7 +8,7 @@
 #include "attendance/transfert.h"
 #include "casefiles/magasin.h"
 #include "common/nombres.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 
 namespace {
 

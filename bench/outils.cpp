@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 #include "platform/disque.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 
 namespace fs = std::filesystem;
 using horloge = std::chrono::steady_clock;

@@ -21,7 +21,7 @@
 #include "platform/grille.h"
 #include "reftables/codes.h"
 #include "reftables/tables.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 
 namespace fs = std::filesystem;
 
@@ -175,7 +175,7 @@ ContenuDossier contenu(Contexte& ctx, std::mt19937_64& g, Cas& cas, const Date& 
     const std::string tel = telephone(g);
 
     auto& f = c.fiche;
-    const std::string& rf = ctx.rubFiche;
+    const std::string& rf = ctx.dossiers.rubFiche;
     mettre(f, rf, "NOM1", cas.nom);
     mettre(f, rf, "PRE1", cas.prenom);
     mettre(f, rf, "DAT1", jjmmaaaa(cas.admission));
@@ -200,9 +200,9 @@ ContenuDossier contenu(Contexte& ctx, std::mt19937_64& g, Cas& cas, const Date& 
     mettre(f, rf, "DAT8", jjmmaaaa(jour(dates::numeroJour(cas.admission) - entre(g, 15, 120))));
 
     for (int k = 1, n = entre(g, 2, 6); k <= n; ++k)
-        mettre(c.codes, ctx.rubCodes, codeRubrique(ctx.rubCodes, k).c_str(), std::to_string(entre(g, 1, 9)));
-    mettre(c.suite, ctx.rubSuite, "RYT1", std::to_string(entre(g, 1, 9)));
-    if (chance(g, 0.3)) mettre(c.suite, ctx.rubSuite, "OBS1", w("Suivi hebdomadaire, à revoir en synthèse"));
+        mettre(c.codes, ctx.dossiers.rubCodes, codeRubrique(ctx.dossiers.rubCodes, k).c_str(), std::to_string(entre(g, 1, 9)));
+    mettre(c.suite, ctx.dossiers.rubSuite, "RYT1", std::to_string(entre(g, 1, 9)));
+    if (chance(g, 0.3)) mettre(c.suite, ctx.dossiers.rubSuite, "OBS1", w("Suivi hebdomadaire, à revoir en synthèse"));
 
     // The insured person: one of the parents, with the child's name most often.
     const int sexeParent = entre(g, 1, 2);
@@ -219,7 +219,7 @@ ContenuDossier contenu(Contexte& ctx, std::mt19937_64& g, Cas& cas, const Date& 
     const int64_t finN = dates::numeroJour(fin);
     do {
         std::vector<std::string> p;
-        const std::string& rp = ctx.rubPC;
+        const std::string& rp = ctx.dossiers.rubPC;
         const int64_t finPC = debut + 364;
         mettre(p, rp, "NOM2", nomAssure);
         mettre(p, rp, "PRE2", prenomAssure);
@@ -250,10 +250,10 @@ ContenuDossier contenu(Contexte& ctx, std::mt19937_64& g, Cas& cas, const Date& 
     }
     for (int e = 0, n = entre(g, 0, 6); e < n; ++e) {
         std::vector<std::string> l;
-        mettre(l, ctx.rubEvenements, "MED1",
+        mettre(l, ctx.dossiers.rubEvenements, "MED1",
                jjmmaaaa(jour(dates::numeroJour(cas.admission) + entre(g, 0, int(std::max<int64_t>(0, finN - dates::numeroJour(cas.admission)))))));
-        mettre(l, ctx.rubEvenements, "MED2", std::to_string(entre(g, 1, 3)));
-        mettre(l, ctx.rubEvenements, "MED3", w(choisir(g, objetsEvenement)));
+        mettre(l, ctx.dossiers.rubEvenements, "MED2", std::to_string(entre(g, 1, 3)));
+        mettre(l, ctx.dossiers.rubEvenements, "MED3", w(choisir(g, objetsEvenement)));
         c.evenements.push_back(std::move(l));
     }
     return c;
@@ -404,7 +404,7 @@ std::unique_ptr<Contexte> contexte(const fs::path& racine, int64_t aujourdhui)
     ctx->cheminAppli = appli;
     ctx->modeSaisie = "A";
     ctx->modeDonnees = "1";
-    ctx->attenteVerrouMs = 0;
+    ctx->presences.attenteVerrouMs = 0;
     return ctx;
 }
 

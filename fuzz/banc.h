@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 
 namespace banc {
 

@@ -17,9 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int choix = data[0] % 4;
     auto o = banc::texte(data + 2, size - 2);
     c.numDossier = "00001";
-    c.nbDossiers = c.nbDossiersInitial = 1;
+    c.nbDossiers = c.dossiers.nbDossiersInitial = 1;
     static const int arrets[] = {arretFiche, arretPriseEnCharge, arretTout, 0};
-    c.typeArret = arrets[data[1] % 4];
+    c.dossiers.typeArret = arrets[data[1] % 4];
     switch (choix) {
     case 0:
         banc::poser(dossiers::cheminBloc(c, "00001"), o);

@@ -7,7 +7,7 @@
 #include "platform/forms/avancementqt.h"
 #include "platform/forms/dialoguesqt.h"
 #include "platform/forms/imprimanteqt.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 #include "shell/demarrage.h"
 #include "shell/forms/form0.h"
 #include "shell/forms/form1.h"

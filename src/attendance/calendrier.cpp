@@ -5,7 +5,7 @@
 #include "common/nombres.h"
 #include "platform/cp1252.h"
 #include "platform/erreurs.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ bool CalendrierFermeture::ouvrir()
 {
     const int annee = int(valeur(ctx_.anneeCourante)), mois = int(valeur(ctx_.moisCourant));
     ctx_.jourCourant = "01";
-    ctx_.dateTmp = "01" + ctx_.moisCourant + ctx_.anneeCourante;
+    ctx_.presences.dateTmp = "01" + ctx_.moisCourant + ctx_.anneeCourante;
     ctx_.tabJoursSemaine.assign(9, std::string());
     for (int j = 1; j <= 7; ++j) ctx_.tabJoursSemaine[size_t(j)] = joursSemaine[j - 1];
     ctx_.tabJoursSemaine[8] = joursSemaine[0];

@@ -1,5 +1,4 @@
 #include "attendance/controles.h"
-#include "shell/demarrage.h"
 
 #include <map>
 
@@ -14,7 +13,7 @@
 #include "platform/erreurs.h"
 #include "platform/imprimante.h"
 #include "reftables/tables.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 
 namespace {
 
@@ -230,8 +229,8 @@ int ValorisationAbsences::PCEnVigueur(const std::string& jour)
     std::string deb;
     try {
         Date d = dateEcran(jour);
-        for (int p = ctx_.nbPC; p >= 1; --p) {
-            std::string s = ctx_.tabPriseEnCharge[15][size_t(p)];
+        for (int p = ctx_.dossiers.nbPC; p >= 1; --p) {
+            std::string s = ctx_.dossiers.tabPriseEnCharge[15][size_t(p)];
             s.resize(8, ' ');
             deb = s.substr(0, 2) + "/" + s.substr(2, 2) + "/" + s.substr(4, 4);
             if (dateEcran(deb) <= d) return p;
@@ -271,9 +270,9 @@ bool ValorisationAbsences::absence(const Grille& mois)
             if (a <= 0) continue;
             std::string k = mois.texte(i, C::ColNumero);
             ctx_.numDossier = zeros(valeur(k), 5);
-            ctx_.typeArret = arretPriseEnCharge;
+            ctx_.dossiers.typeArret = arretPriseEnCharge;
             if (!avecAttenteVerrou(ctx_, [&] { lireDossier(ctx_); }))
-                throw ErreurSysteme(err::PermissionRefusee, ctx_.cheminDossier);
+                throw ErreurSysteme(err::PermissionRefusee, ctx_.dossiers.cheminDossier);
             marqueur_ = "z2   " + n;
             std::string reference = "01/" + mm + "/" + aaaa;
             for (int d = 1; d <= NB_JOURS_AD; ++d) {
@@ -285,8 +284,8 @@ bool ValorisationAbsences::absence(const Grille& mois)
             }
             int p = PCEnVigueur(reference);
             marqueur_ = "z3   " + n;
-            int64_t r = p ? valeur(ctx_.tabPriseEnCharge[17][size_t(p)]) : 0;
-            int64_t c = p ? valeur(ctx_.tabPriseEnCharge[13][size_t(p)]) : 0;
+            int64_t r = p ? valeur(ctx_.dossiers.tabPriseEnCharge[17][size_t(p)]) : 0;
+            int64_t c = p ? valeur(ctx_.dossiers.tabPriseEnCharge[13][size_t(p)]) : 0;
             if (r < 0 || r > 99 || c < 0 || c > 999) throw ErreurSysteme(err::IndiceHorsLimites);
             Groupe& g = groupes[{r, c}];
             g.dossiers.push_back(k);
@@ -325,11 +324,11 @@ bool ValorisationAbsences::absence(const Grille& mois)
             ligne({"", "", "N°"_w, "Nom", "NIR"});
             for (const std::string& k : g.dossiers) {
                 ctx_.numDossier = zeros(valeur(k), 5);
-                ctx_.typeArret = arretPriseEnCharge;
+                ctx_.dossiers.typeArret = arretPriseEnCharge;
                 if (!avecAttenteVerrou(ctx_, [&] { lireDossier(ctx_); }))
-                    throw ErreurSysteme(err::PermissionRefusee, ctx_.cheminDossier);
-                ligne({"", "", k, ctx_.tabFiche[1] + " " + ctx_.tabFiche[2],
-                       ctx_.nbPC >= 1 ? ctx_.tabPriseEnCharge[7][size_t(ctx_.nbPC)] : std::string()});
+                    throw ErreurSysteme(err::PermissionRefusee, ctx_.dossiers.cheminDossier);
+                ligne({"", "", k, ctx_.dossiers.tabFiche[1] + " " + ctx_.dossiers.tabFiche[2],
+                       ctx_.dossiers.nbPC >= 1 ? ctx_.dossiers.tabPriseEnCharge[7][size_t(ctx_.dossiers.nbPC)] : std::string()});
             }
             ligne();
             totLignes += g.lignes;

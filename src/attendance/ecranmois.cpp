@@ -10,7 +10,7 @@
 #include "platform/cp1252.h"
 #include "platform/avancement.h"
 #include "platform/erreurs.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ void EcranMois::construireColonnes()
         grille1.setAlignementColonne(c, aligne::GaucheCentre);
     }
     ctx_.jourCourant = "01";
-    ctx_.dateTmp = "01" + ctx_.moisCourant + ctx_.anneeCourante;
+    ctx_.presences.dateTmp = "01" + ctx_.moisCourant + ctx_.anneeCourante;
     // The shared weekday names, filled again here: the headers take their first letters.
     ctx_.tabJoursSemaine.assign(9, std::string());
     for (int j = 1; j <= 7; ++j) ctx_.tabJoursSemaine[size_t(j)] = joursSemaine[j - 1];

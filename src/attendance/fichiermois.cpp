@@ -6,7 +6,7 @@
 #include "common/nombres.h"
 #include "platform/cp1252.h"
 #include "platform/erreurs.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 
 // ---------------------------------------------------------------- EnregAD
 
@@ -145,7 +145,7 @@ bool avecAttenteVerrou(Contexte& ctx, const std::function<void()>& operation, bo
 {
     using horloge = std::chrono::steady_clock;
     for (;;) {
-        auto limite = horloge::now() + std::chrono::milliseconds(ctx.attenteVerrouMs);
+        auto limite = horloge::now() + std::chrono::milliseconds(ctx.presences.attenteVerrouMs);
         for (;;) {
             try {
                 operation();

@@ -114,7 +114,7 @@ std::vector<EnregAD> lireMois(Disque& disque, const std::string& chemin, bool cr
 // ---- writes of the attendance screens (read-write, denying other writers)
 
 // Runs an operation that may meet a file held by another workstation (error 70): it is
-// tried again silently for ctx.attenteVerrouMs, then the user is asked with
+// tried again silently for ctx.presences.attenteVerrouMs, then the user is asked with
 // "Patientez Fichier ou Dossier réservé !!! "; OK tries again, Annuler gives up.
 // Returns false when the user gave up. With avecAbandon false, the box has OK only.
 bool avecAttenteVerrou(Contexte& ctx, const std::function<void()>& operation,

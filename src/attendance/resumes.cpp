@@ -7,7 +7,7 @@
 #include "common/nombres.h"
 #include "platform/disque.h"
 #include "platform/erreurs.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 
 std::string cheminFixe(const Contexte& ctx) { return dossiers::cheminFixe(ctx); }
 

@@ -14,7 +14,7 @@
 #include "common/nombres.h"
 #include "platform/cp1252.h"
 #include "platform/erreurs.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 
 namespace {
 
@@ -198,7 +198,7 @@ TransfertMois::Issue TransfertMois::transferer()
     ctx_.nbDossiers = int(nb);
     GrilleCachee cachee(g);
     Sablier sablier(*ctx_.avancement);
-    ctx_.typeArret = arretFiche;
+    ctx_.dossiers.typeArret = arretFiche;
 
     std::vector<Choisi> choisis;
     {
@@ -209,9 +209,9 @@ TransfertMois::Issue TransfertMois::transferer()
             ctx_.avancement->valeurBarre(int(n));
             ctx_.avancement->rafraichir();
             if (!lireCas(n)) continue;
-            if (!presentDansMois(ctx_.tabFiche[4], annee, mois)) continue;
-            int64_t section = valeur(ctx_.tabFiche[16]);
-            if (rogner(ctx_.tabFiche[1]).empty()) continue;
+            if (!presentDansMois(ctx_.dossiers.tabFiche[4], annee, mois)) continue;
+            int64_t section = valeur(ctx_.dossiers.tabFiche[16]);
+            if (rogner(ctx_.dossiers.tabFiche[1]).empty()) continue;
             if (ctx_.nbSections == 1 && section == 0) section = 1;
             bool choisi = false;
             for (int s : sections) {
@@ -221,7 +221,7 @@ TransfertMois::Issue TransfertMois::transferer()
                 }
                 if (s == section) choisi = true;
             }
-            if (choisi) choisis.push_back({cleTri(ctx_.tabFiche[1], n), n});
+            if (choisi) choisis.push_back({cleTri(ctx_.dossiers.tabFiche[1], n), n});
         }
     }
 
@@ -241,7 +241,7 @@ TransfertMois::Issue TransfertMois::transferer()
     std::vector<EnregAD> enregs;
     for (const Choisi& c : choisis) {
         if (!lireCas(c.numero)) continue;
-        int64_t section = valeur(ctx_.tabFiche[16]);
+        int64_t section = valeur(ctx_.dossiers.tabFiche[16]);
         if (ctx_.nbSections == 1 && section == 0) section = 1;
         CasPreRemplissage p;
         p.calendrier = &calendrier;
@@ -251,14 +251,14 @@ TransfertMois::Issue TransfertMois::transferer()
         p.modeA = ctx_.modeSaisie == "A";
         p.annee = annee;
         p.mois = mois;
-        p.admission = ctx_.tabFiche[3];
-        p.sortie = ctx_.tabFiche[4];
+        p.admission = ctx_.dossiers.tabFiche[3];
+        p.sortie = ctx_.dossiers.tabFiche[4];
         Nouveau x;
         x.jours = preRemplir(p);
         std::string codes;
         for (const auto& j : x.jours) codes += j.code.empty() ? ' ' : j.code[0];
         x.enreg = EnregAD::nouveau(c.numero, section, codes);
-        x.nom = ctx_.tabFiche[1].substr(0, 8) + " " + ctx_.tabFiche[2].substr(0, 4);
+        x.nom = ctx_.dossiers.tabFiche[1].substr(0, 8) + " " + ctx_.dossiers.tabFiche[2].substr(0, 4);
         enregs.push_back(x.enreg);
         nouveaux.push_back(std::move(x));
     }

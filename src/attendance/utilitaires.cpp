@@ -10,7 +10,7 @@
 #include "common/textegrille.h"
 #include "platform/cp1252.h"
 #include "platform/erreurs.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 
 namespace {
 
@@ -82,16 +82,16 @@ UtilitairesMois::Recherche UtilitairesMois::rechclient(const std::string& texte)
         std::optional<bool> clos = LitDossierNum(ctx_, nb);
         if (!clos) return r;
         choisi_ = n;
-        nomChoisi_ = ctx_.tabFiche[1] + " " + ctx_.tabFiche[2];
+        nomChoisi_ = ctx_.dossiers.tabFiche[1] + " " + ctx_.dossiers.tabFiche[2];
         r.genre = Recherche::Dossier;
         r.clos = *clos;
         r.texteNumero = "<" + std::to_string(n) + ">" + nomChoisi_;
-        r.texteSection = rognerChaine(ctx_.tabFiche[16]);
+        r.texteSection = rognerChaine(ctx_.dossiers.tabFiche[16]);
         return r;
     }
     // The search reads other cases: OK no longer has a case to add.
     choisi_ = 0;
-    ctx_.modeRecherche = "NOM1";
+    ctx_.dossiers.modeRecherche = "NOM1";
     std::optional<std::vector<std::string>> lignes = ChercheIndex(ctx_, texte);
     if (!lignes || lignes->empty()) return r;
     r.genre = Recherche::Noms;

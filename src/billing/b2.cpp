@@ -1,7 +1,7 @@
 #include "billing/b2.h"
 
 #include "common/nombres.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 
 namespace b2 {
 
@@ -76,17 +76,17 @@ std::vector<std::string> preparerDispositions(Contexte& ctx, const std::array<st
         // The tables hold 28 fields; a longer text keeps its first 28 (and is then reported
         // by the width check when its widths no longer add up).
         if (champs.size() > size_t(MaxChamps)) champs.resize(MaxChamps);
-        ctx.nbChampsB2[size_t(t)] = int(champs.size());
-        ctx.tabJustifB2[size_t(t)].fill(0);
-        ctx.tabLongueursB2[size_t(t)].fill(0);
+        ctx.facturation.nbChampsB2[size_t(t)] = int(champs.size());
+        ctx.facturation.tabJustifB2[size_t(t)].fill(0);
+        ctx.facturation.tabLongueursB2[size_t(t)].fill(0);
         for (size_t f = 0; f < champs.size(); ++f) {
-            ctx.tabJustifB2[size_t(t)][f + 1] = champs[f].justif;
-            ctx.tabLongueursB2[size_t(t)][f + 1] = champs[f].largeur;
+            ctx.facturation.tabJustifB2[size_t(t)][f + 1] = champs[f].justif;
+            ctx.facturation.tabLongueursB2[size_t(t)][f + 1] = champs[f].largeur;
         }
     }
     for (int t = 0; t < NbDispositions; ++t) {
         int somme = 0;
-        for (int f = 1; f <= ctx.nbChampsB2[size_t(t)]; ++f) somme += ctx.tabLongueursB2[size_t(t)][size_t(f)];
+        for (int f = 1; f <= ctx.facturation.nbChampsB2[size_t(t)]; ++f) somme += ctx.facturation.tabLongueursB2[size_t(t)][size_t(f)];
         if (somme != LongueurEnreg)
             messages.push_back("ERREUR DE LONGUEUR " + nombreTexte(int64_t(t)) + nombreTexte(int64_t(somme)));
     }
@@ -109,9 +109,9 @@ std::string composeEnregB2(Contexte& ctx, int t)
 {
     std::string enreg;
     enreg.reserve(LongueurEnreg);
-    for (int f = 1; f <= ctx.nbChampsB2[size_t(t)]; ++f) {
-        auto& v = ctx.tabValeursB2[size_t(f)];
-        v = ajuster(v, ctx.tabJustifB2[size_t(t)][size_t(f)], ctx.tabLongueursB2[size_t(t)][size_t(f)]);
+    for (int f = 1; f <= ctx.facturation.nbChampsB2[size_t(t)]; ++f) {
+        auto& v = ctx.facturation.tabValeursB2[size_t(f)];
+        v = ajuster(v, ctx.facturation.tabJustifB2[size_t(t)][size_t(f)], ctx.facturation.tabLongueursB2[size_t(t)][size_t(f)]);
         enreg += v;
     }
     return enreg;

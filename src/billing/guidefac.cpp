@@ -3,7 +3,7 @@
 #include "common/nombres.h"
 #include "platform/cp1252.h"
 #include "platform/erreurs.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 
 namespace guidefac {
 

@@ -10,7 +10,7 @@
 #include "platform/cp1252.h"
 #include "platform/erreurs.h"
 #include "platform/grille.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 
 namespace facturation {
 

@@ -12,7 +12,7 @@
 #include "platform/disposition.h"
 #include "platform/erreurs.h"
 #include "platform/grille.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 
 namespace actes {
 
@@ -103,7 +103,7 @@ void preparerGrille(const Contexte& ctx, Grille& g)
     g.setLignes(1);
     g.setLignesFixes(1);
     for (int c = 0; c < nbColonnes; ++c) {
-        const std::string& lib = ctx.tabLibActes[size_t(c) + 1];
+        const std::string& lib = ctx.dossiers.tabLibActes[size_t(c) + 1];
         g.setTexte(0, c, lib);
         int l = disposition::largeur(c == colonneMois ? 500 : c == colonneSection ? 300 : 180, ctx.coefLargeur);
         if (c == colonneRang || rogner(lib).empty()) l = 0;
@@ -153,7 +153,7 @@ int64_t ouvrirPage(Fiche& f)
     f.fermerEditeur();
     f.fermerPopup();
     f.fermerNote();
-    f.ctx.pageFiche = fiche::PageActes;
+    f.ctx.dossiers.pageFiche = fiche::PageActes;
     return construire(f.ctx, f.grille1[fiche::PageActes]);
 }
 

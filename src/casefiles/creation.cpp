@@ -4,7 +4,7 @@
 #include "common/nombres.h"
 #include "platform/cp1252.h"
 #include "platform/erreurs.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 
 bool confirmerCreation(Contexte& ctx)
 {
@@ -75,21 +75,21 @@ bool creerDossier(Contexte& ctx)
         f->vider();
     });
 
-    ctx.tabClesIndex.fill({});
+    ctx.dossiers.tabClesIndex.fill({});
     ctx.numDossier = numero(n);
     std::string texte(tailleEntete, ' ');
-    for (auto& b : ctx.tabBlocs) b.clear();
-    ctx.tabTypesBloc.fill(0);
-    ctx.tabPosBloc.fill(0);
+    for (auto& b : ctx.dossiers.tabBlocs) b.clear();
+    ctx.dossiers.tabTypesBloc.fill(0);
+    ctx.dossiers.tabPosBloc.fill(0);
     int64_t pos = tailleEntete + 1;
     for (int w = 1; w <= 6; ++w) {
-        ctx.tabBlocs[size_t(w)] = blocVide(w);
-        ctx.tabTypesBloc[size_t(w)] = typesBlocs[w - 1];
-        ctx.tabPosBloc[size_t(w)] = pos;
-        pos += int64_t(ctx.tabBlocs[size_t(w)].size());
-        texte += ctx.tabBlocs[size_t(w)];
+        ctx.dossiers.tabBlocs[size_t(w)] = blocVide(w);
+        ctx.dossiers.tabTypesBloc[size_t(w)] = typesBlocs[w - 1];
+        ctx.dossiers.tabPosBloc[size_t(w)] = pos;
+        pos += int64_t(ctx.dossiers.tabBlocs[size_t(w)].size());
+        texte += ctx.dossiers.tabBlocs[size_t(w)];
     }
-    ctx.nbBlocsTmp = 6;
+    ctx.dossiers.nbBlocsTmp = 6;
 
     const std::string dossier = dossierBloc(ctx, ctx.numDossier);
     try {
@@ -97,15 +97,15 @@ bool creerDossier(Contexte& ctx)
     } catch (const ErreurSysteme& e) {
         if (e.numero() != err::AccesChemin) throw;
     }
-    ctx.cheminDossier = cheminBloc(ctx, ctx.numDossier);
+    ctx.dossiers.cheminDossier = cheminBloc(ctx, ctx.numDossier);
     texte += remorque("OXU", ctx.horloge->maintenant());
     reessayer(ctx, occupe, [&] {
-        auto f = ctx.fs().ouvrir(ctx.cheminDossier, Acces::LectureEcriture, Partage::VerrouLectureEcriture);
+        auto f = ctx.fs().ouvrir(ctx.dossiers.cheminDossier, Acces::LectureEcriture, Partage::VerrouLectureEcriture);
         f->ecrire(1, texte);
         f->vider();
     });
-    ctx.majFiche = "maj";
-    ctx.pageFiche = 0;
+    ctx.dossiers.majFiche = "maj";
+    ctx.dossiers.pageFiche = 0;
     return true;
 }
 
@@ -122,6 +122,6 @@ void nouveauDossier(Contexte& ctx, const ActionsCreation& a)
         return;
     }
     if (a.statut) a.statut(statutDossier(ctx));
-    ctx.pageFiche = 0;
+    ctx.dossiers.pageFiche = 0;
     if (a.ouvrirFiche) a.ouvrirFiche();
 }

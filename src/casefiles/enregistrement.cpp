@@ -6,7 +6,7 @@
 #include "common/nombres.h"
 #include "platform/cp1252.h"
 #include "platform/erreurs.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 
 namespace {
 
@@ -41,14 +41,14 @@ std::string enregFixe(const Contexte& ctx, const ContenuDossier& c, const std::s
     std::string r(dossiers::tailleFixe, ' ');
     if (ancien.size() >= 97) r.replace(81, 16, ancien.substr(81, 16));
     auto fiche = [&](const char* code) {
-        int k = positionRubrique(ctx.rubFiche, code);
-        return k ? propre(val(c.fiche, k), natureRubrique(ctx.natFiche, k)) : std::string();
+        int k = positionRubrique(ctx.dossiers.rubFiche, code);
+        return k ? propre(val(c.fiche, k), natureRubrique(ctx.dossiers.natFiche, k)) : std::string();
     };
     const std::vector<std::string> vide;
     const std::vector<std::string>& dernier = c.pc.empty() ? vide : c.pc.back();
     auto pc = [&](const char* code) {
-        int k = positionRubrique(ctx.rubPC, code);
-        return k ? propre(val(dernier, k), natureRubrique(ctx.natPC, k)) : std::string();
+        int k = positionRubrique(ctx.dossiers.rubPC, code);
+        return k ? propre(val(dernier, k), natureRubrique(ctx.dossiers.natPC, k)) : std::string();
     };
     using namespace dossiers;
     placer(r, fixe::nom, fiche("NOM1"));
@@ -72,8 +72,8 @@ std::string enregFixe(const Contexte& ctx, const ContenuDossier& c, const std::s
     placer(r, fixe::centre, pc("CEN1"));
     placer(r, fixe::droits, pc("OVD1"));
     placer(r, fixe::finDroits, pc("DAT6"));
-    for (int k = 1; k <= 20 && k <= nbRubriques(ctx.rubCodes); ++k)
-        placer(r, fixe::code(k), propre(val(c.codes, k), natureRubrique(ctx.natCodes, k)));
+    for (int k = 1; k <= 20 && k <= nbRubriques(ctx.dossiers.rubCodes); ++k)
+        placer(r, fixe::code(k), propre(val(c.codes, k), natureRubrique(ctx.dossiers.natCodes, k)));
     placer(r, fixe::admissionBG, cp1252::majuscules(fiche("DIA1")));
     return r;
 }
@@ -90,33 +90,33 @@ std::string texteDossier(const Contexte& ctx, ContenuDossier& c)
     while (c.pc.size() > 1 && pcVide(c.pc.back())) c.pc.pop_back();
     if (c.pc.empty()) c.pc.emplace_back();
 
-    auto tete = [&](int w) { return ctx.tabBlocs[size_t(w)]; };
+    auto tete = [&](int w) { return ctx.dossiers.tabBlocs[size_t(w)]; };
     std::string corps;
-    const int nf = nbRubriques(ctx.rubFiche), nc = nbRubriques(ctx.rubCodes), ns = nbRubriques(ctx.rubSuite);
-    const int np = nbRubriques(ctx.rubPC), ne = nbRubriques(ctx.rubEvenements);
+    const int nf = nbRubriques(ctx.dossiers.rubFiche), nc = nbRubriques(ctx.dossiers.rubCodes), ns = nbRubriques(ctx.dossiers.rubSuite);
+    const int np = nbRubriques(ctx.dossiers.rubPC), ne = nbRubriques(ctx.dossiers.rubEvenements);
     std::string texte(tailleEntete, ' ');
-    for (int k = 1; k <= nf; ++k) corps += item(codeRubrique(ctx.rubFiche, k), propre(val(c.fiche, k), natureRubrique(ctx.natFiche, k)));
+    for (int k = 1; k <= nf; ++k) corps += item(codeRubrique(ctx.dossiers.rubFiche, k), propre(val(c.fiche, k), natureRubrique(ctx.dossiers.natFiche, k)));
     texte += bloc(tete(1), 1, 11, corps, nf);
     corps = "0001";
-    for (int k = 1; k <= nc; ++k) corps += item(codeRubrique(ctx.rubCodes, k), propre(val(c.codes, k), natureRubrique(ctx.natCodes, k)));
+    for (int k = 1; k <= nc; ++k) corps += item(codeRubrique(ctx.dossiers.rubCodes, k), propre(val(c.codes, k), natureRubrique(ctx.dossiers.natCodes, k)));
     texte += bloc(tete(2), 2, 55, corps, nc);
     corps.clear();
-    for (int k = 1; k <= ns; ++k) corps += item(codeRubrique(ctx.rubSuite, k), propre(val(c.suite, k), natureRubrique(ctx.natSuite, k)));
+    for (int k = 1; k <= ns; ++k) corps += item(codeRubrique(ctx.dossiers.rubSuite, k), propre(val(c.suite, k), natureRubrique(ctx.dossiers.natSuite, k)));
     texte += bloc(tete(3), 3, 13, corps, ns);
     // The reader holds 50 care authorisations and 20 event lines: no more is written.
     if (c.pc.size() > 50) throw ErreurSysteme(err::Debordement, {}, "plus de 50 prises en charge");
     corps = zeros(int64_t(c.pc.size()), 4);
     for (int k = 1; k <= np; ++k) {
-        corps += codeRubrique(ctx.rubPC, k);
-        for (auto& p : c.pc) corps += valeur4(propre(val(p, k), natureRubrique(ctx.natPC, k)));
+        corps += codeRubrique(ctx.dossiers.rubPC, k);
+        for (auto& p : c.pc) corps += valeur4(propre(val(p, k), natureRubrique(ctx.dossiers.natPC, k)));
     }
     texte += bloc(tete(4), 4, 53, corps, np);
-    texte += bloc(tete(5), 5, 23, item(codeRubrique(ctx.rubMemo, 1), c.memo), 1);
+    texte += bloc(tete(5), 5, 23, item(codeRubrique(ctx.dossiers.rubMemo, 1), c.memo), 1);
     if (c.evenements.size() > 20) throw ErreurSysteme(err::Debordement, {}, "plus de 20 événements");
     corps = zeros(int64_t(c.evenements.size()), 4);
     for (int k = 1; k <= ne; ++k) {
-        corps += codeRubrique(ctx.rubEvenements, k);
-        for (auto& l : c.evenements) corps += valeur4(propre(val(l, k), natureRubrique(ctx.natEvenements, k)));
+        corps += codeRubrique(ctx.dossiers.rubEvenements, k);
+        for (auto& l : c.evenements) corps += valeur4(propre(val(l, k), natureRubrique(ctx.dossiers.natEvenements, k)));
     }
     texte += bloc(tete(6), 6, 25, corps, ne);
     return texte;
@@ -154,44 +154,44 @@ bool enregistrerDossier(Contexte& ctx, ContenuDossier& c, const std::function<bo
     std::string ancien = fixe->lire((n - 1) * tailleFixe + 1, tailleFixe);
     std::string enreg = enregFixe(ctx, c, ancien);
 
-    ctx.cheminDossier = cheminBloc(ctx, ctx.numDossier);
+    ctx.dossiers.cheminDossier = cheminBloc(ctx, ctx.numDossier);
     // What the file holds now, read under the writers' clause: another workstation's save
     // since this card read the case is not overwritten behind its back.
     std::string actuel;
     reessayer(ctx, occupe, [&] {
-        auto f = ctx.fs().ouvrir(ctx.cheminDossier, Acces::LectureEcriture, Partage::VerrouLectureEcriture);
+        auto f = ctx.fs().ouvrir(ctx.dossiers.cheminDossier, Acces::LectureEcriture, Partage::VerrouLectureEcriture);
         actuel = f->lire(1, size_t(f->longueur()));
     });
     std::vector<std::string> lus;
-    for (int w = 1; w <= ctx.nbBlocsTmp && w <= 7; ++w) lus.push_back(ctx.tabBlocs[size_t(w)]);
+    for (int w = 1; w <= ctx.dossiers.nbBlocsTmp && w <= 7; ++w) lus.push_back(ctx.dossiers.tabBlocs[size_t(w)]);
     if (blocsDe(actuel) != lus) {
         bool oui = remplacer ? remplacer()
                              : ctx.dlg().message(messageModifieAilleurs(ctx.numDossier),
                                                  vb::YesNo + vb::Exclamation + vb::DefaultButton2, "FICHIER") == vb::Yes;
         if (!oui) return false;
         // The entries to move are those of the case as it stands now.
-        const int arret = ctx.typeArret;
-        ctx.typeArret = arretTout;
+        const int arret = ctx.dossiers.typeArret;
+        ctx.dossiers.typeArret = arretTout;
         reessayer(ctx, occupe, [&] { lireDossier(ctx); });
-        ctx.typeArret = arret;
+        ctx.dossiers.typeArret = arret;
         texte = texteDossier(ctx, c) + remorque("oXU", maintenant);
     }
     // The file is replaced whole through a temporary: a failure leaves the old one as it
     // was. What lay past the new trailer stays, as the readers never look there.
     std::string nouveau = texte;
     if (actuel.size() > nouveau.size()) nouveau += actuel.substr(nouveau.size());
-    reessayer(ctx, occupe, [&] { ctx.fs().ecrireTout(ctx.cheminDossier, nouveau); });
+    reessayer(ctx, occupe, [&] { ctx.fs().ecrireTout(ctx.dossiers.cheminDossier, nouveau); });
 
     // Index entries: the old key's entries zeroed, one entry appended for the new key.
     std::string nouvelles[4] = {{}, val(c.fiche, 1), val(c.pc.back(), 1), val(c.pc.back(), 7)};
-    for (int d = 1; d <= 3 && d <= ctx.nbInverses; ++d) {
+    for (int d = 1; d <= 3 && d <= ctx.dossiers.nbInverses; ++d) {
         std::string nouv = normaliser(rogner(nouvelles[d]));
-        std::string anc = normaliser(rogner(ctx.tabClesIndex[size_t(d)]));
+        std::string anc = normaliser(rogner(ctx.dossiers.tabClesIndex[size_t(d)]));
         if (nouv == anc) continue;
-        const std::string& dossier = ctx.tabInverses[1][size_t(d)];
-        char genre = ctx.tabInverses[4][size_t(d)].empty() ? 'A' : ctx.tabInverses[4][size_t(d)][0];
-        size_t b = size_t(std::max<int64_t>(0, valeur(ctx.tabInverses[5][size_t(d)])));
-        size_t k = size_t(std::max<int64_t>(0, valeur(ctx.tabInverses[7][size_t(d)])));
+        const std::string& dossier = ctx.dossiers.tabInverses[1][size_t(d)];
+        char genre = ctx.dossiers.tabInverses[4][size_t(d)].empty() ? 'A' : ctx.dossiers.tabInverses[4][size_t(d)][0];
+        size_t b = size_t(std::max<int64_t>(0, valeur(ctx.dossiers.tabInverses[5][size_t(d)])));
+        size_t k = size_t(std::max<int64_t>(0, valeur(ctx.dossiers.tabInverses[7][size_t(d)])));
         if (!anc.empty()) {
             reessayer(ctx, occupe, [&] {
                 auto f = ctx.fs().ouvrir(cheminCompartiment(ctx, dossier, compartiment(anc, genre, b)),
@@ -217,7 +217,7 @@ bool enregistrerDossier(Contexte& ctx, ContenuDossier& c, const std::function<bo
     fixe->vider();
     fixe.reset();
 
-    int ks = positionRubrique(ctx.rubFiche, "ANN1");
+    int ks = positionRubrique(ctx.dossiers.rubFiche, "ANN1");
     std::string section = ks ? std::to_string(valeur(propre(val(c.fiche, ks), '2'))) : "0";
     std::string aux = enregAuxil(section, maintenant);
     reessayer(ctx, occupe, [&] {
@@ -229,10 +229,10 @@ bool enregistrerDossier(Contexte& ctx, ContenuDossier& c, const std::function<bo
     // What this card wrote is now what it read: a second save of the same card finds its
     // own blocks and moves the index entries from the keys it wrote.
     std::vector<std::string> ecrits = blocsDe(texte);
-    for (auto& b : ctx.tabBlocs) b.clear();
-    for (size_t w = 0; w < ecrits.size(); ++w) ctx.tabBlocs[w + 1] = ecrits[w];
-    ctx.nbBlocsTmp = int(ecrits.size());
-    for (int d = 1; d <= 3; ++d) ctx.tabClesIndex[size_t(d)] = rognerChaine(nouvelles[d]);
+    for (auto& b : ctx.dossiers.tabBlocs) b.clear();
+    for (size_t w = 0; w < ecrits.size(); ++w) ctx.dossiers.tabBlocs[w + 1] = ecrits[w];
+    ctx.dossiers.nbBlocsTmp = int(ecrits.size());
+    for (int d = 1; d <= 3; ++d) ctx.dossiers.tabClesIndex[size_t(d)] = rognerChaine(nouvelles[d]);
     return true;
 }
 

@@ -11,7 +11,7 @@
 #include "platform/cp1252.h"
 #include "platform/erreurs.h"
 #include "reftables/codes.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 
 namespace fiche {
 
@@ -117,11 +117,11 @@ struct Liste {
 Liste liste(const Contexte& ctx, int p)
 {
     switch (p) {
-    case PageFiche: return {&ctx.rubFiche, &ctx.natFiche, &ctx.tabLibFiche};
-    case PageCodes: return {&ctx.rubCodes, &ctx.natCodes, &ctx.tabLibCodes};
-    case PageSuite: return {&ctx.rubSuite, &ctx.natSuite, &ctx.tabLibSuite};
-    case PagePC: return {&ctx.rubPC, &ctx.natPC, &ctx.tabLibPC};
-    default: return {&ctx.rubEvenements, &ctx.natEvenements, &ctx.tabLibEvenements};
+    case PageFiche: return {&ctx.dossiers.rubFiche, &ctx.dossiers.natFiche, &ctx.dossiers.tabLibFiche};
+    case PageCodes: return {&ctx.dossiers.rubCodes, &ctx.dossiers.natCodes, &ctx.dossiers.tabLibCodes};
+    case PageSuite: return {&ctx.dossiers.rubSuite, &ctx.dossiers.natSuite, &ctx.dossiers.tabLibSuite};
+    case PagePC: return {&ctx.dossiers.rubPC, &ctx.dossiers.natPC, &ctx.dossiers.tabLibPC};
+    default: return {&ctx.dossiers.rubEvenements, &ctx.dossiers.natEvenements, &ctx.dossiers.tabLibEvenements};
     }
 }
 
@@ -133,7 +133,7 @@ bool commenceX(const std::string& s) { return !s.empty() && s[0] == 'X'; }
 
 Fiche::Fiche(Contexte& c) : ctx(c) {}
 
-Grille& Fiche::page() { return grille1[size_t(std::clamp(ctx.pageFiche, 0, 5))]; }
+Grille& Fiche::page() { return grille1[size_t(std::clamp(ctx.dossiers.pageFiche, 0, 5))]; }
 
 void Fiche::construire(int h)
 {
@@ -165,22 +165,22 @@ void Fiche::construire(int h)
         for (int c = 0; c < 3; ++c) grille1[size_t(p)].setLargeurColonne(c, largeurs[p][c]);
 
     // Events: a header row, one column per rubric; a coded column's code stays out of view.
-    const int ne = nbRubriques(ctx.rubEvenements);
+    const int ne = nbRubriques(ctx.dossiers.rubEvenements);
     Grille& ev = grille1[PageEvenements];
     ev = Grille(2, ne, 1, 0);
     for (int c = 0; c < ne; ++c) {
-        std::string t = lib(ctx.tabLibEvenements, c + 1);
-        if (natureRubrique(ctx.natEvenements, c + 1) == '2')
-            t += std::string(50, ' ') + "@" + aGauche(rogner(codeRubrique(ctx.rubEvenements, c + 1)), 6);
+        std::string t = lib(ctx.dossiers.tabLibEvenements, c + 1);
+        if (natureRubrique(ctx.dossiers.natEvenements, c + 1) == '2')
+            t += std::string(50, ' ') + "@" + aGauche(rogner(codeRubrique(ctx.dossiers.rubEvenements, c + 1)), 6);
         ev.setTexte(0, c, t);
-        ev.setLargeurColonne(c, rogner(lib(ctx.tabLibEvenements, c + 1)).empty() ? 0 : L(1000));
+        ev.setLargeurColonne(c, rogner(lib(ctx.dossiers.tabLibEvenements, c + 1)).empty() ? 0 : L(1000));
     }
     // Act view: the header only (its page is filled elsewhere).
-    const int na = nbRubriques(ctx.rubActes);
+    const int na = nbRubriques(ctx.dossiers.rubActes);
     Grille& ac = grille1[PageActes];
     ac = Grille(1, na, 1, 0);
     for (int c = 0; c < na; ++c) {
-        std::string t = lib(ctx.tabLibActes, c + 1);
+        std::string t = lib(ctx.dossiers.tabLibActes, c + 1);
         ac.setTexte(0, c, t);
         int w = c == 0 ? L(500) : c == 1 ? L(300) : L(180);
         if (c == na - 1 || rogner(t).empty()) w = 0;
@@ -229,8 +229,8 @@ void Fiche::marqueurPC(int e)
     const int c = 2 * e - 1;
     g.setLargeurColonne(c, 250);
     for (int r = 0; r < g.lignes(); ++r) {
-        if (natureRubrique(ctx.natPC, r + 1) == '2') {
-            g.setTexte(r, c, "X " + rognerChaine(codeRubrique(ctx.rubPC, r + 1)));
+        if (natureRubrique(ctx.dossiers.natPC, r + 1) == '2') {
+            g.setTexte(r, c, "X " + rognerChaine(codeRubrique(ctx.dossiers.rubPC, r + 1)));
             g.setCouleurTexte(r, c, r, c, Magenta);
         } else {
             g.setTexte(r, c, ".");
@@ -264,20 +264,20 @@ void Fiche::remplir()
     fermerEditeur();
     fermerPopup();
     fermerNote();
-    remplirRubriques(PageFiche, &ctx.tabFiche);
-    remplirRubriques(PageCodes, &ctx.tabFicheCodes);
-    remplirRubriques(PageSuite, &ctx.tabFicheSuite);
+    remplirRubriques(PageFiche, &ctx.dossiers.tabFiche);
+    remplirRubriques(PageCodes, &ctx.dossiers.tabFicheCodes);
+    remplirRubriques(PageSuite, &ctx.dossiers.tabFicheSuite);
     const Grille& g0 = grille1[PageFiche];
     clos_ = g0.lignes() >= 4 && !g0.texte(3, 2).empty();
 
-    const int n = std::clamp(ctx.nbPC, 1, MaxPC);
+    const int n = std::clamp(ctx.dossiers.nbPC, 1, MaxPC);
     formerPC(n);
     Grille& pc = grille1[PagePC];
     for (int e = 1; e <= n; ++e)
         for (int r = 0; r < pc.lignes() && r < 50; ++r) {
-            std::string v = rognerChaine(ctx.tabPriseEnCharge[size_t(r + 1)][size_t(e)]);
-            if (natureRubrique(ctx.natPC, r + 1) == '2' && !v.empty())
-                v = affichageCode(ctx, rognerChaine(codeRubrique(ctx.rubPC, r + 1)), v);
+            std::string v = rognerChaine(ctx.dossiers.tabPriseEnCharge[size_t(r + 1)][size_t(e)]);
+            if (natureRubrique(ctx.dossiers.natPC, r + 1) == '2' && !v.empty())
+                v = affichageCode(ctx, rognerChaine(codeRubrique(ctx.dossiers.rubPC, r + 1)), v);
             if (r == LigneNSS) v = nirGroupe(v);
             if (r == LigneRang && v.rfind("RANG PC", 0) == 0) v.clear();
             if (r == LigneNote) {
@@ -287,19 +287,19 @@ void Fiche::remplir()
             }
             pc.setTexte(r, 2 * e, v);
         }
-    memo = ctx.texteMemo;
+    memo = ctx.dossiers.texteMemo;
 
     Grille& ev = grille1[PageEvenements];
-    const int nl = std::clamp(ctx.nbEvenements, 0, 20);
+    const int nl = std::clamp(ctx.dossiers.nbEvenements, 0, 20);
     remplirEvenements(nl);
     for (int e = 1; e <= nl; ++e)
         for (int c = 0; c < ev.colonnes() && c < 50; ++c) {
-            std::string v = rognerChaine(ctx.tabEvenements[size_t(c + 1)][size_t(e)]);
-            if (natureRubrique(ctx.natEvenements, c + 1) == '2' && !v.empty())
-                v = affichageCode(ctx, rognerChaine(codeRubrique(ctx.rubEvenements, c + 1)), v);
+            std::string v = rognerChaine(ctx.dossiers.tabEvenements[size_t(c + 1)][size_t(e)]);
+            if (natureRubrique(ctx.dossiers.natEvenements, c + 1) == '2' && !v.empty())
+                v = affichageCode(ctx, rognerChaine(codeRubrique(ctx.dossiers.rubEvenements, c + 1)), v);
             ev.setTexte(e, c, v);
         }
-    ctx.pageFiche = PageFiche;
+    ctx.dossiers.pageFiche = PageFiche;
     grille1[PageFiche].allerA(0, 2);
 }
 
@@ -316,21 +316,21 @@ void Fiche::preparerNouveau()
     }
     clos_ = false;
     if (ctx.nbSections == 1) {
-        int k = positionRubrique(ctx.rubFiche, "ANN1");
+        int k = positionRubrique(ctx.dossiers.rubFiche, "ANN1");
         std::string libelle = ctx.tabLibSections.size() > 1 ? ctx.tabLibSections[1] : std::string();
         if (k > 0 && k <= grille1[PageFiche].lignes()) grille1[PageFiche].setTexte(k - 1, 2, "<1>" + libelle);
     }
     formerPC(1);
     Grille& pc = grille1[PagePC];
     for (int r = 0; r < pc.lignes(); ++r) pc.setTexte(r, 2, {});
-    int k = positionRubrique(ctx.rubPC, "OVD1");
+    int k = positionRubrique(ctx.dossiers.rubPC, "OVD1");
     if (k > 0 && k <= pc.lignes()) pc.setTexte(k - 1, 2, "N");
     memo.clear();
     remplirEvenements(2);
     Grille& ev = grille1[PageEvenements];
     for (int c = 0; c < ev.colonnes(); ++c)
-        if (natureRubrique(ctx.natEvenements, c + 1) == '2') ev.setCouleurTexte(1, c, 1, c, Magenta);
-    ctx.pageFiche = PageFiche;
+        if (natureRubrique(ctx.dossiers.natEvenements, c + 1) == '2') ev.setCouleurTexte(1, c, 1, c, Magenta);
+    ctx.dossiers.pageFiche = PageFiche;
     grille1[PageFiche].allerA(0, 2);
 }
 
@@ -349,7 +349,7 @@ bool Fiche::changerPage(int cellule)
     fermerPopup();
     fermerNote();
     if (cellule == 0) {
-        ctx.pageFiche = PageFiche;
+        ctx.dossiers.pageFiche = PageFiche;
         grille1[PageFiche].allerA(0, 2);
         return true;
     }
@@ -362,7 +362,7 @@ bool Fiche::changerPage(int cellule)
 
 void Fiche::ouvrirPC()
 {
-    ctx.pageFiche = PagePC;
+    ctx.dossiers.pageFiche = PagePC;
     Grille& g = grille1[PagePC];
     const Grille& g0 = grille1[PageFiche];
     const int c = 2 * nbPC();
@@ -380,17 +380,17 @@ int Fiche::pcEnVue() const
 
 // ---------------------------------------------------------------- editing
 
-void Fiche::marquer() { ctx.majFiche = "maj"; }
-bool Fiche::modifiee() const { return ctx.majFiche == "maj"; }
+void Fiche::marquer() { ctx.dossiers.majFiche = "maj"; }
+bool Fiche::modifiee() const { return ctx.dossiers.majFiche == "maj"; }
 
 bool Fiche::celluleNote(int r, int c) const
 {
-    return ctx.pageFiche == PagePC && r == LigneNote && c >= 2 && c % 2 == 0;
+    return ctx.dossiers.pageFiche == PagePC && r == LigneNote && c >= 2 && c % 2 == 0;
 }
 
 Fiche::Action Fiche::sourisBas(int r, int c)
 {
-    const int p = ctx.pageFiche;
+    const int p = ctx.dossiers.pageFiche;
     if (p < PageFiche || p > PageEvenements) return Action::Rien;
     Grille& g = page();
     if (!g.existe(r, c)) return Action::Rien;
@@ -414,7 +414,7 @@ Fiche::Action Fiche::sourisBas(int r, int c)
 
 Fiche::Action Fiche::entree()
 {
-    const int p = ctx.pageFiche;
+    const int p = ctx.dossiers.pageFiche;
     if (p < PageFiche || p > PageEvenements) return Action::Rien;
     Grille& g = page();
     const int r = g.ligne, c = g.colonne;
@@ -433,7 +433,7 @@ Fiche::Action Fiche::entree()
 
 bool Fiche::caractere(int code)
 {
-    const int p = ctx.pageFiche;
+    const int p = ctx.dossiers.pageFiche;
     if (!caractereAccepte(code) || p < PageFiche || p > PageEvenements) return false;
     Grille& g = page();
     const int r = g.ligne, c = g.colonne;
@@ -450,7 +450,7 @@ bool Fiche::caractere(int code)
 
 bool Fiche::supprimer()
 {
-    const int p = ctx.pageFiche;
+    const int p = ctx.dossiers.pageFiche;
     if (p < PageFiche || p > PageEvenements) return false;
     Grille& g = page();
     const int r = g.ligne, c = g.colonne;
@@ -463,7 +463,7 @@ bool Fiche::supprimer()
 
 bool Fiche::retourArriere()
 {
-    const int p = ctx.pageFiche;
+    const int p = ctx.dossiers.pageFiche;
     if (p < PageFiche || p > PageEvenements) return false;
     Grille& g = page();
     const int r = g.ligne, c = g.colonne;
@@ -494,7 +494,7 @@ std::string Fiche::motCle(int p, int c) const
 bool Fiche::ouvrirPopup()
 {
     fermerPopup();
-    const int p = ctx.pageFiche;
+    const int p = ctx.dossiers.pageFiche;
     if (p < PageFiche || p > PageEvenements) return false;
     Grille& g = page();
     if (!g.existe(g.ligne, g.colonne)) return false;
@@ -549,7 +549,7 @@ void Fiche::fermerEditeur()
 
 bool Fiche::colonnePlus()
 {
-    if (ctx.pageFiche != PagePC) return false;
+    if (ctx.dossiers.pageFiche != PagePC) return false;
     const int n = nbPC();
     if (n >= MaxPC) {
         ctx.dlg().message(messageTropDePC(), vb::OKOnly + vb::Exclamation);
@@ -576,7 +576,7 @@ bool Fiche::colonnePlus()
 
 void Fiche::colonneMoins()
 {
-    if (ctx.pageFiche != PagePC) return;
+    if (ctx.dossiers.pageFiche != PagePC) return;
     marquer();
     const int n = nbPC();
     if (n < 2) return;
@@ -591,7 +591,7 @@ bool Fiche::ouvrirNote()
 {
     Grille& g = grille1[PagePC];
     const int c = g.colonne;
-    if (ctx.pageFiche != PagePC || g.ligne != LigneNote || c % 2 != 1) return false;
+    if (ctx.dossiers.pageFiche != PagePC || g.ligne != LigneNote || c % 2 != 1) return false;
     std::string r = cp1252::majuscules(ctx.dlg().motDePasse("Mot de passe ?", "Mot de Passe"));
     if (rogner(r).empty()) return false;
     if (!motDePasseNote(ctx, r)) {
@@ -683,9 +683,9 @@ Fiche::Issue Fiche::quitter(const ActionsQuitter& a)
     fermerEditeur();
     fermerPopup();
     fermerNote();
-    ctx.pageFiche = PageFiche;
+    ctx.dossiers.pageFiche = PageFiche;
     if (auto f = validation::valider(ctx, grille1, notes)) {
-        ctx.pageFiche = f->page;
+        ctx.dossiers.pageFiche = f->page;
         grille1[size_t(f->page)].allerA(f->ligne, f->colonne);
         if (a.montrerFaute) a.montrerFaute(f->page, f->ligne, f->colonne);
         if (a.bip) {
@@ -705,7 +705,7 @@ Fiche::Issue Fiche::quitter(const ActionsQuitter& a)
         ctx.dlg().message(messageDossierTropLong(), vb::OKOnly + vb::Exclamation, "FICHIER");
         return Issue::Reste;
     }
-    if (ctx.majFiche == "maj" &&
+    if (ctx.dossiers.majFiche == "maj" &&
         ctx.dlg().message(messageEnregistrer(), vb::YesNo + vb::Question, std::string(echec::NomProgramme)) ==
             vb::Yes) {
         bool fait = false;
@@ -719,6 +719,6 @@ Fiche::Issue Fiche::quitter(const ActionsQuitter& a)
         }
         if (!fait) return Issue::Reste;
     }
-    ctx.majFiche.clear();
+    ctx.dossiers.majFiche.clear();
     return Issue::Ferme;
 }

@@ -99,7 +99,7 @@ public:
     // The care authorisation that owns the leftmost scrolled column of the PC page.
     int pcEnVue() const;
 
-    // ---- editing (the page on show is ctx.pageFiche)
+    // ---- editing (the page on show is ctx.dossiers.pageFiche)
     enum class Action { Rien, Popup, Editeur, Note };
     Action sourisBas(int ligne, int colonne);
     Action entree();

@@ -14,7 +14,7 @@
 #include "platform/grille.h"
 #include "platform/imprimante.h"
 #include "reftables/tables.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 
 namespace impressionfiche {
 
@@ -118,20 +118,20 @@ Grille table(const Contexte& ctx, const PagesFiche& p, const std::vector<LigneAd
              const std::vector<LigneAdresse>& caisses)
 {
     std::vector<Rangee> gauche, droite;
-    for (int r = 1; r <= nbRubriques(ctx.rubFiche); ++r) {
+    for (int r = 1; r <= nbRubriques(ctx.dossiers.rubFiche); ++r) {
         std::string v = valeurA(p.fiche, r);
         if (r >= 3 && r <= 5) v = date(v);
-        gauche.push_back({libelle(ctx.tabLibFiche, r), v});
+        gauche.push_back({libelle(ctx.dossiers.tabLibFiche, r), v});
     }
     gauche.push_back({});
-    for (int r = 1; r <= nbRubriques(ctx.rubCodes); ++r)
-        gauche.push_back({libelle(ctx.tabLibCodes, r), valeurA(p.codes, r)});
+    for (int r = 1; r <= nbRubriques(ctx.dossiers.rubCodes); ++r)
+        gauche.push_back({libelle(ctx.dossiers.tabLibCodes, r), valeurA(p.codes, r)});
 
-    for (int r = 1; r <= nbRubriques(ctx.rubSuite); ++r)
-        droite.push_back({libelle(ctx.tabLibSuite, r), valeurA(p.suite, r)});
+    for (int r = 1; r <= nbRubriques(ctx.dossiers.rubSuite); ++r)
+        droite.push_back({libelle(ctx.dossiers.tabLibSuite, r), valeurA(p.suite, r)});
     droite.push_back({});
     const int64_t regime = regimeAffiche(valeurA(p.pc, 17));
-    for (int r = 1; r <= nbRubriques(ctx.rubPC); ++r) {
+    for (int r = 1; r <= nbRubriques(ctx.dossiers.rubPC); ++r) {
         std::string v = valeurA(p.pc, r);
         int h = -1;
         switch (r) {
@@ -149,7 +149,7 @@ Grille table(const Contexte& ctx, const PagesFiche& p, const std::vector<LigneAd
         default:
             break;
         }
-        droite.push_back({libelle(ctx.tabLibPC, r), v, h});
+        droite.push_back({libelle(ctx.dossiers.tabLibPC, r), v, h});
     }
 
     const size_t n = std::max(gauche.size(), droite.size());

@@ -10,13 +10,13 @@
 #include "common/nombres.h"
 #include "platform/cp1252.h"
 #include "platform/erreurs.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 
 namespace {
 
 [[noreturn]] void abime(const Contexte& ctx, const char* detail)
 {
-    throw ErreurSysteme(err::FinFichier, ctx.cheminDossier, detail);
+    throw ErreurSysteme(err::FinFichier, ctx.dossiers.cheminDossier, detail);
 }
 
 // The saver writes lengths as four digits; anything else is read as the system reads it.
@@ -80,7 +80,7 @@ bool vide(std::string_view s) { return rogner(s).empty(); }
 // first, and taken when it holds the code's first occurrence (what positionRubrique finds).
 class Chercheur {
 public:
-    Chercheur(Contexte::RepereRubriques& r, const std::string& liste) : r_(r), liste_(liste)
+    Chercheur(EtatDossiers::RepereRubriques& r, const std::string& liste) : r_(r), liste_(liste)
     {
         if (r_.liste == liste && r_.premiere.size() == liste.size() / 6 + 1) return;
         r_.liste = liste;
@@ -100,7 +100,7 @@ public:
     }
 
 private:
-    Contexte::RepereRubriques& r_;
+    EtatDossiers::RepereRubriques& r_;
     const std::string& liste_;
     size_t suivant_ = 1;
 };
@@ -114,9 +114,9 @@ void decoder(Contexte& ctx, const std::string& b, int type)
     case 11:
     case 13:
     case 55: {
-        const std::string& liste = type == 11 ? ctx.rubFiche : type == 13 ? ctx.rubSuite : ctx.rubCodes;
-        auto& tab = type == 11 ? ctx.tabFiche : type == 13 ? ctx.tabFicheSuite : ctx.tabFicheCodes;
-        Chercheur chercheur(ctx.reperesLecture[type == 11 ? 0 : type == 13 ? 1 : 2], liste);
+        const std::string& liste = type == 11 ? ctx.dossiers.rubFiche : type == 13 ? ctx.dossiers.rubSuite : ctx.dossiers.rubCodes;
+        auto& tab = type == 11 ? ctx.dossiers.tabFiche : type == 13 ? ctx.dossiers.tabFicheSuite : ctx.dossiers.tabFicheCodes;
+        Chercheur chercheur(ctx.dossiers.reperesLecture[type == 11 ? 0 : type == 13 ? 1 : 2], liste);
         items(ctx, b, type == 55 ? 76 : 72, n, [&](std::string_view code, std::string_view v) {
             int k = chercheur.position(code);
             if (k > 0 && k < int(tab.size())) tab[size_t(k)].assign(rogner(v));
@@ -124,57 +124,57 @@ void decoder(Contexte& ctx, const std::string& b, int type)
         break;
     }
     case 23:
-        items(ctx, b, 72, n, [&](std::string_view, std::string_view v) { ctx.texteMemo = std::string(v); });
+        items(ctx, b, 72, n, [&](std::string_view, std::string_view v) { ctx.dossiers.texteMemo = std::string(v); });
         break;
     case 53: {
         if (b.size() < 75) abime(ctx, "bloc trop court");
         int64_t c = valeur(std::string_view(b).substr(71, 4));
-        if (c > 50) throw ErreurSysteme(err::IndiceHorsLimites, ctx.cheminDossier, "plus de 50 prises en charge");
+        if (c > 50) throw ErreurSysteme(err::IndiceHorsLimites, ctx.dossiers.cheminDossier, "plus de 50 prises en charge");
         // The code is looked up once for its C values.
         std::string_view code_;
         int k_ = 0;
-        Chercheur chercheur(ctx.reperesLecture[3], ctx.rubPC);
+        Chercheur chercheur(ctx.dossiers.reperesLecture[3], ctx.dossiers.rubPC);
         entrees(ctx, b, n, c, [&](std::string_view code, int j, std::string_view v) {
-            if (ctx.nbPC < j) {
-                for (int k = 1; k <= 50; ++k) ctx.tabPriseEnCharge[size_t(k)][size_t(j)].clear();
-                ctx.nbPC = j;
-                ctx.pcRemplies = std::max(ctx.pcRemplies, j);
+            if (ctx.dossiers.nbPC < j) {
+                for (int k = 1; k <= 50; ++k) ctx.dossiers.tabPriseEnCharge[size_t(k)][size_t(j)].clear();
+                ctx.dossiers.nbPC = j;
+                ctx.dossiers.pcRemplies = std::max(ctx.dossiers.pcRemplies, j);
             }
             if (code.data() != code_.data()) code_ = code, k_ = chercheur.position(code);
-            if (k_ > 0 && k_ <= 50) ctx.tabPriseEnCharge[size_t(k_)][size_t(j)].assign(rogner(v));
+            if (k_ > 0 && k_ <= 50) ctx.dossiers.tabPriseEnCharge[size_t(k_)][size_t(j)].assign(rogner(v));
         });
         // Trailing empty care authorisations are dropped; one at least remains.
         auto pcVide = [&](int j) {
             for (int k = 1; k <= 24; ++k)
-                if (!vide(ctx.tabPriseEnCharge[size_t(k)][size_t(j)])) return false;
+                if (!vide(ctx.dossiers.tabPriseEnCharge[size_t(k)][size_t(j)])) return false;
             return true;
         };
-        while (ctx.nbPC > 1 && pcVide(ctx.nbPC)) --ctx.nbPC;
+        while (ctx.dossiers.nbPC > 1 && pcVide(ctx.dossiers.nbPC)) --ctx.dossiers.nbPC;
         // Values carried down to later care authorisations.
-        for (int j = 2; j <= ctx.nbPC; ++j)
+        for (int j = 2; j <= ctx.dossiers.nbPC; ++j)
             for (int k = 1; k <= 22; ++k) {
                 if (k == 15 || k == 16 || k == 19 || k == 20 || k == 22) continue;
-                auto& cell = ctx.tabPriseEnCharge[size_t(k)][size_t(j)];
-                if (cell.empty()) cell = ctx.tabPriseEnCharge[size_t(k)][size_t(j - 1)];
+                auto& cell = ctx.dossiers.tabPriseEnCharge[size_t(k)][size_t(j)];
+                if (cell.empty()) cell = ctx.dossiers.tabPriseEnCharge[size_t(k)][size_t(j - 1)];
             }
         break;
     }
     case 25: {
         if (b.size() < 75) abime(ctx, "bloc trop court");
         int64_t c = valeur(std::string_view(b).substr(71, 4));
-        if (c > 20) throw ErreurSysteme(err::IndiceHorsLimites, ctx.cheminDossier, "plus de 20 événements");
+        if (c > 20) throw ErreurSysteme(err::IndiceHorsLimites, ctx.dossiers.cheminDossier, "plus de 20 événements");
         // The code is looked up once for its C values.
         std::string_view code_;
         int k_ = 0;
-        Chercheur chercheur(ctx.reperesLecture[4], ctx.rubEvenements);
+        Chercheur chercheur(ctx.dossiers.reperesLecture[4], ctx.dossiers.rubEvenements);
         entrees(ctx, b, n, c, [&](std::string_view code, int j, std::string_view v) {
-            if (ctx.nbEvenements < j) {
-                for (int k = 1; k <= 50; ++k) ctx.tabEvenements[size_t(k)][size_t(j)].clear();
-                ctx.nbEvenements = j;
-                ctx.evenementsRemplis = std::max(ctx.evenementsRemplis, j);
+            if (ctx.dossiers.nbEvenements < j) {
+                for (int k = 1; k <= 50; ++k) ctx.dossiers.tabEvenements[size_t(k)][size_t(j)].clear();
+                ctx.dossiers.nbEvenements = j;
+                ctx.dossiers.evenementsRemplis = std::max(ctx.dossiers.evenementsRemplis, j);
             }
             if (code.data() != code_.data()) code_ = code, k_ = chercheur.position(code);
-            if (k_ > 0 && k_ <= 50) ctx.tabEvenements[size_t(k_)][size_t(j)].assign(rogner(v));
+            if (k_ > 0 && k_ <= 50) ctx.dossiers.tabEvenements[size_t(k_)][size_t(j)].assign(rogner(v));
         });
         break;
     }
@@ -187,35 +187,35 @@ void decoder(Contexte& ctx, const std::string& b, int type)
 
 void lireDossier(Contexte& ctx)
 {
-    ctx.cheminDossier = dossiers::cheminBloc(ctx, ctx.numDossier);
+    ctx.dossiers.cheminDossier = dossiers::cheminBloc(ctx, ctx.numDossier);
     std::string o;
-    if (!ctx.prelecture || !ctx.prelecture->prendre(ctx.cheminDossier, o))
-        o = ctx.fs().lireTout(ctx.cheminDossier);
+    if (!ctx.dossiers.prelecture || !ctx.dossiers.prelecture->prendre(ctx.dossiers.cheminDossier, o))
+        o = ctx.fs().lireTout(ctx.dossiers.cheminDossier);
 
-    for (auto& b : ctx.tabBlocs) b.clear();
-    ctx.tabTypesBloc.fill(0);
-    for (auto* t : {&ctx.tabFiche, &ctx.tabFicheCodes, &ctx.tabFicheSuite})
+    for (auto& b : ctx.dossiers.tabBlocs) b.clear();
+    ctx.dossiers.tabTypesBloc.fill(0);
+    for (auto* t : {&ctx.dossiers.tabFiche, &ctx.dossiers.tabFicheCodes, &ctx.dossiers.tabFicheSuite})
         for (auto& s : *t) s.clear();
     // Only the columns an earlier read filled: clearing all 3,700 cells took a third of
     // the reading of a case.
-    for (auto& r : ctx.tabPriseEnCharge)
-        for (int j = 0; j <= ctx.pcRemplies && j < int(r.size()); ++j) r[size_t(j)].clear();
-    for (auto& r : ctx.tabEvenements)
-        for (int j = 0; j <= ctx.evenementsRemplis && j < int(r.size()); ++j) r[size_t(j)].clear();
-    ctx.pcRemplies = 0;
-    ctx.evenementsRemplis = 0;
-    ctx.nbPC = 0;
-    ctx.nbEvenements = 0;
-    ctx.texteMemo.clear();
-    ctx.nbBlocsTmp = 0;
+    for (auto& r : ctx.dossiers.tabPriseEnCharge)
+        for (int j = 0; j <= ctx.dossiers.pcRemplies && j < int(r.size()); ++j) r[size_t(j)].clear();
+    for (auto& r : ctx.dossiers.tabEvenements)
+        for (int j = 0; j <= ctx.dossiers.evenementsRemplis && j < int(r.size()); ++j) r[size_t(j)].clear();
+    ctx.dossiers.pcRemplies = 0;
+    ctx.dossiers.evenementsRemplis = 0;
+    ctx.dossiers.nbPC = 0;
+    ctx.dossiers.nbEvenements = 0;
+    ctx.dossiers.texteMemo.clear();
+    ctx.dossiers.nbBlocsTmp = 0;
     if (o.empty()) return;
 
     const int64_t len = int64_t(o.size());
-    ctx.tabPosBloc.fill(0);
-    ctx.tabPosBloc[1] = 101;
+    ctx.dossiers.tabPosBloc.fill(0);
+    ctx.dossiers.tabPosBloc[1] = 101;
     if (len - 50 > 101) {
         for (;;) {
-            int64_t pos = ctx.tabPosBloc[size_t(ctx.nbBlocsTmp + 1)];
+            int64_t pos = ctx.dossiers.tabPosBloc[size_t(ctx.dossiers.nbBlocsTmp + 1)];
             if (pos + 20 > len) abime(ctx, "fin de fichier sans remorque");
             std::string_view tete = std::string_view(o).substr(size_t(pos - 1), 21);
             int type = int(valeur(tete.substr(5, 2)));
@@ -226,27 +226,27 @@ void lireDossier(Contexte& ctx)
                 break;
             }
             if (l < dossiers::tailleTete) abime(ctx, "longueur de bloc trop petite");
-            if (ctx.nbBlocsTmp >= 7) abime(ctx, "trop de blocs");
+            if (ctx.dossiers.nbBlocsTmp >= 7) abime(ctx, "trop de blocs");
             if (pos - 1 + l > len) abime(ctx, "bloc au-delà de la fin du fichier");
-            ++ctx.nbBlocsTmp;
-            ctx.tabBlocs[size_t(ctx.nbBlocsTmp)] = o.substr(size_t(pos - 1), size_t(l));
-            ctx.tabTypesBloc[size_t(ctx.nbBlocsTmp)] = type;
-            if (type == ctx.typeArret) break;
+            ++ctx.dossiers.nbBlocsTmp;
+            ctx.dossiers.tabBlocs[size_t(ctx.dossiers.nbBlocsTmp)] = o.substr(size_t(pos - 1), size_t(l));
+            ctx.dossiers.tabTypesBloc[size_t(ctx.dossiers.nbBlocsTmp)] = type;
+            if (type == ctx.dossiers.typeArret) break;
             // A complete file keeps its 83-character trailer after the last block.
             if (len - 50 < pos + l) abime(ctx, "remorque absente");
-            ctx.tabPosBloc[size_t(ctx.nbBlocsTmp + 1)] = pos + l;
+            ctx.dossiers.tabPosBloc[size_t(ctx.dossiers.nbBlocsTmp + 1)] = pos + l;
         }
     }
 
-    if (ctx.typeArret != 0)
-        for (int i = 1; i <= ctx.nbBlocsTmp; ++i) decoder(ctx, ctx.tabBlocs[size_t(i)], ctx.tabTypesBloc[size_t(i)]);
+    if (ctx.dossiers.typeArret != 0)
+        for (int i = 1; i <= ctx.dossiers.nbBlocsTmp; ++i) decoder(ctx, ctx.dossiers.tabBlocs[size_t(i)], ctx.dossiers.tabTypesBloc[size_t(i)]);
 
-    ctx.tabClesIndex[1] = ctx.tabFiche[1];
-    ctx.tabClesIndex[2] = ctx.tabPriseEnCharge[1][size_t(ctx.nbPC)];
-    ctx.tabClesIndex[3] = ctx.tabPriseEnCharge[7][size_t(ctx.nbPC)];
-    if (ctx.nbPC == 0) ctx.tabClesIndex[2].clear(), ctx.tabClesIndex[3].clear();
-    if (ctx.nbPC == 0) ctx.nbPC = 1;
-    if (ctx.nbEvenements == 0) ctx.nbEvenements = 1;
+    ctx.dossiers.tabClesIndex[1] = ctx.dossiers.tabFiche[1];
+    ctx.dossiers.tabClesIndex[2] = ctx.dossiers.tabPriseEnCharge[1][size_t(ctx.dossiers.nbPC)];
+    ctx.dossiers.tabClesIndex[3] = ctx.dossiers.tabPriseEnCharge[7][size_t(ctx.dossiers.nbPC)];
+    if (ctx.dossiers.nbPC == 0) ctx.dossiers.tabClesIndex[2].clear(), ctx.dossiers.tabClesIndex[3].clear();
+    if (ctx.dossiers.nbPC == 0) ctx.dossiers.nbPC = 1;
+    if (ctx.dossiers.nbEvenements == 0) ctx.dossiers.nbEvenements = 1;
 }
 
 void lecture(Contexte& ctx)
@@ -265,14 +265,14 @@ void lecture(Contexte& ctx)
     }
 }
 
-std::optional<bool> LitDossierNum(Contexte& ctx) { return LitDossierNum(ctx, ctx.nbDossiersInitial); }
+std::optional<bool> LitDossierNum(Contexte& ctx) { return LitDossierNum(ctx, ctx.dossiers.nbDossiersInitial); }
 
 std::optional<bool> LitDossierNum(Contexte& ctx, int64_t plafond)
 {
     int64_t n = valeur(ctx.numDossier);
     if (n > plafond) return std::nullopt;
     ctx.numDossier = dossiers::numero(n);
-    ctx.typeArret = arretPriseEnCharge;
+    ctx.dossiers.typeArret = arretPriseEnCharge;
     lecture(ctx);
-    return valeur(ctx.tabFiche[4]) > 0;
+    return valeur(ctx.dossiers.tabFiche[4]) > 0;
 }

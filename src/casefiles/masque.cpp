@@ -9,7 +9,7 @@
 #include "common/nombres.h"
 #include "platform/cp1252.h"
 #include "platform/erreurs.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 
 namespace {
 
@@ -76,13 +76,13 @@ char natureRubrique(std::string_view nat, int k)
 
 void chargerMasque(Contexte& ctx)
 {
-    std::string* listes[] = {&ctx.rubFiche, &ctx.rubCodes, &ctx.rubSuite, &ctx.rubPC, &ctx.rubMemo,
-                             &ctx.rubEvenements, &ctx.rubActes, &ctx.natFiche, &ctx.natCodes,
-                             &ctx.natSuite, &ctx.natPC, &ctx.natEvenements, &ctx.natActes};
+    std::string* listes[] = {&ctx.dossiers.rubFiche, &ctx.dossiers.rubCodes, &ctx.dossiers.rubSuite, &ctx.dossiers.rubPC, &ctx.dossiers.rubMemo,
+                             &ctx.dossiers.rubEvenements, &ctx.dossiers.rubActes, &ctx.dossiers.natFiche, &ctx.dossiers.natCodes,
+                             &ctx.dossiers.natSuite, &ctx.dossiers.natPC, &ctx.dossiers.natEvenements, &ctx.dossiers.natActes};
     for (std::string* l : listes) l->clear();
-    std::array<std::string, 51>* libelles[] = {&ctx.tabLibFiche, &ctx.tabLibCodes, &ctx.tabLibSuite,
-                                               &ctx.tabLibPC, &ctx.tabLibMemo, &ctx.tabLibEvenements,
-                                               &ctx.tabLibActes};
+    std::array<std::string, 51>* libelles[] = {&ctx.dossiers.tabLibFiche, &ctx.dossiers.tabLibCodes, &ctx.dossiers.tabLibSuite,
+                                               &ctx.dossiers.tabLibPC, &ctx.dossiers.tabLibMemo, &ctx.dossiers.tabLibEvenements,
+                                               &ctx.dossiers.tabLibActes};
     for (auto* t : libelles) t->fill(std::string());
 
     const std::string chemin = cheminMasque(ctx);
@@ -112,21 +112,21 @@ void chargerMasque(Contexte& ctx)
         case 11:
             if (code == "TAX1  ") nature = '2';
             if (code == "DIA1  ") lib = "Admission BG (OUI)";
-            ajouter(ctx.rubFiche, &ctx.natFiche, ctx.tabLibFiche, code, nature, lib, chemin);
+            ajouter(ctx.dossiers.rubFiche, &ctx.dossiers.natFiche, ctx.dossiers.tabLibFiche, code, nature, lib, chemin);
             break;
         case 55:
-            ajouter(ctx.rubCodes, &ctx.natCodes, ctx.tabLibCodes, code, nature, lib, chemin);
+            ajouter(ctx.dossiers.rubCodes, &ctx.dossiers.natCodes, ctx.dossiers.tabLibCodes, code, nature, lib, chemin);
             break;
         case 13:
             if (code == "PRP1  " || code == "PRM1  " || code == "CON1  ") lib.clear();
-            ajouter(ctx.rubSuite, &ctx.natSuite, ctx.tabLibSuite, code, nature, lib, chemin);
+            ajouter(ctx.dossiers.rubSuite, &ctx.dossiers.natSuite, ctx.dossiers.tabLibSuite, code, nature, lib, chemin);
             break;
         case 53:
             if (code == "MAX1  ") lib = "Code EXO spécial"_w;
-            ajouter(ctx.rubPC, &ctx.natPC, ctx.tabLibPC, code, nature, lib, chemin);
+            ajouter(ctx.dossiers.rubPC, &ctx.dossiers.natPC, ctx.dossiers.tabLibPC, code, nature, lib, chemin);
             break;
         case 23:
-            ajouter(ctx.rubMemo, nullptr, ctx.tabLibMemo, code, nature, lib, chemin);
+            ajouter(ctx.dossiers.rubMemo, nullptr, ctx.dossiers.tabLibMemo, code, nature, lib, chemin);
             break;
         case 25: {
             static const char* const objets[] = {"Objet-1", "Objet-2", "Objet-3", "Objet-4",
@@ -135,7 +135,7 @@ void chargerMasque(Contexte& ctx)
             for (int i = 2; i <= 9; ++i)
                 if (code == "MED" + std::to_string(i) + "  ") lib = objets[i - 2];
             if (code == "MED2  ") nature = '2';
-            ajouter(ctx.rubEvenements, &ctx.natEvenements, ctx.tabLibEvenements, code, nature, lib, chemin);
+            ajouter(ctx.dossiers.rubEvenements, &ctx.dossiers.natEvenements, ctx.dossiers.tabLibEvenements, code, nature, lib, chemin);
             break;
         }
         default:
@@ -144,26 +144,26 @@ void chargerMasque(Contexte& ctx)
     }
 
     // Care-authorisation rubrics that every site has.
-    if (ctx.rubPC.find("DAT22") == std::string::npos)
-        ajouter(ctx.rubPC, &ctx.natPC, ctx.tabLibPC, "DAT22 ", '1', "Date demande", chemin);
-    if (ctx.rubPC.find("PC31") == std::string::npos)
-        ajouter(ctx.rubPC, &ctx.natPC, ctx.tabLibPC, "PC31  ", '1', "Texte", chemin);
-    if (ctx.rubPC.find("PC32") == std::string::npos)
-        ajouter(ctx.rubPC, &ctx.natPC, ctx.tabLibPC, "PC32  ", '1', "Exclure section exemple 2", chemin);
-    ctx.tabLibPC[23] = "Texte";
-    ctx.tabLibPC[24] = "Exclure section exemple 2";
+    if (ctx.dossiers.rubPC.find("DAT22") == std::string::npos)
+        ajouter(ctx.dossiers.rubPC, &ctx.dossiers.natPC, ctx.dossiers.tabLibPC, "DAT22 ", '1', "Date demande", chemin);
+    if (ctx.dossiers.rubPC.find("PC31") == std::string::npos)
+        ajouter(ctx.dossiers.rubPC, &ctx.dossiers.natPC, ctx.dossiers.tabLibPC, "PC31  ", '1', "Texte", chemin);
+    if (ctx.dossiers.rubPC.find("PC32") == std::string::npos)
+        ajouter(ctx.dossiers.rubPC, &ctx.dossiers.natPC, ctx.dossiers.tabLibPC, "PC32  ", '1', "Exclure section exemple 2", chemin);
+    ctx.dossiers.tabLibPC[23] = "Texte";
+    ctx.dossiers.tabLibPC[24] = "Exclure section exemple 2";
 
     // Act view: the columns of a month's attendance record.
-    ctx.rubActes = "MOA1  SEC1  ";
-    ctx.tabLibActes[1] = "Mois/Année"_w;
-    ctx.tabLibActes[2] = "Section";
+    ctx.dossiers.rubActes = "MOA1  SEC1  ";
+    ctx.dossiers.tabLibActes[1] = "Mois/Année"_w;
+    ctx.dossiers.tabLibActes[2] = "Section";
     for (int j = 1; j <= 31; ++j) {
-        ctx.rubActes += aGauche("JOU" + std::to_string(j), 6);
-        ctx.tabLibActes[size_t(j + 2)] = std::to_string(j);
+        ctx.dossiers.rubActes += aGauche("JOU" + std::to_string(j), 6);
+        ctx.dossiers.tabLibActes[size_t(j + 2)] = std::to_string(j);
     }
-    ctx.rubActes += "RAN1  ";
-    ctx.tabLibActes[34] = "Rang";
-    ctx.natActes = std::string(34, '1');
+    ctx.dossiers.rubActes += "RAN1  ";
+    ctx.dossiers.tabLibActes[34] = "Rang";
+    ctx.dossiers.natActes = std::string(34, '1');
 }
 
 bool chargerInverse(Contexte& ctx)
@@ -174,8 +174,8 @@ bool chargerInverse(Contexte& ctx)
         auto f = ctx.fs().ouvrir(chemin, Acces::Lecture, Partage::Partage);
         o = f->lire(1, size_t(f->longueur()));
     }
-    for (auto& d : ctx.tabInverses) d.fill({});
-    ctx.nbInverses = 0;
+    for (auto& d : ctx.dossiers.tabInverses) d.fill({});
+    ctx.dossiers.nbInverses = 0;
     // Past the end of the file a field reads empty, which ends the reading like an empty name.
     size_t pos = 5;
     auto morceau = [&](size_t n) -> std::string {
@@ -190,16 +190,16 @@ bool chargerInverse(Contexte& ctx)
             int64_t l = fl::lireNombre(morceau(3));
             std::string champ = l > 0 ? morceau(size_t(l)) : std::string();
             if (f == 1 && champ.empty()) { fin = true; break; }
-            if (f == 1) ++ctx.nbInverses;
-            if (ctx.nbInverses <= 10) ctx.tabInverses[size_t(f)][size_t(ctx.nbInverses)] = champ;
+            if (f == 1) ++ctx.dossiers.nbInverses;
+            if (ctx.dossiers.nbInverses <= 10) ctx.dossiers.tabInverses[size_t(f)][size_t(ctx.dossiers.nbInverses)] = champ;
         }
         if (fin) break;
     }
-    ctx.tabInverses[5][3] = "1";
+    ctx.dossiers.tabInverses[5][3] = "1";
     return inverseValide(ctx);
 }
 
-bool inverseValide(const Contexte& ctx) { return ctx.nbInverses == 3; }
+bool inverseValide(const Contexte& ctx) { return ctx.dossiers.nbInverses == 3; }
 
 std::string messageInverse() { return "Voir définition des 3 fichiers inverse"_w; }
 
@@ -207,5 +207,5 @@ void compterDossiersDemarrage(Contexte& ctx)
 {
     auto f = ctx.fs().ouvrir(dossiers::cheminAuxil(ctx), Acces::LectureEcriture, Partage::VerrouEcriture);
     ctx.nbDossiers = int(f->longueur() / 11);
-    ctx.nbDossiersInitial = ctx.nbDossiers;
+    ctx.dossiers.nbDossiersInitial = ctx.nbDossiers;
 }

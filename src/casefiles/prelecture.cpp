@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "casefiles/magasin.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 
 namespace dossiers {
 
@@ -13,13 +13,13 @@ constexpr size_t lot = 16;                          // files a thread takes at o
 constexpr auto fraicheur = std::chrono::seconds(1); // older bytes are read again
 } // namespace
 
-Prelecture::Prelecture(Contexte& ctx, int64_t premier, int64_t dernier) : ctx_(ctx), precedente_(ctx.prelecture)
+Prelecture::Prelecture(Contexte& ctx, int64_t premier, int64_t dernier) : ctx_(ctx), precedente_(ctx.dossiers.prelecture)
 {
     for (int64_t k = premier; k <= dernier; ++k) pieces_.push_back({cheminBloc(ctx, numero(k)), {}, Etat::Attente, {}});
     demarrer();
 }
 
-Prelecture::Prelecture(Contexte& ctx, std::vector<std::string> chemins) : ctx_(ctx), precedente_(ctx.prelecture)
+Prelecture::Prelecture(Contexte& ctx, std::vector<std::string> chemins) : ctx_(ctx), precedente_(ctx.dossiers.prelecture)
 {
     for (auto& c : chemins) pieces_.push_back({std::move(c), {}, Etat::Attente, {}});
     demarrer();
@@ -28,7 +28,7 @@ Prelecture::Prelecture(Contexte& ctx, std::vector<std::string> chemins) : ctx_(c
 void Prelecture::demarrer()
 {
     for (size_t i = 0; i < pieces_.size(); ++i) index_.emplace(pieces_[i].chemin, i);
-    ctx_.prelecture = this;
+    ctx_.dossiers.prelecture = this;
     const unsigned n = std::min<unsigned>(4, std::max(1u, std::thread::hardware_concurrency()));
     try {
         for (unsigned i = 0; i < n && i < pieces_.size(); ++i) fils_.emplace_back([this] { travailler(); });
@@ -45,7 +45,7 @@ Prelecture::~Prelecture()
     }
     cvFils_.notify_all();
     for (auto& f : fils_) f.join();
-    ctx_.prelecture = precedente_;
+    ctx_.dossiers.prelecture = precedente_;
 }
 
 void Prelecture::travailler()

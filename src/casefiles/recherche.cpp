@@ -10,7 +10,7 @@
 #include "common/nombres.h"
 #include "platform/cp1252.h"
 #include "platform/erreurs.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 
 std::string ligneResultat(const std::string& nom, const std::string& prenom, const std::string& num,
                           int64_t section, bool clos)
@@ -37,7 +37,7 @@ std::optional<std::vector<std::string>> ChercheIndex(Contexte& ctx, const std::s
     const size_t L = cle.size();
     const size_t b = std::min<size_t>(L, 5);
 
-    const std::string& mode = ctx.modeRecherche;
+    const std::string& mode = ctx.dossiers.modeRecherche;
     const char* dossier = mode == "NOM1" ? "invnomen" : mode == "NOM2" ? "invnomas" : mode == "NSS1" ? "invnumss" : nullptr;
     if (!dossier || L == 0) return r;
     const bool numerique = mode == "NSS1";
@@ -70,7 +70,7 @@ std::optional<std::vector<std::string>> ChercheIndex(Contexte& ctx, const std::s
     }
     for (const std::string& numero : candidats) {
         ctx.numDossier = numero;
-        ctx.typeArret = mode == "NOM1" ? arretFiche : arretPriseEnCharge;
+        ctx.dossiers.typeArret = mode == "NOM1" ? arretFiche : arretPriseEnCharge;
         // Read first, the path checked only on a failure: one path walk per candidate.
         try {
             lireDossier(ctx);
@@ -78,10 +78,10 @@ std::optional<std::vector<std::string>> ChercheIndex(Contexte& ctx, const std::s
             if (!ctx.fs().estFichier(dossiers::cheminBloc(ctx, ctx.numDossier))) continue;
             lecture(ctx); // busy: the message and the retries; damaged: the reader's stop
         }
-        std::string nom = mode == "NOM1" ? ctx.tabFiche[1] : ctx.tabPriseEnCharge[1][size_t(ctx.nbPC)];
-        std::string prenom = mode == "NOM1" ? ctx.tabFiche[2] : ctx.tabPriseEnCharge[2][size_t(ctx.nbPC)];
-        int64_t section = valeur(ctx.tabFiche[16]);
-        bool clos = !rogner(ctx.tabFiche[4]).empty();
+        std::string nom = mode == "NOM1" ? ctx.dossiers.tabFiche[1] : ctx.dossiers.tabPriseEnCharge[1][size_t(ctx.dossiers.nbPC)];
+        std::string prenom = mode == "NOM1" ? ctx.dossiers.tabFiche[2] : ctx.dossiers.tabPriseEnCharge[2][size_t(ctx.dossiers.nbPC)];
+        int64_t section = valeur(ctx.dossiers.tabFiche[16]);
+        bool clos = !rogner(ctx.dossiers.tabFiche[4]).empty();
         std::string n = dossiers::normaliser(nom);
         if (!numerique && n.compare(0, L, cle) != 0) continue;
         r.push_back(ligneResultat(n, prenom, ctx.numDossier, section, clos));
@@ -98,9 +98,9 @@ std::optional<std::vector<std::string>> ChercheIndex(Contexte& ctx, const std::s
 void ouvrirDossier(Contexte& ctx, int n, const std::function<void()>& subload10)
 {
     ctx.numDossier = dossiers::numero(n);
-    ctx.typeArret = arretTout;
+    ctx.dossiers.typeArret = arretTout;
     lecture(ctx);
-    if (ctx.nbPC < 1) ctx.nbPC = 1;
+    if (ctx.dossiers.nbPC < 1) ctx.dossiers.nbPC = 1;
     if (subload10) subload10();
 }
 

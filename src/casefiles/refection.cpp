@@ -12,7 +12,7 @@
 #include "platform/avancement.h"
 #include "platform/cp1252.h"
 #include "platform/erreurs.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 
 namespace refection {
 
@@ -211,13 +211,13 @@ bool parcourirMois(Contexte& ctx, std::vector<EnregAD>& enregs, std::vector<std:
 std::string clesDossier(const Contexte& ctx)
 {
     std::string k(15, ' ');
-    const size_t pc = size_t(std::clamp(ctx.nbPC, 0, 50));
-    const std::string nom = dossiers::normaliser(rogner(ctx.tabFiche[1]));
+    const size_t pc = size_t(std::clamp(ctx.dossiers.nbPC, 0, 50));
+    const std::string nom = dossiers::normaliser(rogner(ctx.dossiers.tabFiche[1]));
     if (!nom.empty() && lettre(nom[0])) k.replace(0, 5, aGauche(nom, 5));
-    const std::string assure = dossiers::normaliser(rogner(ctx.tabPriseEnCharge[1][pc]));
+    const std::string assure = dossiers::normaliser(rogner(ctx.dossiers.tabPriseEnCharge[1][pc]));
     if (!assure.empty() && lettre(assure[0])) k.replace(5, 5, aGauche(assure, 5));
-    if (ctx.nbInverses > 2 && !rogner(ctx.tabPriseEnCharge[7][pc]).empty()) {
-        const std::string nir = dossiers::normaliser(rogner(ctx.tabPriseEnCharge[7][pc]));
+    if (ctx.dossiers.nbInverses > 2 && !rogner(ctx.dossiers.tabPriseEnCharge[7][pc]).empty()) {
+        const std::string nir = dossiers::normaliser(rogner(ctx.dossiers.tabPriseEnCharge[7][pc]));
         if (!nir.empty() && (lettre(nir.back()) || chiffre(nir.back())))
             k.replace(10, 5, dossiers::cleIndex(nir, 'N', 5));
     }
@@ -236,7 +236,7 @@ std::vector<ChampRefait> planRefait(const Contexte& ctx)
 {
     std::vector<ChampRefait> plan;
     const auto& table = regles();
-    for (const std::string* liste : {&ctx.rubFiche, &ctx.rubCodes, &ctx.rubPC}) {
+    for (const std::string* liste : {&ctx.dossiers.rubFiche, &ctx.dossiers.rubCodes, &ctx.dossiers.rubPC}) {
         for (size_t p = 0; p + 6 <= liste->size(); p += 6) {
             auto it = table.find(liste->substr(p, 6));
             if (it != table.end()) plan.push_back({&it->second, it->first == "DIA1  "});
@@ -256,12 +256,12 @@ void placerDirect(std::string& r, dossiers::ChampFixe c, std::string_view v)
 std::string refaire(const Contexte& ctx, const std::vector<ChampRefait>& plan, const std::string& dates)
 {
     std::string r(dossiers::tailleFixe, ' ');
-    const size_t pc = size_t(std::clamp(ctx.nbPC, 0, 50));
+    const size_t pc = size_t(std::clamp(ctx.dossiers.nbPC, 0, 50));
     for (const ChampRefait& c : plan) {
         const Regle& g = *c.regle;
-        const std::string& v = g.source == Source::Fiche ? ctx.tabFiche[size_t(g.position)]
-                               : g.source == Source::PC  ? ctx.tabPriseEnCharge[size_t(g.position)][pc]
-                                                         : ctx.tabFicheCodes[size_t(g.position)];
+        const std::string& v = g.source == Source::Fiche ? ctx.dossiers.tabFiche[size_t(g.position)]
+                               : g.source == Source::PC  ? ctx.dossiers.tabPriseEnCharge[size_t(g.position)][pc]
+                                                         : ctx.dossiers.tabFicheCodes[size_t(g.position)];
         if (c.dia) {
             std::string d = cp1252::majuscules(rogner(v));
             std::replace(d.begin(), d.end(), 'Y', 'O');
@@ -395,7 +395,7 @@ std::vector<std::string> cal22(Contexte& ctx, const Ecran& ecran)
             ctx.numDossier = numero(k);
             statut(k);
             av.valeurBarre(k);
-            ctx.typeArret = arretPriseEnCharge;
+            ctx.dossiers.typeArret = arretPriseEnCharge;
             // A skipped case keeps its record as it stands; only a record missing from a short
             // file is written, blank, so that no hole of zero bytes is left before the next one.
             auto garder = [&](const std::string& ligne) {
@@ -411,10 +411,10 @@ std::vector<std::string> cal22(Contexte& ctx, const Ecran& ecran)
                 garder(absent(lu) ? ligneDossierAbsent(k) : ligneDossierIllisible(k, lu));
                 continue;
             }
-            if (rogner(ctx.tabBlocs[1]).empty()) {
+            if (rogner(ctx.dossiers.tabBlocs[1]).empty()) {
                 // Only a case file of 0 bytes is empty: one with bytes but no block is damaged.
                 int64_t l = 0;
-                etape(ctx, [&] { l = ctx.fs().longueur(ctx.cheminDossier); });
+                etape(ctx, [&] { l = ctx.fs().longueur(ctx.dossiers.cheminDossier); });
                 if (l > 0) {
                     garder(ligneDossierIllisible(k, err::FinFichier));
                     continue;
@@ -465,8 +465,8 @@ std::vector<std::string> cal22(Contexte& ctx, const Ecran& ecran)
         size_t nomCompartiment, longueurCle;
     };
     std::vector<Definition> defs;
-    for (int d = 1; d <= 3 && d <= ctx.nbInverses; ++d) {
-        const auto& t = ctx.tabInverses;
+    for (int d = 1; d <= 3 && d <= ctx.dossiers.nbInverses; ++d) {
+        const auto& t = ctx.dossiers.tabInverses;
         defs.push_back({t[1][size_t(d)], t[4][size_t(d)].empty() ? 'A' : t[4][size_t(d)][0],
                         size_t(std::clamp<int64_t>(valeur(t[5][size_t(d)]), 0, 99)),
                         size_t(std::clamp<int64_t>(valeur(t[7][size_t(d)]), 0, 99))});

@@ -7,7 +7,7 @@
 #include "platform/cp1252.h"
 #include "platform/disposition.h"
 #include "platform/erreurs.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 
 namespace renommage {
 

@@ -6,7 +6,7 @@
 #include "common/echec.h"
 #include "common/nombres.h"
 #include "platform/cp1252.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 
 namespace validation {
 
@@ -107,10 +107,10 @@ std::string messageTropLong()
 
 std::optional<Faute> valider(const Contexte& ctx, std::array<Grille, 6>& g, const std::vector<std::string>& notes)
 {
-    const std::string* listes[4] = {&ctx.rubFiche, &ctx.rubCodes, &ctx.rubSuite, &ctx.rubPC};
-    const std::string* natures[4] = {&ctx.natFiche, &ctx.natCodes, &ctx.natSuite, &ctx.natPC};
-    const std::array<std::string, 51>* libelles[4] = {&ctx.tabLibFiche, &ctx.tabLibCodes, &ctx.tabLibSuite,
-                                                      &ctx.tabLibPC};
+    const std::string* listes[4] = {&ctx.dossiers.rubFiche, &ctx.dossiers.rubCodes, &ctx.dossiers.rubSuite, &ctx.dossiers.rubPC};
+    const std::string* natures[4] = {&ctx.dossiers.natFiche, &ctx.dossiers.natCodes, &ctx.dossiers.natSuite, &ctx.dossiers.natPC};
+    const std::array<std::string, 51>* libelles[4] = {&ctx.dossiers.tabLibFiche, &ctx.dossiers.tabLibCodes, &ctx.dossiers.tabLibSuite,
+                                                      &ctx.dossiers.tabLibPC};
     auto libelle = [](const std::array<std::string, 51>& t, int k) {
         return k >= 1 && k <= 50 ? t[size_t(k)] : std::string();
     };
@@ -148,11 +148,11 @@ std::optional<Faute> valider(const Contexte& ctx, std::array<Grille, 6>& g, cons
         }
     }
     Grille& ev = g[4];
-    const int ne = std::min(ev.colonnes(), nbRubriques(ctx.rubEvenements));
+    const int ne = std::min(ev.colonnes(), nbRubriques(ctx.dossiers.rubEvenements));
     for (int r = 1; r < ev.lignes(); ++r)
         for (int c = 0; c < ne; ++c)
-            if (auto f = cellule(4, ev, r, c, rognerChaine(codeRubrique(ctx.rubEvenements, c + 1)),
-                                 natureRubrique(ctx.natEvenements, c + 1), libelle(ctx.tabLibEvenements, c + 1),
+            if (auto f = cellule(4, ev, r, c, rognerChaine(codeRubrique(ctx.dossiers.rubEvenements, c + 1)),
+                                 natureRubrique(ctx.dossiers.natEvenements, c + 1), libelle(ctx.dossiers.tabLibEvenements, c + 1),
                                  nullptr))
                 return f;
     return std::nullopt;

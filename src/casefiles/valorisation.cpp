@@ -14,7 +14,7 @@
 #include "platform/grille.h"
 #include "platform/imprimante.h"
 #include "reftables/tables.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 
 namespace valorisation {
 
@@ -161,8 +161,8 @@ void ajusterEntetes(Imprimante& imp, Grille& g)
 
 std::string titre(const Contexte& ctx)
 {
-    return "Dossier : " + ctx.numDossier + " " + rognerChaine(ctx.tabFiche[1]) + " " +
-           rognerChaine(ctx.tabFiche[2]) + "   " + impressionfiche::texteGeneral(ctx.horloge->maintenant());
+    return "Dossier : " + ctx.numDossier + " " + rognerChaine(ctx.dossiers.tabFiche[1]) + " " +
+           rognerChaine(ctx.dossiers.tabFiche[2]) + "   " + impressionfiche::texteGeneral(ctx.horloge->maintenant());
 }
 
 bool imprimerEtValoriser(Contexte& ctx, Grille& page)

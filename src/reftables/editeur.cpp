@@ -10,7 +10,7 @@
 #include "platform/imprimante.h"
 #include "reftables/imprimecode.h"
 #include "reftables/tables.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 
 namespace editeur {
 

@@ -13,7 +13,7 @@
 #include "platform/imprimante.h"
 #include "reftables/codes.h"
 #include "reftables/tables.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 
 namespace editeur {
 

@@ -9,7 +9,7 @@
 #include "platform/dialogues.h"
 #include "platform/erreurs.h"
 #include "platform/imprimante.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 
 namespace impression {
 

@@ -5,7 +5,7 @@
 #include "platform/erreurs.h"
 #include "platform/grille.h"
 #include "platform/imprimante.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 
 #include <vector>
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/grille.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 
 namespace param {
 

@@ -6,7 +6,7 @@
 #include "platform/disque.h"
 #include "platform/erreurs.h"
 #include "shell/comptes.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 #include "shell/demarrage.h"
 
 namespace connexion {

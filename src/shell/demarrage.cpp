@@ -7,25 +7,10 @@
 #include "platform/cp1252.h"
 #include "platform/disque.h"
 #include "platform/erreurs.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 
-
-bool ExisteMarqueur(const Contexte& ctx)
-{
-    return ctx.disque && ctx.disque->estFichier(Disque::joindre(ctx.cheminAppli, "torvaline.txt"));
-}
 
 namespace demarrage {
-
-std::string telephoneSupport(const Contexte& ctx)
-{
-    return ctx.installation ? ctx.installation->lire("support/telephone") : std::string();
-}
-
-std::string contactSupport(const Contexte& ctx)
-{
-    return ctx.installation ? ctx.installation->lire("support/contact") : std::string();
-}
 
 std::string cheminInstallation(const std::string& cheminAppli)
 {
@@ -97,17 +82,17 @@ Issue derouler(Contexte& ctx)
     }
 
     Issue r;
-    ctx.tabCibles.clear();
-    ctx.nbCibles = 0;
-    ctx.listeConnexion.clear();
+    ctx.connexion.tabCibles.clear();
+    ctx.connexion.nbCibles = 0;
+    ctx.connexion.listeConnexion.clear();
     if (octets.empty()) {
         r.legende = table + "  Initialisation";
         return r;
     }
     sites::TableCibles t = sites::lireTable(octets, table);
     r.cibles = sites::ciblesRetenues(t);
-    ctx.tabCibles = r.cibles;
-    ctx.nbCibles = int(r.cibles.size());
+    ctx.connexion.tabCibles = r.cibles;
+    ctx.connexion.nbCibles = int(r.cibles.size());
     if (r.cibles.empty()) {
         r.legende = "Initialisation";
         return r;
@@ -117,7 +102,7 @@ Issue derouler(Contexte& ctx)
     for (size_t i = 0; i < r.cibles.size(); ++i)
         if (cp1252::majuscules(rogner(r.cibles[i][sites::Mode])) == "H")
             r.liste.push_back(sites::entreeConnexion(int(i) + 1, r.cibles[i]));
-    ctx.listeConnexion = r.liste;
+    ctx.connexion.listeConnexion = r.liste;
 
     std::string dernier = sites::cheminDernierChoix(ctx);
     std::string dernierSecours = sites::cheminDernierChoixSecours(ctx);

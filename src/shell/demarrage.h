@@ -9,14 +9,7 @@
 class Contexte;
 class ErreurSysteme;
 
-// true when the program folder holds torvaline.txt.
-bool ExisteMarqueur(const Contexte& ctx);
-
 namespace demarrage {
-
-// The installation settings of the support: "support/telephone", "support/contact".
-std::string telephoneSupport(const Contexte& ctx);
-std::string contactSupport(const Contexte& ctx);
 
 // The installation settings file, in the program folder.
 std::string cheminInstallation(const std::string& cheminAppli);

@@ -6,7 +6,7 @@
 #include "platform/erreurs.h"
 #include "reftables/codes.h"
 #include "reftables/tables.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 
 namespace dispatcher {
 

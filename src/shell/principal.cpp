@@ -11,7 +11,7 @@
 #include "platform/erreurs.h"
 #include "reftables/codes.h"
 #include "reftables/tables.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 
 namespace principal {
 
@@ -249,7 +249,7 @@ void Sequence::executer()
     etape(20, "prix", "13");
     e_.chemin = c.cheminDonnees + "\\dossier0\\auxil." + c.extCible;
     if (appels_.comptage) faire([&] { appels_.comptage(c); });
-    c.nbDossiersInitial = c.nbDossiers;
+    c.dossiers.nbDossiersInitial = c.nbDossiers;
 
     etape(21, "prix", "14");
     faire([&] { ecran_.afficherNombreDossiers(c.nbDossiers); });
@@ -354,8 +354,8 @@ std::vector<std::string> listeCodes(const Contexte& ctx)
         {"MED2  ", "Objet-2"},
     };
     const std::pair<const std::string*, const std::array<std::string, 51>*> listes[] = {
-        {&ctx.rubFiche, &ctx.tabLibFiche}, {&ctx.rubCodes, &ctx.tabLibCodes},
-        {&ctx.rubSuite, &ctx.tabLibSuite}, {&ctx.rubPC, &ctx.tabLibPC},
+        {&ctx.dossiers.rubFiche, &ctx.dossiers.tabLibFiche}, {&ctx.dossiers.rubCodes, &ctx.dossiers.tabLibCodes},
+        {&ctx.dossiers.rubSuite, &ctx.dossiers.tabLibSuite}, {&ctx.dossiers.rubPC, &ctx.dossiers.tabLibPC},
     };
     std::vector<std::string> r;
     for (const char* code : codesListe) {

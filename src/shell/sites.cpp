@@ -9,7 +9,7 @@
 #include "platform/disque.h"
 #include "platform/erreurs.h"
 #include "shell/connexion.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 #include "shell/demarrage.h"
 
 namespace sites {

@@ -39,7 +39,7 @@ struct SiteMois : Site {
         ctx.extCible = "001";
         ctx.modeSaisie = "A";
         ctx.nbSections = 2;
-        ctx.attenteVerrouMs = 0;
+        ctx.presences.attenteVerrouMs = 0;
         ctx.anneeCourante = "2024";
         ctx.moisCourant = "03";
         racine.ecrire("d/VBKRX/base202/.garde", "");

@@ -43,7 +43,7 @@ struct SiteUtilitaires : SiteMois {
         dossier("MARTIN", "Paul", "", "1", {{"01042024", "3", "321", "1900575000002"}});
         dossier("BERNARD", cp1252::depuisUtf8("Léa"), "31012024", "2",
                 {{"01012024", "1", "751", "2100575000003"}});
-        ctx.nbDossiersInitial = ctx.nbDossiers;
+        ctx.dossiers.nbDossiersInitial = ctx.nbDossiers;
         ecrireFixe({fixe("DUPONT", "Jean", "", "", "31122024"), fixe("MARTIN", "Paul", "", "", ""),
                     fixe("BERNARD", cp1252::depuisUtf8("Léa"), "", "", "30062024")});
         racine.ecrire("d/VBKRX/base202/AD202403.001", dore("attendance/data/util_AD202403"));

@@ -66,7 +66,7 @@ TEST(Calendrier, FirstOpeningCreatesTheFileAndQuitterSavesIt)
     ASSERT_TRUE(c.ouvrir());
     EXPECT_TRUE(s.ctx.fs().existe(c.chemin));
     EXPECT_EQ(s.ctx.fs().longueur(c.chemin), 0);
-    EXPECT_EQ(s.ctx.dateTmp, "01022025");
+    EXPECT_EQ(s.ctx.presences.dateTmp, "01022025");
     EXPECT_EQ(s.ctx.tabJoursSemaine[1], "Dimanche");
     EXPECT_EQ(s.ctx.tabJoursSemaine[7], "Samedi");
     EXPECT_TRUE(c.touche(3, 10, 'c'));

@@ -59,16 +59,16 @@ TEST(Controles, AuthorisationInForce)
     SiteUtilitaires s;
     ValorisationAbsences v(s.ctx);
     s.ctx.numDossier = "00001";
-    s.ctx.typeArret = 53;
+    s.ctx.dossiers.typeArret = 53;
     lireDossier(s.ctx);
-    ASSERT_EQ(s.ctx.nbPC, 2);
+    ASSERT_EQ(s.ctx.dossiers.nbPC, 2);
     EXPECT_EQ(v.PCEnVigueur("14/03/2024"), 1);
     EXPECT_EQ(v.PCEnVigueur("15/03/2024"), 2);
     EXPECT_EQ(v.PCEnVigueur("31/12/2022"), 0);
-    s.ctx.tabPriseEnCharge[15][2] = "";
+    s.ctx.dossiers.tabPriseEnCharge[15][2] = "";
     s.dialogues->attendMessage("13        deb :   /  /    ");
     EXPECT_EQ(v.PCEnVigueur("15/03/2024"), 0);
-    s.ctx.nbPC = 0;
+    s.ctx.dossiers.nbPC = 0;
     EXPECT_EQ(v.PCEnVigueur("15/03/2024"), 0);
     s.dialogues->verifierFin();
 }

@@ -34,7 +34,7 @@ TEST(Utilitaires, CaseCreatedSinceTheStartIsReadByNumberAndAdded)
     Mois m;
     m.dossier("ROUX", "Emma", "", "1", {{"01012020", "1", "751", "1111111111111"}});
     ASSERT_EQ(m.ctx.nbDossiers, 4);
-    ASSERT_EQ(m.ctx.nbDossiersInitial, 3);
+    ASSERT_EQ(m.ctx.dossiers.nbDossiersInitial, 3);
     EXPECT_EQ(m.util.rechclient("2").texteNumero, "<2>MARTIN Paul");
     // The case created during the run is read like the others and goes into the month.
     EXPECT_EQ(m.util.rechclient("4").texteNumero, "<4>ROUX Emma");

@@ -39,11 +39,11 @@ TEST(B2, ChaqueDispositionSuitLaNormeChampParChamp)
     for (int t = 0; t < b2::NbDispositions; ++t) {
         SCOPED_TRACE("disposition " + std::to_string(t));
         const auto& n = normes()[size_t(t)];
-        ASSERT_EQ(s.ctx.nbChampsB2[size_t(t)], int(n.size()));
+        ASSERT_EQ(s.ctx.facturation.nbChampsB2[size_t(t)], int(n.size()));
         // A value per field that shows where it lands: a letter for J = 1, the field
         // number for J = 2.
         for (size_t f = 1; f <= n.size(); ++f)
-            s.ctx.tabValeursB2[f] = n[f - 1].j == 1 ? std::string(1, char('A' + f % 26)) : std::to_string(f);
+            s.ctx.facturation.tabValeursB2[f] = n[f - 1].j == 1 ? std::string(1, char('A' + f % 26)) : std::to_string(f);
         std::string e = b2::composeEnregB2(s.ctx, t);
         ASSERT_EQ(e.size(), 128u);
         for (size_t f = 1; f <= n.size(); ++f) {
@@ -57,7 +57,7 @@ TEST(B2, ChaqueDispositionSuitLaNormeChampParChamp)
                 attendu = d.size() >= w ? d.substr(d.size() - w) : std::string(w - d.size(), '0') + d;
             }
             EXPECT_EQ(e.substr(size_t(c.debut - 1), w), attendu) << "champ " << f;
-            EXPECT_EQ(s.ctx.tabValeursB2[f], attendu) << "valeur ajustée du champ " << f;
+            EXPECT_EQ(s.ctx.facturation.tabValeursB2[f], attendu) << "valeur ajustée du champ " << f;
         }
     }
 }
@@ -69,7 +69,7 @@ TEST(B2, EnregistrementDeFactureAvecDesValeursConnues)
     std::vector<std::string> v = {"", "2", "750000001", "1234567890123", "45", "1", "5120001", "1", "",
                                   "1", "381", "9999", "", "240115", "", "", "", "", "", "", "", "",
                                   "150312", "1", "240101", "240131", "", "", "MUT"};
-    for (size_t f = 1; f < v.size(); ++f) s.ctx.tabValeursB2[f] = v[f];
+    for (size_t f = 1; f < v.size(); ++f) s.ctx.facturation.tabValeursB2[f] = v[f];
     std::string e = b2::composeEnregB2(s.ctx, 2);
     std::string attendu = std::string("2") + "750000001" + "1234567890123 " + "45" + "001" + "005120001" +
                           "1" + "000000000" + "01" + "381" + "9999" + "0" + "240115" + "000000" + "000" +
@@ -97,10 +97,10 @@ TEST(B2, UneDispositionMalFormeeEstSignaleeEtLaMiseEnPlaceContinue)
     ASSERT_EQ(m.size(), 2u);
     EXPECT_EQ(m[0], "ERREUR DE LONGUEUR  3 127");
     EXPECT_EQ(m[1], "ERREUR DE LONGUEUR  5 130");
-    EXPECT_EQ(s.ctx.nbChampsB2[3], 3);
-    EXPECT_EQ(s.ctx.tabJustifB2[3][1], 2);
-    EXPECT_EQ(s.ctx.tabLongueursB2[3][1], 1);
-    EXPECT_EQ(s.ctx.nbChampsB2[5], 16);
+    EXPECT_EQ(s.ctx.facturation.nbChampsB2[3], 3);
+    EXPECT_EQ(s.ctx.facturation.tabJustifB2[3][1], 2);
+    EXPECT_EQ(s.ctx.facturation.tabLongueursB2[3][1], 1);
+    EXPECT_EQ(s.ctx.facturation.nbChampsB2[5], 16);
 }
 
 TEST(B2, AnalyseDesDescriptions)

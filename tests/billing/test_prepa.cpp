@@ -43,7 +43,7 @@ TEST(Prepa, LettresEtCaissesDeNewadr)
     EXPECT_EQ(facturation::chercheCaisse(s.ctx, 2, 5), 2);
     EXPECT_EQ(facturation::chercheCaisse(s.ctx, 1, 13), 1);
     EXPECT_EQ(facturation::chercheCaisse(s.ctx, 1, 14), 0);
-    EXPECT_EQ(s.ctx.nbChampsB2[2], 28);
+    EXPECT_EQ(s.ctx.facturation.nbChampsB2[2], 28);
 }
 
 TEST(Prepa, NewadrVideDonneLAncienneTable)

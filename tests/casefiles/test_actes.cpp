@@ -37,7 +37,7 @@ struct Actes : ::testing::Test {
 
     Actes()
     {
-        ctx.attenteVerrouMs = 0;
+        ctx.presences.attenteVerrouMs = 0;
         ctx.derniereAnnee = 2026;
         for (const char* d : {"base200", "base201", "base202"})
             ctx.fs().creerDossiers(std::string("D:\\SITE\\") + d);
@@ -79,7 +79,7 @@ struct Actes : ::testing::Test {
 TEST_F(Actes, GrilleConstruiteAvecSesEntetesEtSesLargeurs)
 {
     ctx.coefLargeur = 1.5;
-    ctx.tabLibActes[20] = " ";
+    ctx.dossiers.tabLibActes[20] = " ";
     actes::preparerGrille(ctx, g);
     ASSERT_EQ(g.colonnes(), 34);
     EXPECT_EQ(g.lignes(), 1);

@@ -36,24 +36,24 @@ TEST(Creation, PremierDossierDuSite)
     ASSERT_TRUE(creerDossier(ctx));
     EXPECT_EQ(ctx.nbDossiers, 1);
     EXPECT_EQ(ctx.numDossier, "00001");
-    EXPECT_EQ(ctx.cheminDossier, "D:\\SITE\\dossier0\\R01\\ZDO00001.ABC");
+    EXPECT_EQ(ctx.dossiers.cheminDossier, "D:\\SITE\\dossier0\\R01\\ZDO00001.ABC");
     EXPECT_EQ(site.lire("dossier0\\auxil.ABC"), std::string(11, ' '));
     EXPECT_EQ(site.lire("dossier0\\fixe.ABC"), std::string(260, ' '));
     EXPECT_EQ(site.lire("dossier0\\R01\\ZDO00001.ABC"), essai::dore("casefiles/data/dossier_vide.ABC"));
-    EXPECT_EQ(ctx.majFiche, "maj");
-    EXPECT_EQ(ctx.pageFiche, 0);
-    for (int i = 1; i <= 3; ++i) EXPECT_EQ(ctx.tabClesIndex[size_t(i)], "");
-    EXPECT_EQ(ctx.tabBlocs[2].substr(0, 7), "0000255");
-    EXPECT_EQ(ctx.tabBlocs[6].size(), 171u);
+    EXPECT_EQ(ctx.dossiers.majFiche, "maj");
+    EXPECT_EQ(ctx.dossiers.pageFiche, 0);
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(ctx.dossiers.tabClesIndex[size_t(i)], "");
+    EXPECT_EQ(ctx.dossiers.tabBlocs[2].substr(0, 7), "0000255");
+    EXPECT_EQ(ctx.dossiers.tabBlocs[6].size(), 171u);
 
     // It reads back with no values.
-    ctx.typeArret = arretTout;
+    ctx.dossiers.typeArret = arretTout;
     lecture(ctx);
-    EXPECT_EQ(ctx.nbBlocsTmp, 6);
-    EXPECT_EQ(ctx.nbPC, 1);
-    EXPECT_EQ(ctx.nbEvenements, 1);
-    EXPECT_EQ(ctx.tabFiche[1], "");
-    EXPECT_EQ(ctx.tabClesIndex[1], "");
+    EXPECT_EQ(ctx.dossiers.nbBlocsTmp, 6);
+    EXPECT_EQ(ctx.dossiers.nbPC, 1);
+    EXPECT_EQ(ctx.dossiers.nbEvenements, 1);
+    EXPECT_EQ(ctx.dossiers.tabFiche[1], "");
+    EXPECT_EQ(ctx.dossiers.tabClesIndex[1], "");
 }
 
 TEST(Creation, CentiemeDossierDansR00EtEnregistrementsEnBout)

@@ -79,8 +79,8 @@ TEST(DeuxPostes, CreationsSimultaneesNumerosDistinctsRienDePerdu)
     for (int n = 1; n <= total; ++n) {
         ctx.numDossier = dossiers::numero(n);
         ASSERT_EQ(ctx.fs().longueur(dossiers::cheminBloc(ctx, ctx.numDossier)), 1209) << n;
-        ctx.typeArret = 35;
+        ctx.dossiers.typeArret = 35;
         lireDossier(ctx);
-        EXPECT_EQ(ctx.nbBlocsTmp, 6) << n;
+        EXPECT_EQ(ctx.dossiers.nbBlocsTmp, 6) << n;
     }
 }

@@ -42,27 +42,27 @@ TEST_F(Enregistrement, RelectureDuDossierEnregistre)
 {
     ContenuDossier c = essai::exempleDossier();
     enregistrerDossier(ctx, c);
-    ctx.typeArret = arretTout;
+    ctx.dossiers.typeArret = arretTout;
     lecture(ctx);
-    EXPECT_EQ(ctx.tabFiche[1], "Le Gall");
-    EXPECT_EQ(ctx.tabFiche[6], "2");
-    EXPECT_EQ(ctx.tabFiche[16], "1");
-    EXPECT_EQ(ctx.tabFicheCodes[20], "7");
-    EXPECT_EQ(ctx.nbPC, 2);
-    EXPECT_EQ(ctx.tabPriseEnCharge[7][2], "1850775123457");
-    EXPECT_EQ(ctx.tabPriseEnCharge[17][2], "1");
-    EXPECT_EQ(ctx.texteMemo, "Note\r\nligne 2 ");
-    EXPECT_EQ(ctx.nbEvenements, 1);
-    EXPECT_EQ(ctx.tabEvenements[2][1], "3");
-    EXPECT_EQ(ctx.tabClesIndex[1], "Le Gall");
-    EXPECT_EQ(ctx.tabClesIndex[3], "1850775123457");
+    EXPECT_EQ(ctx.dossiers.tabFiche[1], "Le Gall");
+    EXPECT_EQ(ctx.dossiers.tabFiche[6], "2");
+    EXPECT_EQ(ctx.dossiers.tabFiche[16], "1");
+    EXPECT_EQ(ctx.dossiers.tabFicheCodes[20], "7");
+    EXPECT_EQ(ctx.dossiers.nbPC, 2);
+    EXPECT_EQ(ctx.dossiers.tabPriseEnCharge[7][2], "1850775123457");
+    EXPECT_EQ(ctx.dossiers.tabPriseEnCharge[17][2], "1");
+    EXPECT_EQ(ctx.dossiers.texteMemo, "Note\r\nligne 2 ");
+    EXPECT_EQ(ctx.dossiers.nbEvenements, 1);
+    EXPECT_EQ(ctx.dossiers.tabEvenements[2][1], "3");
+    EXPECT_EQ(ctx.dossiers.tabClesIndex[1], "Le Gall");
+    EXPECT_EQ(ctx.dossiers.tabClesIndex[3], "1850775123457");
 }
 
 TEST_F(Enregistrement, CleChangeeDeplaceLEntree)
 {
     ContenuDossier c = essai::exempleDossier();
     enregistrerDossier(ctx, c);
-    ctx.typeArret = arretTout;
+    ctx.dossiers.typeArret = arretTout;
     lecture(ctx);
     c.fiche[0] = "Durand";
     c.pc.back()[6] = "1850775123450";
@@ -74,13 +74,13 @@ TEST_F(Enregistrement, CleChangeeDeplaceLEntree)
     EXPECT_EQ(site.lire("dossier0\\invnumss\\F0.ABC"), "0000123450");
     // A shorter rewrite leaves the old tail behind the trailer; the reader stops at the trailer.
     c.memo = "x";
-    int64_t avant = ctx.fs().longueur(ctx.cheminDossier);
+    int64_t avant = ctx.fs().longueur(ctx.dossiers.cheminDossier);
     lecture(ctx);
     enregistrerDossier(ctx, c);
-    EXPECT_EQ(ctx.fs().longueur(ctx.cheminDossier), avant);
+    EXPECT_EQ(ctx.fs().longueur(ctx.dossiers.cheminDossier), avant);
     lecture(ctx);
-    EXPECT_EQ(ctx.texteMemo, "x");
-    EXPECT_EQ(ctx.tabFiche[1], "Durand");
+    EXPECT_EQ(ctx.dossiers.texteMemo, "x");
+    EXPECT_EQ(ctx.dossiers.tabFiche[1], "Durand");
 }
 
 TEST_F(Enregistrement, ValeurTropLongueRefuseeSansRienEcrire)
@@ -127,13 +127,13 @@ TEST_F(Enregistrement, SectionDuCompteur)
     for (const Cas& k : cas) {
         ContenuDossier c = essai::exempleDossier();
         c.fiche[15] = k.section;
-        ctx.typeArret = arretTout;
+        ctx.dossiers.typeArret = arretTout;
         lecture(ctx);
         ASSERT_TRUE(enregistrerDossier(ctx, c));
         EXPECT_EQ(site.lire("dossier0\\auxil.ABC"), k.attendu) << k.section;
     }
     // A dictionary without ANN1: "0 ".
-    std::string& rub = ctx.rubFiche;
+    std::string& rub = ctx.dossiers.rubFiche;
     size_t p = rub.find("ANN1  ");
     ASSERT_NE(p, std::string::npos);
     rub.replace(p, 6, "ZZZ1  ");

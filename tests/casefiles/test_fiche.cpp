@@ -30,32 +30,32 @@ struct Carte : ::testing::Test {
     void lu()
     {
         ctx.numDossier = "00012";
-        ctx.tabFiche.fill({});
-        ctx.tabFiche[1] = "Le Gall";
-        ctx.tabFiche[2] = "Elise";
-        ctx.tabFiche[6] = "2";
-        ctx.tabFiche[7] = "3 rue des Lilas";
-        ctx.tabFiche[8] = "Kerbonne";
-        ctx.tabFiche[9] = "29200 Brest";
-        ctx.tabFiche[16] = "<1> Ancien libell\xE9";
-        ctx.tabFiche[18] = "4";
-        ctx.tabFiche[19] = "9";
-        ctx.tabFicheCodes.fill({});
-        ctx.tabFicheCodes[1] = "ABC";
-        ctx.nbPC = 2;
-        for (auto& r : ctx.tabPriseEnCharge) r.fill({});
-        ctx.tabPriseEnCharge[1][1] = "Le Gall";
-        ctx.tabPriseEnCharge[7][1] = "1850775123456";
-        ctx.tabPriseEnCharge[7][2] = "18507751234A6";
-        ctx.tabPriseEnCharge[17][2] = "1";
-        ctx.tabPriseEnCharge[23][2] = "X" + std::string(99, ' ') + "secret";
-        ctx.tabPriseEnCharge[24][1] = "RANG PC 1";
-        ctx.tabPriseEnCharge[24][2] = "2";
-        ctx.nbEvenements = 1;
-        for (auto& c : ctx.tabEvenements) c.fill({});
-        ctx.tabEvenements[1][1] = "15032026";
-        ctx.tabEvenements[2][1] = "3";
-        ctx.texteMemo = "m\r\n";
+        ctx.dossiers.tabFiche.fill({});
+        ctx.dossiers.tabFiche[1] = "Le Gall";
+        ctx.dossiers.tabFiche[2] = "Elise";
+        ctx.dossiers.tabFiche[6] = "2";
+        ctx.dossiers.tabFiche[7] = "3 rue des Lilas";
+        ctx.dossiers.tabFiche[8] = "Kerbonne";
+        ctx.dossiers.tabFiche[9] = "29200 Brest";
+        ctx.dossiers.tabFiche[16] = "<1> Ancien libell\xE9";
+        ctx.dossiers.tabFiche[18] = "4";
+        ctx.dossiers.tabFiche[19] = "9";
+        ctx.dossiers.tabFicheCodes.fill({});
+        ctx.dossiers.tabFicheCodes[1] = "ABC";
+        ctx.dossiers.nbPC = 2;
+        for (auto& r : ctx.dossiers.tabPriseEnCharge) r.fill({});
+        ctx.dossiers.tabPriseEnCharge[1][1] = "Le Gall";
+        ctx.dossiers.tabPriseEnCharge[7][1] = "1850775123456";
+        ctx.dossiers.tabPriseEnCharge[7][2] = "18507751234A6";
+        ctx.dossiers.tabPriseEnCharge[17][2] = "1";
+        ctx.dossiers.tabPriseEnCharge[23][2] = "X" + std::string(99, ' ') + "secret";
+        ctx.dossiers.tabPriseEnCharge[24][1] = "RANG PC 1";
+        ctx.dossiers.tabPriseEnCharge[24][2] = "2";
+        ctx.dossiers.nbEvenements = 1;
+        for (auto& c : ctx.dossiers.tabEvenements) c.fill({});
+        ctx.dossiers.tabEvenements[1][1] = "15032026";
+        ctx.dossiers.tabEvenements[2][1] = "3";
+        ctx.dossiers.texteMemo = "m\r\n";
         f.remplir();
     }
 };
@@ -111,11 +111,11 @@ TEST_F(Carte, RemplissageDepuisLaLecture)
     EXPECT_EQ(f.memo, "m\r\n");
     EXPECT_EQ(f.statut(), "Dossier num\xE9ro 12  Le Gall Elise");
     EXPECT_FALSE(f.clos());
-    EXPECT_EQ(ctx.pageFiche, 0);
+    EXPECT_EQ(ctx.dossiers.pageFiche, 0);
     EXPECT_EQ(g0.ligne, 0);
     EXPECT_EQ(g0.colonne, 2);
-    ctx.tabFiche[4] = "00000000";
-    ctx.nbPC = 0;
+    ctx.dossiers.tabFiche[4] = "00000000";
+    ctx.dossiers.nbPC = 0;
     f.remplir();
     EXPECT_TRUE(f.clos());
     EXPECT_EQ(pc.colonnes(), 3);
@@ -150,7 +150,7 @@ TEST_F(Carte, SaisieDansLesCellules)
     f.validerEditeur("Anne");
     EXPECT_EQ(g0.texte(1, 2), "Anne");
     EXPECT_TRUE(f.modifiee());
-    ctx.majFiche.clear();
+    ctx.dossiers.majFiche.clear();
 
     // Characters: accepted on plain values, never on coded ones.
     g0.allerA(1, 2);
@@ -162,7 +162,7 @@ TEST_F(Carte, SaisieDansLesCellules)
     EXPECT_EQ(g0.texte(5, 2), "<2> F\xE9minin");
     EXPECT_TRUE(f.supprimer());
     EXPECT_EQ(g0.texte(5, 2), "");
-    ctx.majFiche.clear();
+    ctx.dossiers.majFiche.clear();
     EXPECT_FALSE(f.retourArriere());
     EXPECT_FALSE(f.supprimer());
     EXPECT_FALSE(f.modifiee());
@@ -202,7 +202,7 @@ TEST_F(Carte, PopupDesCodes)
     EXPECT_FALSE(f.popupOuvert);
     // A choice on the last row leaves the cursor there (codes page, C201 has no code).
     ctx.tabCodes.push_back({"C201", "7", "Sept"});
-    ctx.pageFiche = PageCodes;
+    ctx.dossiers.pageFiche = PageCodes;
     Grille& g1 = f.grille1[1];
     EXPECT_EQ(f.sourisBas(19, 1), Fiche::Action::Popup);
     f.choisirPopup(0);
@@ -213,7 +213,7 @@ TEST_F(Carte, PopupDesCodes)
 TEST_F(Carte, PageDesEvenements)
 {
     lu();
-    ctx.pageFiche = PageEvenements;
+    ctx.dossiers.pageFiche = PageEvenements;
     ev.setLignes(3);
     EXPECT_EQ(f.sourisBas(1, 1), Fiche::Action::Popup);
     EXPECT_EQ(f.colonneCible, 1);
@@ -238,7 +238,7 @@ TEST_F(Carte, PagePCAdresseEtEntree)
 {
     lu();
     EXPECT_TRUE(f.changerPage(3));
-    EXPECT_EQ(ctx.pageFiche, 3);
+    EXPECT_EQ(ctx.dossiers.pageFiche, 3);
     EXPECT_EQ(pc.texte(2, 4), "3 rue des Lilas");
     EXPECT_EQ(pc.texte(3, 4), "Kerbonne");
     EXPECT_EQ(pc.texte(4, 4), "29200 Brest");
@@ -261,7 +261,7 @@ TEST_F(Carte, PagePCAdresseEtEntree)
     EXPECT_FALSE(f.supprimer());
     EXPECT_EQ(pc.texte(22, 4), "X");
     EXPECT_FALSE(f.changerPage(6)); // the act view is not open here
-    EXPECT_EQ(ctx.pageFiche, 3);
+    EXPECT_EQ(ctx.dossiers.pageFiche, 3);
 }
 
 TEST_F(Carte, ColonnesPlusEtMoins)
@@ -291,7 +291,7 @@ TEST_F(Carte, ColonnesPlusEtMoins)
     f.colonneMoins();
     f.colonneMoins();
     EXPECT_EQ(f.nbPC(), 1);
-    ctx.majFiche.clear();
+    ctx.dossiers.majFiche.clear();
     f.colonneMoins();
     EXPECT_EQ(f.nbPC(), 1);
     EXPECT_TRUE(f.modifiee());
@@ -382,7 +382,7 @@ TEST_F(Carte, CurseurEtSonReglage)
     EXPECT_EQ(g.maxCurseur(), 3750);
     lu();
     g.remplir();
-    ctx.pageFiche = 3;
+    ctx.dossiers.pageFiche = 3;
     g.deplacerCurseur(500);
     EXPECT_EQ(g.grille1[3].largeurColonne(2), 500);
     EXPECT_EQ(g.grille1[3].largeurColonne(4), 500);

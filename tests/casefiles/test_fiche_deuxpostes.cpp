@@ -55,9 +55,9 @@ struct DeuxPostesFiche : ::testing::Test {
         ASSERT_TRUE(creerDossier(ctx));
         ContenuDossier c = essai::exempleDossier();
         enregistrerDossier(ctx, c);
-        ctx.typeArret = arretTout;
+        ctx.dossiers.typeArret = arretTout;
         lecture(ctx);
-        ctx.majFiche.clear();
+        ctx.dossiers.majFiche.clear();
         f.construire(4000);
         f.remplir();
     }
@@ -101,7 +101,7 @@ TEST_F(DeuxPostesFiche, EnregistrementDeLAutrePosteNonEcraseEnSilence)
     EXPECT_NE(leur.find("NOM1  0008Kervella"), std::string::npos);
     EXPECT_EQ(site.lire("dossier0\\invnomen\\K.ABC"), "00001KERVE");
 
-    ctx.pageFiche = fiche::PageFiche;
+    ctx.dossiers.pageFiche = fiche::PageFiche;
     f.sourisBas(1, 1);
     f.validerEditeur("Anne");
     const std::string question = "Le dossier 1 a \xE9t\xE9 enregistr\xE9 sur un autre poste depuis son ouverture.\r\n"
@@ -114,10 +114,10 @@ TEST_F(DeuxPostesFiche, EnregistrementDeLAutrePosteNonEcraseEnSilence)
     site.dialogues->attendMessage("Souhaitez-vous enregistrer les changements ?", vb::Yes);
     site.dialogues->attendMessage(question, vb::Yes);
     EXPECT_EQ(f.quitter({}), Fiche::Issue::Ferme);
-    ctx.typeArret = arretTout;
+    ctx.dossiers.typeArret = arretTout;
     lecture(ctx);
-    EXPECT_EQ(ctx.tabFiche[1], "Le Gall");
-    EXPECT_EQ(ctx.tabFiche[2], "Anne");
+    EXPECT_EQ(ctx.dossiers.tabFiche[1], "Le Gall");
+    EXPECT_EQ(ctx.dossiers.tabFiche[2], "Anne");
     EXPECT_EQ(site.lire("dossier0\\invnomen\\K.ABC"), "0000000000");
     EXPECT_EQ(site.lire("dossier0\\invnomen\\L.ABC"), "000000000000001LEGAL");
 }
@@ -142,8 +142,8 @@ TEST_F(DeuxPostesFiche, FixeTenuAilleursAttenduPuisEnregistre)
     EXPECT_EQ(dl->questions, 1);
     EXPECT_EQ(dl->statutAutre, 0);
     ctx.dialogues = std::move(scripte);
-    ctx.typeArret = arretTout;
+    ctx.dossiers.typeArret = arretTout;
     lecture(ctx);
-    EXPECT_EQ(ctx.tabFiche[2], "Anne");
+    EXPECT_EQ(ctx.dossiers.tabFiche[2], "Anne");
     EXPECT_EQ(site.lire("dossier0\\auxil.ABC"), "1 15032026X");
 }

@@ -33,9 +33,9 @@ struct Quitter : ::testing::Test {
     void ouvrir()
     {
         ctx.numDossier = "00001";
-        ctx.typeArret = arretTout;
+        ctx.dossiers.typeArret = arretTout;
         lecture(ctx);
-        ctx.majFiche.clear();
+        ctx.dossiers.majFiche.clear();
         f.remplir();
     }
     std::string bloc() { return site.lire("dossier0\\R01\\ZDO00001.ABC"); }
@@ -61,12 +61,12 @@ TEST_F(Quitter, NonNEcritRien)
     site.dialogues->attendMessage("Souhaitez-vous enregistrer les changements ?", vb::No);
     EXPECT_EQ(f.quitter(actions), Fiche::Issue::Ferme);
     EXPECT_EQ(bloc(), avant);
-    EXPECT_EQ(ctx.majFiche, "");
+    EXPECT_EQ(ctx.dossiers.majFiche, "");
 }
 
 TEST_F(Quitter, FauteMontreeAvecDeuxBipsEtLaSecondeBoite)
 {
-    ctx.pageFiche = fiche::PagePC;
+    ctx.dossiers.pageFiche = fiche::PagePC;
     f.grille1[3].setTexte(17, 4, "19");
     f.marquer();
     site.dialogues->attendMessage("Erreur Page  4 Taux");
@@ -74,22 +74,22 @@ TEST_F(Quitter, FauteMontreeAvecDeuxBipsEtLaSecondeBoite)
     EXPECT_EQ(f.quitter(actions), Fiche::Issue::Reste);
     EXPECT_EQ(bips, 2);
     EXPECT_EQ(fautes, 1);
-    EXPECT_EQ(ctx.pageFiche, fiche::PagePC);
+    EXPECT_EQ(ctx.dossiers.pageFiche, fiche::PagePC);
     EXPECT_EQ(f.grille1[3].ligne, 17);
     EXPECT_EQ(f.grille1[3].colonne, 4);
-    EXPECT_EQ(ctx.majFiche, "maj");
+    EXPECT_EQ(ctx.dossiers.majFiche, "maj");
     EXPECT_EQ(site.dialogues->vus()[0], "FICHIER|Erreur Page  4 Taux");
     // Even without changes the card cannot be left with a faulty value.
-    ctx.majFiche.clear();
+    ctx.dossiers.majFiche.clear();
     f.grille1[0].setTexte(2, 2, "31042026");
     site.dialogues->attendMessage("Erreur Page  1 Date d'admission");
     EXPECT_EQ(f.quitter(actions), Fiche::Issue::Reste);
-    EXPECT_EQ(ctx.pageFiche, 0);
+    EXPECT_EQ(ctx.dossiers.pageFiche, 0);
 }
 
 TEST_F(Quitter, TroisPCDontDeuxVidesEnregistreeAvecUne)
 {
-    ctx.pageFiche = fiche::PagePC;
+    ctx.dossiers.pageFiche = fiche::PagePC;
     f.colonneMoins();
     f.colonnePlus();
     f.colonnePlus();
@@ -99,21 +99,21 @@ TEST_F(Quitter, TroisPCDontDeuxVidesEnregistreeAvecUne)
     site.dialogues->attendMessage("Souhaitez-vous enregistrer les changements ?", vb::Yes);
     EXPECT_EQ(f.quitter(actions), Fiche::Issue::Ferme);
     ouvrir();
-    EXPECT_EQ(ctx.nbPC, 1);
-    EXPECT_EQ(ctx.tabPriseEnCharge[7][1], "1850775123456");
+    EXPECT_EQ(ctx.dossiers.nbPC, 1);
+    EXPECT_EQ(ctx.dossiers.tabPriseEnCharge[7][1], "1850775123456");
 }
 
 TEST_F(Quitter, DossierTropLongRefuseAvantLaQuestion)
 {
     // Fifty notes of 9000 characters cannot go in one block of 99999.
-    ctx.pageFiche = fiche::PagePC;
+    ctx.dossiers.pageFiche = fiche::PagePC;
     while (f.nbPC() < 12) f.colonnePlus();
     for (auto& n : f.notes) n = fiche::noteStockee(std::string(9000, 'n'));
     std::string avant = bloc();
     site.dialogues->attendMessage("Dossier trop long pour \xEAtre enregistr\xE9 : raccourcir les textes");
     EXPECT_EQ(f.quitter(actions), Fiche::Issue::Reste);
     EXPECT_EQ(bloc(), avant);
-    EXPECT_EQ(ctx.majFiche, "maj");
+    EXPECT_EQ(ctx.dossiers.majFiche, "maj");
 }
 
 TEST_F(Quitter, PanneEnEcritureLaisseLeDossierEntier)
@@ -140,13 +140,13 @@ TEST_F(Quitter, EnregistreSurUnAutrePosteDepuisLaLecture)
     // Another workstation renames the child after this card read the case.
     {
         Contexte& autre = ctx; // the same tables, saved through a second read
-        std::array<std::string, 8> blocs = autre.tabBlocs;
-        std::array<std::string, 4> cles = autre.tabClesIndex;
+        std::array<std::string, 8> blocs = autre.dossiers.tabBlocs;
+        std::array<std::string, 4> cles = autre.dossiers.tabClesIndex;
         ContenuDossier c = essai::exempleDossier();
         c.fiche[0] = "Kervella";
         enregistrerDossier(autre, c);
-        autre.tabBlocs = blocs; // this card keeps what it read
-        autre.tabClesIndex = cles;
+        autre.dossiers.tabBlocs = blocs; // this card keeps what it read
+        autre.dossiers.tabClesIndex = cles;
     }
     std::string leur = bloc();
     f.grille1[0].setTexte(1, 2, "Anne");
@@ -157,14 +157,14 @@ TEST_F(Quitter, EnregistreSurUnAutrePosteDepuisLaLecture)
     site.dialogues->attendMessage(question, vb::No);
     EXPECT_EQ(f.quitter(actions), Fiche::Issue::Reste);
     EXPECT_EQ(bloc(), leur);
-    EXPECT_EQ(ctx.majFiche, "maj");
+    EXPECT_EQ(ctx.dossiers.majFiche, "maj");
 
     site.dialogues->attendMessage("Souhaitez-vous enregistrer les changements ?", vb::Yes);
     site.dialogues->attendMessage(question, vb::Yes);
     EXPECT_EQ(f.quitter(actions), Fiche::Issue::Ferme);
     ouvrir();
-    EXPECT_EQ(ctx.tabFiche[1], "Le Gall");
-    EXPECT_EQ(ctx.tabFiche[2], "Anne");
+    EXPECT_EQ(ctx.dossiers.tabFiche[1], "Le Gall");
+    EXPECT_EQ(ctx.dossiers.tabFiche[2], "Anne");
     // The other workstation's index entry went with its name.
     EXPECT_EQ(site.lire("dossier0\\invnomen\\K.ABC"), "0000000000");
     EXPECT_EQ(site.lire("dossier0\\invnomen\\L.ABC"), "000000000000001LEGAL");

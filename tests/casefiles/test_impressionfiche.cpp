@@ -145,8 +145,8 @@ TEST_F(ImpressionFiche, SansLigneDAdresseLeNumeroSeul)
 // A right half longer than the left: rows are added, with empty cells on the left.
 TEST_F(ImpressionFiche, MoitieDroitePlusLongue)
 {
-    ctx.rubFiche = "NOM1  PRE1  ";
-    ctx.rubCodes = "C01   ";
+    ctx.dossiers.rubFiche = "NOM1  PRE1  ";
+    ctx.dossiers.rubCodes = "C01   ";
     Grille t = impressionfiche::table(ctx, p, {}, {});
     ASSERT_EQ(t.lignes(), 30);
     EXPECT_EQ(t.texte(3, 0), "Code 1");
@@ -247,12 +247,12 @@ TEST_F(ImpressionFiche, ImpressionDeLaFiche)
 // A table longer than a page goes on over further pages, each under the title.
 TEST_F(ImpressionFiche, SurPlusieursPages)
 {
-    ctx.rubCodes.clear();
+    ctx.dossiers.rubCodes.clear();
     for (int k = 1; k <= 50; ++k) {
         std::string c = "C" + std::to_string(k);
         c.resize(6, ' ');
-        ctx.rubCodes += c;
-        ctx.tabLibCodes[size_t(k)] = "Code " + std::to_string(k);
+        ctx.dossiers.rubCodes += c;
+        ctx.dossiers.tabLibCodes[size_t(k)] = "Code " + std::to_string(k);
     }
     EXPECT_TRUE(impressionfiche::imprimerFiche(ctx, p));
     ASSERT_EQ(imp.documents().size(), 1u);

@@ -55,30 +55,30 @@ TEST_F(Lecture, ArretApresLaFicheOuLesPrisesEnCharge)
     ContenuDossier c = essai::exempleDossier();
     enregistrerDossier(ctx, c);
 
-    ctx.typeArret = arretFiche;
+    ctx.dossiers.typeArret = arretFiche;
     lecture(ctx);
-    EXPECT_EQ(ctx.nbBlocsTmp, 1);
-    EXPECT_EQ(ctx.tabFiche[1], "Le Gall");
-    EXPECT_EQ(ctx.tabPriseEnCharge[1][1], "");
-    EXPECT_EQ(ctx.nbPC, 1);
-    EXPECT_EQ(ctx.tabClesIndex[2], "");
-    EXPECT_EQ(ctx.tabClesIndex[3], "");
+    EXPECT_EQ(ctx.dossiers.nbBlocsTmp, 1);
+    EXPECT_EQ(ctx.dossiers.tabFiche[1], "Le Gall");
+    EXPECT_EQ(ctx.dossiers.tabPriseEnCharge[1][1], "");
+    EXPECT_EQ(ctx.dossiers.nbPC, 1);
+    EXPECT_EQ(ctx.dossiers.tabClesIndex[2], "");
+    EXPECT_EQ(ctx.dossiers.tabClesIndex[3], "");
 
-    ctx.typeArret = arretPriseEnCharge;
+    ctx.dossiers.typeArret = arretPriseEnCharge;
     lecture(ctx);
-    EXPECT_EQ(ctx.nbBlocsTmp, 4);
-    EXPECT_EQ(ctx.tabTypesBloc[4], 53);
-    EXPECT_EQ(ctx.tabPosBloc[1], 101);
-    EXPECT_EQ(ctx.nbPC, 2);
-    EXPECT_EQ(ctx.texteMemo, "");
-    EXPECT_EQ(ctx.nbEvenements, 1);
-    EXPECT_EQ(ctx.tabEvenements[1][1], "");
+    EXPECT_EQ(ctx.dossiers.nbBlocsTmp, 4);
+    EXPECT_EQ(ctx.dossiers.tabTypesBloc[4], 53);
+    EXPECT_EQ(ctx.dossiers.tabPosBloc[1], 101);
+    EXPECT_EQ(ctx.dossiers.nbPC, 2);
+    EXPECT_EQ(ctx.dossiers.texteMemo, "");
+    EXPECT_EQ(ctx.dossiers.nbEvenements, 1);
+    EXPECT_EQ(ctx.dossiers.tabEvenements[1][1], "");
 
-    ctx.typeArret = 0;
+    ctx.dossiers.typeArret = 0;
     lecture(ctx);
-    EXPECT_EQ(ctx.nbBlocsTmp, 6);
-    EXPECT_EQ(ctx.tabFiche[1], "");
-    EXPECT_EQ(ctx.tabBlocs[1].substr(0, 7), "0000111");
+    EXPECT_EQ(ctx.dossiers.nbBlocsTmp, 6);
+    EXPECT_EQ(ctx.dossiers.tabFiche[1], "");
+    EXPECT_EQ(ctx.dossiers.tabBlocs[1].substr(0, 7), "0000111");
 }
 
 TEST_F(Lecture, PrisesEnChargeVidesEnFinEtValeursReportees)
@@ -92,41 +92,41 @@ TEST_F(Lecture, PrisesEnChargeVidesEnFinEtValeursReportees)
                             {"NSS1", {"", "2850775123456", "", ""}},
                             {"PC31", {"", "", "x", ""}}},
                            4)}});
-    ctx.typeArret = arretTout;
+    ctx.dossiers.typeArret = arretTout;
     lecture(ctx);
-    EXPECT_EQ(ctx.tabFiche[1], "Martin");
-    EXPECT_EQ(ctx.nbPC, 3);
+    EXPECT_EQ(ctx.dossiers.tabFiche[1], "Martin");
+    EXPECT_EQ(ctx.dossiers.nbPC, 3);
     const int cai = 13, dat4 = 15, nom = 1, nss = 7;
-    EXPECT_EQ(ctx.tabPriseEnCharge[cai][2], "123");
-    EXPECT_EQ(ctx.tabPriseEnCharge[cai][3], "123");
-    EXPECT_EQ(ctx.tabPriseEnCharge[dat4][2], "");
-    EXPECT_EQ(ctx.tabPriseEnCharge[nss][3], "2850775123456");
-    EXPECT_EQ(ctx.tabClesIndex[2], "Martin");
-    EXPECT_EQ(ctx.tabClesIndex[3], "2850775123456");
-    EXPECT_EQ(ctx.tabPriseEnCharge[nom][3], "Martin");
+    EXPECT_EQ(ctx.dossiers.tabPriseEnCharge[cai][2], "123");
+    EXPECT_EQ(ctx.dossiers.tabPriseEnCharge[cai][3], "123");
+    EXPECT_EQ(ctx.dossiers.tabPriseEnCharge[dat4][2], "");
+    EXPECT_EQ(ctx.dossiers.tabPriseEnCharge[nss][3], "2850775123456");
+    EXPECT_EQ(ctx.dossiers.tabClesIndex[2], "Martin");
+    EXPECT_EQ(ctx.dossiers.tabClesIndex[3], "2850775123456");
+    EXPECT_EQ(ctx.dossiers.tabPriseEnCharge[nom][3], "Martin");
 
     // All blank: one remains.
     ecrireDossier({{11, {"", 0}}, {55, {"0001", 0}}, {13, {"", 0}},
                    {53, pc({{"NOM2", {"", "", ""}}}, 3)}});
     lecture(ctx);
-    EXPECT_EQ(ctx.nbPC, 1);
+    EXPECT_EQ(ctx.dossiers.nbPC, 1);
 }
 
 TEST_F(Lecture, FichierVideOuCourt)
 {
-    ctx.tabClesIndex[1] = "ancien";
+    ctx.dossiers.tabClesIndex[1] = "ancien";
     ecrireBrut("");
-    ctx.typeArret = arretTout;
+    ctx.dossiers.typeArret = arretTout;
     lecture(ctx);
-    EXPECT_EQ(ctx.nbPC, 0);
-    EXPECT_EQ(ctx.nbEvenements, 0);
-    EXPECT_EQ(ctx.tabClesIndex[1], "ancien");
+    EXPECT_EQ(ctx.dossiers.nbPC, 0);
+    EXPECT_EQ(ctx.dossiers.nbEvenements, 0);
+    EXPECT_EQ(ctx.dossiers.tabClesIndex[1], "ancien");
 
     ecrireBrut(std::string(151, ' '));
     lecture(ctx);
-    EXPECT_EQ(ctx.nbBlocsTmp, 0);
-    EXPECT_EQ(ctx.nbPC, 1);
-    EXPECT_EQ(ctx.tabClesIndex[1], "");
+    EXPECT_EQ(ctx.dossiers.nbBlocsTmp, 0);
+    EXPECT_EQ(ctx.dossiers.nbPC, 1);
+    EXPECT_EQ(ctx.dossiers.tabClesIndex[1], "");
 }
 
 TEST_F(Lecture, DossierAbimeMessageEtFinSansRienEcrire)
@@ -150,7 +150,7 @@ TEST_F(Lecture, DossierAbimeMessageEtFinSansRienEcrire)
     for (const Cas& c : cas) {
         ecrireBrut(c.octets);
         site.dialogues->attendMessage("Erreur dans module lecture  62");
-        ctx.typeArret = arretTout;
+        ctx.dossiers.typeArret = arretTout;
         EXPECT_THROW(lecture(ctx), FinProgramme) << c.quoi;
         EXPECT_EQ(site.lire("dossier0\\R01\\ZDO00001.ABC"), c.octets) << c.quoi;
     }
@@ -159,7 +159,7 @@ TEST_F(Lecture, DossierAbimeMessageEtFinSansRienEcrire)
 TEST_F(Lecture, DossierAbsentOuTropDePrisesEnCharge)
 {
     ctx.numDossier = "00042";
-    ctx.typeArret = arretTout;
+    ctx.dossiers.typeArret = arretTout;
     site.dialogues->attendMessage("Erreur dans module lecture  76");
     EXPECT_THROW(lecture(ctx), FinProgramme);
     ctx.fs().creerDossiers("D:\\SITE\\dossier0\\R42");
@@ -189,13 +189,13 @@ TEST_F(Lecture, DossierEnEcritureAilleursAttendu)
     };
     auto d = std::make_unique<Liberant>();
     Liberant* l = d.get();
-    l->tenu = ctx.fs().ouvrir(ctx.cheminDossier, Acces::LectureEcriture, Partage::VerrouLectureEcriture);
+    l->tenu = ctx.fs().ouvrir(ctx.dossiers.cheminDossier, Acces::LectureEcriture, Partage::VerrouLectureEcriture);
     ctx.dialogues = std::move(d);
-    ctx.typeArret = arretTout;
+    ctx.dossiers.typeArret = arretTout;
     lecture(ctx);
     ASSERT_EQ(l->vus.size(), 2u);
     EXPECT_EQ(l->vus[0], "Dossier 00001  occupé "_w);
-    EXPECT_EQ(ctx.nbBlocsTmp, 6);
+    EXPECT_EQ(ctx.dossiers.nbBlocsTmp, 6);
 }
 
 TEST_F(Lecture, LitDossierNum)
@@ -204,20 +204,20 @@ TEST_F(Lecture, LitDossierNum)
     ContenuDossier c = essai::exempleDossier();
     c.fiche[3] = "30062026";
     enregistrerDossier(ctx, c);
-    ctx.nbDossiersInitial = 1;
+    ctx.dossiers.nbDossiersInitial = 1;
     ctx.numDossier = "1";
     auto r = LitDossierNum(ctx);
     ASSERT_TRUE(r.has_value());
     EXPECT_TRUE(*r);
     EXPECT_EQ(ctx.numDossier, "00001");
-    EXPECT_EQ(ctx.typeArret, 53);
-    EXPECT_EQ(ctx.tabFiche[4], "30062026");
+    EXPECT_EQ(ctx.dossiers.typeArret, 53);
+    EXPECT_EQ(ctx.dossiers.tabFiche[4], "30062026");
 
     // A case created during the run is above the start-up count: nothing is read.
     ctx.numDossier = "2";
     EXPECT_FALSE(LitDossierNum(ctx).has_value());
     EXPECT_EQ(ctx.numDossier, "2");
-    EXPECT_EQ(ctx.tabFiche[1], "Le Gall");
+    EXPECT_EQ(ctx.dossiers.tabFiche[1], "Le Gall");
 }
 
 TEST_F(Lecture, CodesSuiteMemoEtEvenements)
@@ -233,25 +233,25 @@ TEST_F(Lecture, CodesSuiteMemoEtEvenements)
                             {"QQQ1", {"a", "b", "c"}},
                             {"MED2", {"<3> Bilan", " 4 ", ""}}},
                            3)}});
-    ctx.tabFicheCodes[5] = ctx.tabFicheSuite[2] = "reste d'une lecture";
-    ctx.tabEvenements[3][3] = "reste";
-    ctx.typeArret = arretTout;
+    ctx.dossiers.tabFicheCodes[5] = ctx.dossiers.tabFicheSuite[2] = "reste d'une lecture";
+    ctx.dossiers.tabEvenements[3][3] = "reste";
+    ctx.dossiers.typeArret = arretTout;
     lecture(ctx);
-    EXPECT_EQ(ctx.nbBlocsTmp, 6);
-    EXPECT_EQ(ctx.tabFicheCodes[2], "12");
-    EXPECT_EQ(ctx.tabFicheCodes[20], "7");
-    EXPECT_EQ(ctx.tabFicheCodes[5], "");
-    EXPECT_EQ(ctx.tabFicheSuite[5], "vu");
-    EXPECT_EQ(ctx.tabFicheSuite[1], "");
-    EXPECT_EQ(ctx.tabFicheSuite[2], "");
-    EXPECT_EQ(ctx.texteMemo, "  dernier\r\n ");
-    EXPECT_EQ(ctx.nbEvenements, 3);
-    EXPECT_EQ(ctx.tabEvenements[1][1], "01022026");
-    EXPECT_EQ(ctx.tabEvenements[1][3], "03022026");
-    EXPECT_EQ(ctx.tabEvenements[2][1], "<3> Bilan");
-    EXPECT_EQ(ctx.tabEvenements[2][2], "4");
-    EXPECT_EQ(ctx.tabEvenements[3][3], "");
-    EXPECT_EQ(ctx.nbPC, 1);
+    EXPECT_EQ(ctx.dossiers.nbBlocsTmp, 6);
+    EXPECT_EQ(ctx.dossiers.tabFicheCodes[2], "12");
+    EXPECT_EQ(ctx.dossiers.tabFicheCodes[20], "7");
+    EXPECT_EQ(ctx.dossiers.tabFicheCodes[5], "");
+    EXPECT_EQ(ctx.dossiers.tabFicheSuite[5], "vu");
+    EXPECT_EQ(ctx.dossiers.tabFicheSuite[1], "");
+    EXPECT_EQ(ctx.dossiers.tabFicheSuite[2], "");
+    EXPECT_EQ(ctx.dossiers.texteMemo, "  dernier\r\n ");
+    EXPECT_EQ(ctx.dossiers.nbEvenements, 3);
+    EXPECT_EQ(ctx.dossiers.tabEvenements[1][1], "01022026");
+    EXPECT_EQ(ctx.dossiers.tabEvenements[1][3], "03022026");
+    EXPECT_EQ(ctx.dossiers.tabEvenements[2][1], "<3> Bilan");
+    EXPECT_EQ(ctx.dossiers.tabEvenements[2][2], "4");
+    EXPECT_EQ(ctx.dossiers.tabEvenements[3][3], "");
+    EXPECT_EQ(ctx.dossiers.nbPC, 1);
 
     // More event lines than the table holds: the reader's fatal message.
     std::vector<std::string> v(21, "01012026");
@@ -269,10 +269,10 @@ TEST_F(Lecture, RienNeResteDuDossierLuAvant)
                    {53, pc({{"NOM2", {"A", "B", "C", "D"}}, {"PC31", {"1", "2", "3", "4"}}}, 4)},
                    {23, {"", 0}},
                    {25, pc({{"MED1", {"01022026", "02022026", "03022026"}}}, 3)}});
-    ctx.typeArret = arretTout;
+    ctx.dossiers.typeArret = arretTout;
     lecture(ctx);
-    ASSERT_EQ(ctx.nbPC, 4);
-    ASSERT_EQ(ctx.nbEvenements, 3);
+    ASSERT_EQ(ctx.dossiers.nbPC, 4);
+    ASSERT_EQ(ctx.dossiers.nbEvenements, 3);
 
     // The third value runs past its block: two are in before the reader fails.
     ecrireDossier({{11, {"", 0}}, {55, {"0001", 0}}, {13, {"", 0}},
@@ -284,33 +284,33 @@ TEST_F(Lecture, RienNeResteDuDossierLuAvant)
                    {53, pc({{"NOM2", {"E"}}}, 1)}, {23, {"", 0}},
                    {25, pc({{"MED1", {"04022026"}}}, 1)}});
     lecture(ctx);
-    EXPECT_EQ(ctx.nbPC, 1);
-    EXPECT_EQ(ctx.nbEvenements, 1);
-    EXPECT_EQ(ctx.tabPriseEnCharge[1][1], "E");
-    EXPECT_EQ(ctx.tabEvenements[1][1], "04022026");
+    EXPECT_EQ(ctx.dossiers.nbPC, 1);
+    EXPECT_EQ(ctx.dossiers.nbEvenements, 1);
+    EXPECT_EQ(ctx.dossiers.tabPriseEnCharge[1][1], "E");
+    EXPECT_EQ(ctx.dossiers.tabEvenements[1][1], "04022026");
     for (int j = 2; j <= 50; ++j)
-        for (int k = 1; k <= 50; ++k) ASSERT_EQ(ctx.tabPriseEnCharge[size_t(k)][size_t(j)], "") << k << " " << j;
+        for (int k = 1; k <= 50; ++k) ASSERT_EQ(ctx.dossiers.tabPriseEnCharge[size_t(k)][size_t(j)], "") << k << " " << j;
     for (int j = 2; j <= 20; ++j)
-        for (int k = 1; k <= 50; ++k) ASSERT_EQ(ctx.tabEvenements[size_t(k)][size_t(j)], "") << k << " " << j;
+        for (int k = 1; k <= 50; ++k) ASSERT_EQ(ctx.dossiers.tabEvenements[size_t(k)][size_t(j)], "") << k << " " << j;
 }
 
 TEST_F(Lecture, RubriquesEnDoubleEtListeChangee)
 {
     // A code written twice in the dictionary answers at its first place, whatever the order
     // of the items; a list changed between two reads is read as it stands.
-    ctx.rubFiche = "AAAA  BBBB  AAAA  CCCC  ";
+    ctx.dossiers.rubFiche = "AAAA  BBBB  AAAA  CCCC  ";
     ecrireDossier({{11, {item("AAAA", "un") + item("BBBB", "deux") + item("AAAA", "trois") + item("CCCC", "quatre"), 4}}});
-    ctx.typeArret = arretFiche;
+    ctx.dossiers.typeArret = arretFiche;
     lecture(ctx);
-    EXPECT_EQ(ctx.tabFiche[1], "trois");
-    EXPECT_EQ(ctx.tabFiche[2], "deux");
-    EXPECT_EQ(ctx.tabFiche[3], "");
-    EXPECT_EQ(ctx.tabFiche[4], "quatre");
+    EXPECT_EQ(ctx.dossiers.tabFiche[1], "trois");
+    EXPECT_EQ(ctx.dossiers.tabFiche[2], "deux");
+    EXPECT_EQ(ctx.dossiers.tabFiche[3], "");
+    EXPECT_EQ(ctx.dossiers.tabFiche[4], "quatre");
 
-    ctx.rubFiche = "CCCC  AAAA  BBBB  ";
+    ctx.dossiers.rubFiche = "CCCC  AAAA  BBBB  ";
     lecture(ctx);
-    EXPECT_EQ(ctx.tabFiche[1], "quatre");
-    EXPECT_EQ(ctx.tabFiche[2], "trois");
-    EXPECT_EQ(ctx.tabFiche[3], "deux");
-    EXPECT_EQ(ctx.tabFiche[4], "");
+    EXPECT_EQ(ctx.dossiers.tabFiche[1], "quatre");
+    EXPECT_EQ(ctx.dossiers.tabFiche[2], "trois");
+    EXPECT_EQ(ctx.dossiers.tabFiche[3], "deux");
+    EXPECT_EQ(ctx.dossiers.tabFiche[4], "");
 }

@@ -53,36 +53,36 @@ TEST_F(Masque, ListesCodesNaturesEtLibellesParBloc)
         ligneMasque("25", "MED", "9", "1", "z"),
     });
     chargerMasque(ctx);
-    EXPECT_EQ(ctx.rubFiche, "NOM1  TAX1  DIA1  ");
-    EXPECT_EQ(ctx.natFiche, "121");
-    EXPECT_EQ(ctx.tabLibFiche[1], "Nom");
-    EXPECT_EQ(ctx.tabLibFiche[3], "Admission BG (OUI)");
-    EXPECT_EQ(ctx.rubCodes, "C011  ");
-    EXPECT_EQ(ctx.natCodes, "2");
-    EXPECT_EQ(ctx.rubSuite, "PRP1  OBS123");
-    EXPECT_EQ(ctx.tabLibSuite[1], "");
-    EXPECT_EQ(ctx.tabLibPC[1], "Code EXO spécial"_w);
-    EXPECT_EQ(ctx.rubMemo, "MEM1  ");
-    EXPECT_EQ(ctx.rubEvenements, "MED1  MED2  MED9  ");
-    EXPECT_EQ(ctx.natEvenements, "121");
-    EXPECT_EQ(ctx.tabLibEvenements[1], "Date");
-    EXPECT_EQ(ctx.tabLibEvenements[2], "Objet-1");
-    EXPECT_EQ(ctx.tabLibEvenements[3], "Objet-8");
-    EXPECT_EQ(positionRubrique(ctx.rubFiche, "DIA1"), 3);
-    EXPECT_EQ(positionRubrique(ctx.rubFiche, "XXX1"), 0);
+    EXPECT_EQ(ctx.dossiers.rubFiche, "NOM1  TAX1  DIA1  ");
+    EXPECT_EQ(ctx.dossiers.natFiche, "121");
+    EXPECT_EQ(ctx.dossiers.tabLibFiche[1], "Nom");
+    EXPECT_EQ(ctx.dossiers.tabLibFiche[3], "Admission BG (OUI)");
+    EXPECT_EQ(ctx.dossiers.rubCodes, "C011  ");
+    EXPECT_EQ(ctx.dossiers.natCodes, "2");
+    EXPECT_EQ(ctx.dossiers.rubSuite, "PRP1  OBS123");
+    EXPECT_EQ(ctx.dossiers.tabLibSuite[1], "");
+    EXPECT_EQ(ctx.dossiers.tabLibPC[1], "Code EXO spécial"_w);
+    EXPECT_EQ(ctx.dossiers.rubMemo, "MEM1  ");
+    EXPECT_EQ(ctx.dossiers.rubEvenements, "MED1  MED2  MED9  ");
+    EXPECT_EQ(ctx.dossiers.natEvenements, "121");
+    EXPECT_EQ(ctx.dossiers.tabLibEvenements[1], "Date");
+    EXPECT_EQ(ctx.dossiers.tabLibEvenements[2], "Objet-1");
+    EXPECT_EQ(ctx.dossiers.tabLibEvenements[3], "Objet-8");
+    EXPECT_EQ(positionRubrique(ctx.dossiers.rubFiche, "DIA1"), 3);
+    EXPECT_EQ(positionRubrique(ctx.dossiers.rubFiche, "XXX1"), 0);
 }
 
 TEST_F(Masque, RubriquesDePriseEnChargeAjouteesSiAbsentes)
 {
     ecrireMasque({ligneMasque("53", "NOM", "2", "1", "Nom assuré"), ligneMasque("53", "CAI", "1", "1", "Caisse")});
     chargerMasque(ctx);
-    EXPECT_EQ(ctx.rubPC, "NOM2  CAI1  DAT22 PC31  PC32  ");
-    EXPECT_EQ(ctx.natPC, "11111");
-    EXPECT_EQ(ctx.tabLibPC[3], "Date demande");
-    EXPECT_EQ(ctx.tabLibPC[4], "Texte");
-    EXPECT_EQ(ctx.tabLibPC[5], "Exclure section exemple 2");
-    EXPECT_EQ(ctx.tabLibPC[23], "Texte");
-    EXPECT_EQ(ctx.tabLibPC[24], "Exclure section exemple 2");
+    EXPECT_EQ(ctx.dossiers.rubPC, "NOM2  CAI1  DAT22 PC31  PC32  ");
+    EXPECT_EQ(ctx.dossiers.natPC, "11111");
+    EXPECT_EQ(ctx.dossiers.tabLibPC[3], "Date demande");
+    EXPECT_EQ(ctx.dossiers.tabLibPC[4], "Texte");
+    EXPECT_EQ(ctx.dossiers.tabLibPC[5], "Exclure section exemple 2");
+    EXPECT_EQ(ctx.dossiers.tabLibPC[23], "Texte");
+    EXPECT_EQ(ctx.dossiers.tabLibPC[24], "Exclure section exemple 2");
 }
 
 TEST_F(Masque, PC31DejaPresentNestPasAjoute)
@@ -92,28 +92,28 @@ TEST_F(Masque, PC31DejaPresentNestPasAjoute)
     l.push_back(ligneMasque("53", "PC3", "1", "2", "Note"));
     ecrireMasque(l);
     chargerMasque(ctx);
-    EXPECT_EQ(positionRubrique(ctx.rubPC, "PC31"), 10);
-    EXPECT_EQ(positionRubrique(ctx.rubPC, "DAT22"), 11);
-    EXPECT_EQ(positionRubrique(ctx.rubPC, "PC32"), 12);
-    EXPECT_EQ(nbRubriques(ctx.rubPC), 12);
-    EXPECT_EQ(ctx.natPC.substr(9), "211");
-    EXPECT_EQ(ctx.tabLibPC[10], "Note");
-    EXPECT_EQ(ctx.tabLibPC[23], "Texte");
+    EXPECT_EQ(positionRubrique(ctx.dossiers.rubPC, "PC31"), 10);
+    EXPECT_EQ(positionRubrique(ctx.dossiers.rubPC, "DAT22"), 11);
+    EXPECT_EQ(positionRubrique(ctx.dossiers.rubPC, "PC32"), 12);
+    EXPECT_EQ(nbRubriques(ctx.dossiers.rubPC), 12);
+    EXPECT_EQ(ctx.dossiers.natPC.substr(9), "211");
+    EXPECT_EQ(ctx.dossiers.tabLibPC[10], "Note");
+    EXPECT_EQ(ctx.dossiers.tabLibPC[23], "Texte");
 }
 
 TEST_F(Masque, VueDesActes)
 {
     ecrireMasque({});
     chargerMasque(ctx);
-    ASSERT_EQ(nbRubriques(ctx.rubActes), 34);
-    EXPECT_EQ(codeRubrique(ctx.rubActes, 1), "MOA1  ");
-    EXPECT_EQ(codeRubrique(ctx.rubActes, 3), "JOU1  ");
-    EXPECT_EQ(codeRubrique(ctx.rubActes, 12), "JOU10 ");
-    EXPECT_EQ(codeRubrique(ctx.rubActes, 34), "RAN1  ");
-    EXPECT_EQ(ctx.tabLibActes[1], "Mois/Année"_w);
-    EXPECT_EQ(ctx.tabLibActes[33], "31");
-    EXPECT_EQ(ctx.natActes, std::string(34, '1'));
-    EXPECT_EQ(ctx.rubFiche, "");
+    ASSERT_EQ(nbRubriques(ctx.dossiers.rubActes), 34);
+    EXPECT_EQ(codeRubrique(ctx.dossiers.rubActes, 1), "MOA1  ");
+    EXPECT_EQ(codeRubrique(ctx.dossiers.rubActes, 3), "JOU1  ");
+    EXPECT_EQ(codeRubrique(ctx.dossiers.rubActes, 12), "JOU10 ");
+    EXPECT_EQ(codeRubrique(ctx.dossiers.rubActes, 34), "RAN1  ");
+    EXPECT_EQ(ctx.dossiers.tabLibActes[1], "Mois/Année"_w);
+    EXPECT_EQ(ctx.dossiers.tabLibActes[33], "31");
+    EXPECT_EQ(ctx.dossiers.natActes, std::string(34, '1'));
+    EXPECT_EQ(ctx.dossiers.rubFiche, "");
 }
 
 TEST_F(Masque, FichiersAbsentsEtDossierAbsent)
@@ -149,12 +149,12 @@ TEST_F(Masque, TroisIndexExactement)
         for (auto& d : c.defs) v.insert(v.end(), d.begin(), d.end());
         ecrireInverse(fl::composer(fl::Variante::A, int64_t(c.defs.size()), v));
         EXPECT_EQ(chargerInverse(ctx), c.ok);
-        EXPECT_EQ(ctx.nbInverses, c.n);
+        EXPECT_EQ(ctx.dossiers.nbInverses, c.n);
     }
     // A count larger than the rows present: the missing rows read empty and end the reading.
     ecrireInverse(fl::composer(fl::Variante::A, 5, defInverse("x", "A")));
     EXPECT_FALSE(chargerInverse(ctx));
-    EXPECT_EQ(ctx.nbInverses, 1);
+    EXPECT_EQ(ctx.dossiers.nbInverses, 1);
     EXPECT_EQ(messageInverse(), "Voir définition des 3 fichiers inverse"_w);
 }
 
@@ -165,45 +165,45 @@ TEST_F(Masque, DefinitionsLuesTellesQuellesEtLongueurDeCompartimentForcee)
                                   "invnumss", "", "", "N", "3", "", "5", "", "", "", ""};
     ecrireInverse(fl::composer(fl::Variante::A, 3, v));
     ASSERT_TRUE(chargerInverse(ctx));
-    EXPECT_EQ(ctx.tabInverses[1][1], " invnomen");
-    EXPECT_EQ(ctx.tabInverses[4][3], "N");
-    EXPECT_EQ(ctx.tabInverses[5][3], "1");
-    EXPECT_EQ(ctx.tabInverses[7][2], "5");
+    EXPECT_EQ(ctx.dossiers.tabInverses[1][1], " invnomen");
+    EXPECT_EQ(ctx.dossiers.tabInverses[4][3], "N");
+    EXPECT_EQ(ctx.dossiers.tabInverses[5][3], "1");
+    EXPECT_EQ(ctx.dossiers.tabInverses[7][2], "5");
 }
 
 TEST_F(Masque, DictionnaireLivre)
 {
     essai::SiteDossiers livre;
     const Contexte& c = livre.ctx;
-    ASSERT_EQ(c.nbInverses, 3);
-    EXPECT_EQ(c.tabInverses[1][1], "invnomen");
-    EXPECT_EQ(c.tabInverses[1][2], "invnomas");
-    EXPECT_EQ(c.tabInverses[1][3], "invnumss");
-    EXPECT_EQ(c.tabInverses[4][3], "N");
+    ASSERT_EQ(c.dossiers.nbInverses, 3);
+    EXPECT_EQ(c.dossiers.tabInverses[1][1], "invnomen");
+    EXPECT_EQ(c.dossiers.tabInverses[1][2], "invnomas");
+    EXPECT_EQ(c.dossiers.tabInverses[1][3], "invnumss");
+    EXPECT_EQ(c.dossiers.tabInverses[4][3], "N");
     const char* fiche[] = {"NOM1", "PRE1", "DAT1", "DAT2", "DAT3", "SEX1", "ADR1", "ADR2", "ADR3", nullptr,
                            nullptr, nullptr, "RAN1", "DIA1", "REF1", "ANN1", "TER1", "THE2", "TAX1"};
     for (int k = 1; k <= 19; ++k)
         if (fiche[k - 1]) {
-            EXPECT_EQ(positionRubrique(c.rubFiche, fiche[k - 1]), k) << fiche[k - 1];
+            EXPECT_EQ(positionRubrique(c.dossiers.rubFiche, fiche[k - 1]), k) << fiche[k - 1];
         }
     for (int k = 1; k <= 20; ++k) {
         std::string code = "C" + std::string(k < 10 ? "0" : "") + std::to_string(k) + "1";
-        EXPECT_EQ(positionRubrique(c.rubCodes, code), k) << code;
-        EXPECT_EQ(natureRubrique(c.natCodes, k), '2');
+        EXPECT_EQ(positionRubrique(c.dossiers.rubCodes, code), k) << code;
+        EXPECT_EQ(natureRubrique(c.dossiers.natCodes, k), '2');
     }
     const char* pc[] = {"NOM2", "PRE2", "ADR4", "ADR5", "ADR6", nullptr, "NSS1", "CLE1", "OVD1", "DAT6",
                         "CEN1", nullptr, "CAI1", nullptr, "DAT4", "DAT5", "TPA1", "TAU1", "MAX1", "DAT7",
                         nullptr, "DAT22", "PC31", "PC32"};
     for (int k = 1; k <= 24; ++k)
         if (pc[k - 1]) {
-            EXPECT_EQ(positionRubrique(c.rubPC, pc[k - 1]), k) << pc[k - 1];
+            EXPECT_EQ(positionRubrique(c.dossiers.rubPC, pc[k - 1]), k) << pc[k - 1];
         }
-    EXPECT_EQ(nbRubriques(c.rubPC), 24);
-    EXPECT_EQ(natureRubrique(c.natFiche, 16), '2');
-    EXPECT_EQ(natureRubrique(c.natFiche, 1), '1');
-    EXPECT_EQ(c.tabLibFiche[2], "Prénom"_w);
-    EXPECT_EQ(positionRubrique(c.rubEvenements, "MED1"), 1);
-    EXPECT_EQ(c.rubMemo, "MEM1  ");
+    EXPECT_EQ(nbRubriques(c.dossiers.rubPC), 24);
+    EXPECT_EQ(natureRubrique(c.dossiers.natFiche, 16), '2');
+    EXPECT_EQ(natureRubrique(c.dossiers.natFiche, 1), '1');
+    EXPECT_EQ(c.dossiers.tabLibFiche[2], "Prénom"_w);
+    EXPECT_EQ(positionRubrique(c.dossiers.rubEvenements, "MED1"), 1);
+    EXPECT_EQ(c.dossiers.rubMemo, "MEM1  ");
 }
 
 TEST_F(Masque, CompteDesDossiers)
@@ -213,7 +213,7 @@ TEST_F(Masque, CompteDesDossiers)
         site.ecrire("dossier0\\auxil.ABC", std::string(c.octets, ' '));
         compterDossiersDemarrage(ctx);
         EXPECT_EQ(ctx.nbDossiers, c.n);
-        EXPECT_EQ(ctx.nbDossiersInitial, c.n);
+        EXPECT_EQ(ctx.dossiers.nbDossiersInitial, c.n);
     }
     ctx.fs().supprimer("D:\\SITE\\dossier0\\auxil.ABC");
     compterDossiersDemarrage(ctx);

@@ -34,9 +34,9 @@ struct Prelire : ::testing::Test {
     std::string nomDe(int k)
     {
         ctx.numDossier = numero(k);
-        ctx.typeArret = arretTout;
+        ctx.dossiers.typeArret = arretTout;
         lecture(ctx);
-        return ctx.tabFiche[1];
+        return ctx.dossiers.tabFiche[1];
     }
 };
 
@@ -49,13 +49,13 @@ TEST_F(Prelire, LeBalayageLitCeQueLaLectureSeuleLirait)
     std::vector<std::string> blocs;
     {
         Prelecture p(ctx, 1, n);
-        EXPECT_EQ(ctx.prelecture, &p);
+        EXPECT_EQ(ctx.dossiers.prelecture, &p);
         for (int k = 1; k <= n; ++k) {
             EXPECT_EQ(nomDe(k), seuls[size_t(k - 1)]);
-            blocs.push_back(ctx.tabBlocs[1]);
+            blocs.push_back(ctx.dossiers.tabBlocs[1]);
         }
     }
-    EXPECT_EQ(ctx.prelecture, nullptr);
+    EXPECT_EQ(ctx.dossiers.prelecture, nullptr);
     EXPECT_EQ(seuls[0], "Nom1");
     EXPECT_EQ(seuls[n - 1], "Nom" + std::to_string(n));
 }

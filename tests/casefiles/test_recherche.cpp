@@ -34,7 +34,7 @@ struct Recherche : ::testing::Test {
     }
     std::vector<std::string> cherche(const std::string& mode, const std::string& t)
     {
-        ctx.modeRecherche = mode;
+        ctx.dossiers.modeRecherche = mode;
         auto r = ChercheIndex(ctx, t);
         EXPECT_TRUE(r.has_value());
         return r ? *r : std::vector<std::string>{};
@@ -65,7 +65,7 @@ TEST_F(Recherche, UnDossierCreeSeRetrouveParSesQuatreCles)
     ouvrirDossier(ctx, a.numero, [&] { ouverte = true; });
     EXPECT_TRUE(ouverte);
     EXPECT_EQ(ctx.numDossier, "00001");
-    EXPECT_EQ(ctx.tabFiche[1], "Le Gall");
+    EXPECT_EQ(ctx.dossiers.tabFiche[1], "Le Gall");
 
     auto noms = cherche("NOM1", "le gall");
     ASSERT_EQ(noms.size(), 1u);
@@ -106,7 +106,7 @@ TEST_F(Recherche, PrefixesCasseEtOrdre)
     // Texts that find nothing.
     EXPECT_EQ(cherche("NOM1", "- '").size(), 0u);
     EXPECT_EQ(cherche("XXXX", "dupont").size(), 0u);
-    ctx.modeRecherche = "NOM1";
+    ctx.dossiers.modeRecherche = "NOM1";
     EXPECT_FALSE(ChercheIndex(ctx, "").has_value());
 }
 
@@ -114,7 +114,7 @@ TEST_F(Recherche, EntreeEffaceeIgnoree)
 {
     nouveau("Martin", "Leo", "", "Martin", "1850000000000");
     // The card save renames the case: its old entries are zeroed in place.
-    ctx.typeArret = arretTout;
+    ctx.dossiers.typeArret = arretTout;
     lecture(ctx);
     ContenuDossier c = essai::exempleDossier();
     c.fiche[0] = "Durand";
@@ -196,5 +196,5 @@ TEST_F(Recherche, NomCommunLuEnAvanceAvecUnDossierDisparu)
     ASSERT_EQ(r.size(), 29u);
     for (const auto& l : r) EXPECT_NE(numeroLigne(l), 7);
     for (size_t i = 1; i < r.size(); ++i) EXPECT_LE(cp1252::majuscules(r[i - 1]), cp1252::majuscules(r[i]));
-    EXPECT_EQ(ctx.prelecture, nullptr);
+    EXPECT_EQ(ctx.dossiers.prelecture, nullptr);
 }

@@ -23,18 +23,18 @@ struct Carte {
         fixer(0, "NOM1", "Martin");
         fixer(0, "DAT1", "01092025");
         fixer(0, "ANN1", "<1> Section A");
-        ctx.pageFiche = fiche::PagePC;
+        ctx.dossiers.pageFiche = fiche::PagePC;
         f.colonnePlus();
         f.grille1[4].setLignes(2);
     }
     static const std::string& liste(const Contexte& c, int p)
     {
-        return p == 0 ? c.rubFiche : p == 1 ? c.rubCodes : p == 2 ? c.rubSuite : c.rubPC;
+        return p == 0 ? c.dossiers.rubFiche : p == 1 ? c.dossiers.rubCodes : p == 2 ? c.dossiers.rubSuite : c.dossiers.rubPC;
     }
     // The cell of a rubric on a page; on the PC page, of care authorisation e.
     std::pair<int, int> cellule(int p, const std::string& code, int e = 1)
     {
-        if (p == 4) return {1, positionRubrique(ctx.rubEvenements, code) - 1};
+        if (p == 4) return {1, positionRubrique(ctx.dossiers.rubEvenements, code) - 1};
         int r = positionRubrique(liste(ctx, p), code) - 1;
         return {r, p == 3 ? 2 * e : 2};
     }

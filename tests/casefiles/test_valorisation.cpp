@@ -32,8 +32,8 @@ struct Valorisation : ::testing::Test {
         actes::preparerGrille(ctx, page);
         ctx.imprimante = &imp;
         ctx.numDossier = "00042";
-        ctx.tabFiche[1] = "DUPONT ";
-        ctx.tabFiche[2] = "Paul";
+        ctx.dossiers.tabFiche[1] = "DUPONT ";
+        ctx.dossiers.tabFiche[2] = "Paul";
         page.policeGrasse = true; // as the act view shows it
     }
     // A row of the act view: month, section, the 31 codes, the rank.

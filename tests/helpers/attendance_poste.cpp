@@ -14,7 +14,7 @@
 
 #include "attendance/ecranmois.h"
 #include "platform/cp1252.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 
 namespace fs = std::filesystem;
 
@@ -62,7 +62,7 @@ int main(int argc, char** argv)
     ctx.anneeCourante = "2024";
     ctx.moisCourant = "03";
     // No silent wait: every conflict goes through the busy box, answered OK.
-    ctx.attenteVerrouMs = 0;
+    ctx.presences.attenteVerrouMs = 0;
 
     EcranMois e(ctx);
     if (!e.AFFICHE()) return 3;

@@ -17,7 +17,7 @@
 #include "casefiles/magasin.h"
 #include "casefiles/masque.h"
 #include "platform/dialogues.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ int main(int argc, char** argv)
     chargerMasque(ctx);
     chargerInverse(ctx);
     ctx.numDossier = dossiers::numero(std::stoi(argv[3]));
-    ctx.typeArret = arretTout;
+    ctx.dossiers.typeArret = arretTout;
     lecture(ctx);
     Fiche f(ctx);
     f.construire(4000);

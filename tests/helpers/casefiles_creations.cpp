@@ -9,7 +9,7 @@
 
 #include "casefiles/creation.h"
 #include "platform/dialogues.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 
 namespace {
 

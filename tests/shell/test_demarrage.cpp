@@ -102,7 +102,7 @@ TEST(TableAuDemarrage, LieuxVidesDonnentInitialisationSeule)
     auto r = demarrage::tick(s.ctx);
     EXPECT_EQ(r.genre, demarrage::Issue::Initialisation);
     EXPECT_EQ(r.legende, "Initialisation");
-    EXPECT_EQ(s.ctx.nbCibles, 0);
+    EXPECT_EQ(s.ctx.connexion.nbCibles, 0);
 }
 
 TEST(TableAuDemarrage, SeulesLesLignesHSontOffertes)
@@ -114,11 +114,11 @@ TEST(TableAuDemarrage, SeulesLesLignesHSontOffertes)
                                  ligne("c", "b", "y", "Deux", "C"), ligne("d", "c", "z", "Trois", " h ")}));
     auto r = demarrage::tick(s.ctx);
     ASSERT_EQ(r.genre, demarrage::Issue::Connexion);
-    EXPECT_EQ(s.ctx.nbCibles, 3);
+    EXPECT_EQ(s.ctx.connexion.nbCibles, 3);
     ASSERT_EQ(r.liste.size(), 2u);
     EXPECT_EQ(r.liste[0], "1- UN-X-A-C");
     EXPECT_EQ(r.liste[1], "3- TROIS-Z-C-D");
-    EXPECT_EQ(s.ctx.listeConnexion, r.liste);
+    EXPECT_EQ(s.ctx.connexion.listeConnexion, r.liste);
     EXPECT_EQ(r.selection, 0);
     EXPECT_TRUE(existe(s, "c/basic/ZZpilSSS.1"));
 }

@@ -92,8 +92,8 @@ TEST(Demarrage, EtapesDansLOrdreAvecLeursMarqueurs)
     EXPECT_EQ(c.nbSections, 1);
     EXPECT_EQ(c.nbDossiers, 100);
     EXPECT_EQ(d.ecran.nbDossiers, 100);
-    EXPECT_EQ(c.nbDossiersInitial, 100);
-    EXPECT_EQ(c.nbInverses, 3);
+    EXPECT_EQ(c.dossiers.nbDossiersInitial, 100);
+    EXPECT_EQ(c.dossiers.nbInverses, 3);
     EXPECT_EQ(c.nbTeletrans, 1);
     EXPECT_EQ(c.derniereAnnee, 2023);
     EXPECT_EQ(c.tabLettres[1], "A");

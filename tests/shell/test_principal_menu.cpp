@@ -47,14 +47,14 @@ TEST(MenuPrincipal, HautsDesBoutonsDeSousMenu)
 TEST(MenuPrincipal, ListeDesCodesTrieeParLibelle)
 {
     essai::Site s;
-    s.ctx.rubFiche = "NOM1  SEX1  DAT3  ";
-    s.ctx.tabLibFiche[2] = "Sexe";
-    s.ctx.tabLibFiche[3] = "Date de naissance";
-    s.ctx.rubCodes = "ANN1  C011  ";
-    s.ctx.tabLibCodes[1] = "Section";
-    s.ctx.tabLibCodes[2] = "Code un";
-    s.ctx.rubPC = "XTHE1 SER1  ";  // a code across two slots does not count
-    s.ctx.tabLibPC[2] = "Service du PC";
+    s.ctx.dossiers.rubFiche = "NOM1  SEX1  DAT3  ";
+    s.ctx.dossiers.tabLibFiche[2] = "Sexe";
+    s.ctx.dossiers.tabLibFiche[3] = "Date de naissance";
+    s.ctx.dossiers.rubCodes = "ANN1  C011  ";
+    s.ctx.dossiers.tabLibCodes[1] = "Section";
+    s.ctx.dossiers.tabLibCodes[2] = "Code un";
+    s.ctx.dossiers.rubPC = "XTHE1 SER1  ";  // a code across two slots does not count
+    s.ctx.dossiers.tabLibPC[2] = "Service du PC";
     auto l = principal::listeCodes(s.ctx);
     ASSERT_EQ(l.size(), 36u);
     auto entree = [](const std::string& lib, const char* code) { return lib + std::string(60, ' ') + code; };
@@ -73,10 +73,10 @@ TEST(MenuPrincipal, ListeDesCodesTrieeParLibelle)
     for (size_t i = 1; i < std::size(ordre); ++i) EXPECT_LT(rang(ordre[i - 1]), rang(ordre[i])) << ordre[i];
 
     essai::Site a;
-    a.ctx.rubCodes = "TPA1  RYT1  SPE1  ";
-    a.ctx.tabLibCodes[1] = "Régime tiers payant"_w;
-    a.ctx.tabLibCodes[2] = "Rythme";
-    a.ctx.tabLibCodes[3] = "récupération"_w;
+    a.ctx.dossiers.rubCodes = "TPA1  RYT1  SPE1  ";
+    a.ctx.dossiers.tabLibCodes[1] = "Régime tiers payant"_w;
+    a.ctx.dossiers.tabLibCodes[2] = "Rythme";
+    a.ctx.dossiers.tabLibCodes[3] = "récupération"_w;
     auto m = principal::listeCodes(a.ctx);
     auto position = [&](const char* code) {
         return std::find_if(m.begin(), m.end(), [&](const std::string& e) { return e.substr(e.size() - 6) == code; }) -

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/dialogues.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 
 namespace essai {
 

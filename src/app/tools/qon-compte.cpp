@@ -12,7 +12,7 @@
 #include "platform/disque.h"
 #include "platform/reglages.h"
 #include "shell/comptes.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 #include "shell/demarrage.h"
 
 namespace {

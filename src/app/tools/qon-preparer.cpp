@@ -22,7 +22,7 @@
 #include "reftables/tables.h"
 #include "shell/comptes.h"
 #include "shell/connexion.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 #include "shell/demarrage.h"
 #include "shell/sites.h"
 

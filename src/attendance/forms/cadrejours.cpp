@@ -9,7 +9,7 @@
 #include "platform/disposition.h"
 #include "platform/forms/grillevue.h"
 #include "platform/forms/qtexte.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 
 namespace {
 const char* const styleJaune = "QLineEdit { background-color: rgb(255, 255, 0); }";

@@ -11,7 +11,7 @@
 #include "common/nombres.h"
 #include "platform/cp1252.h"
 #include "platform/disposition.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 
 namespace {
 std::string w(const QLineEdit* t) { return cp1252::depuisUtf8(t->text().toUtf8().toStdString()); }

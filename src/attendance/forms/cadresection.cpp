@@ -10,7 +10,7 @@
 #include "platform/disposition.h"
 #include "platform/forms/grillevue.h"
 #include "platform/forms/qtexte.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 
 CadreSection::CadreSection(Contexte& ctx, EcranMois& ecran, GrilleVue* grille1, QWidget* parent)
     : QGroupBox(parent), ctx_(ctx), ecran_(ecran), grille1_(grille1)

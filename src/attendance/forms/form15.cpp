@@ -13,7 +13,7 @@
 #include "platform/disposition.h"
 #include "platform/forms/grillevue.h"
 #include "platform/forms/qtexte.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 #include "platform/forms/retourfenetre.h"
 
 namespace {

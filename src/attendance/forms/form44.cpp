@@ -10,7 +10,7 @@
 #include "attendance/forms/garde.h"
 #include "platform/erreurs.h"
 #include "platform/forms/grillevue.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 
 namespace {
 

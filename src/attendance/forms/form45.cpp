@@ -20,7 +20,7 @@
 #include "platform/disposition.h"
 #include "platform/forms/grillevue.h"
 #include "platform/forms/qtexte.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "platform/erreurs.h"
 #include "platform/forms/grillevue.h"
 #include "platform/forms/qtexte.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 #include "platform/forms/retourfenetre.h"
 
 using namespace fiche;
@@ -147,11 +147,11 @@ Form10::Form10(Contexte& ctx, QWidget* frame3, QWidget* parent)
     for (int p = 0; p < 6; ++p) {
         GrilleVue* v = grille1[size_t(p)];
         v->surSourisBas = [this, p](int b, int, int r, int c) {
-            if (b != 1 || p != ctx_.pageFiche) return;
+            if (b != 1 || p != ctx_.dossiers.pageFiche) return;
             garde([&] { action(fiche_.sourisBas(r, c)); });
         };
         v->surTouche = [this, p](int& car) {
-            if (p != ctx_.pageFiche) return;
+            if (p != ctx_.dossiers.pageFiche) return;
             garde([&] {
                 if (car == 13) {
                     action(fiche_.entree());
@@ -163,7 +163,7 @@ Form10::Form10(Contexte& ctx, QWidget* frame3, QWidget* parent)
             rafraichir();
         };
         v->surToucheBas = [this, p](int& code, int) {
-            if (p != ctx_.pageFiche) return;
+            if (p != ctx_.dossiers.pageFiche) return;
             if (code == 46) {
                 fiche_.supprimer();
                 code = 0;
@@ -314,7 +314,7 @@ void Form10::showEvent(QShowEvent* e)
 
 void Form10::afficherPage()
 {
-    const int p = ctx_.pageFiche;
+    const int p = ctx_.dossiers.pageFiche;
     for (int i = 0; i < 6; ++i) grille1[size_t(i)]->setVisible(i == p);
     Text1->hide();
     const bool pc = p == PagePC;
@@ -376,7 +376,7 @@ void Form10::choisirPopup()
     fiche_.choisirPopup(i);
     List2->clear();
     List2->hide();
-    GrilleVue* v = grille1[size_t(ctx_.pageFiche)];
+    GrilleVue* v = grille1[size_t(ctx_.dossiers.pageFiche)];
     v->setFocus();
     v->montrerCellule(v->grille().ligne, v->grille().colonne);
     rafraichir();
@@ -391,7 +391,7 @@ void Form10::fermerPopup()
 
 void Form10::montrerEditeur()
 {
-    GrilleVue* v = grille1[size_t(ctx_.pageFiche)];
+    GrilleVue* v = grille1[size_t(ctx_.dossiers.pageFiche)];
     Text3->setGeometry(v->x(), Command1->y(), v->width(), Command1->height());
     Text3->setText(qt::texte(fiche_.texteEditeur));
     Text3->show();
@@ -460,7 +460,7 @@ bool Form10::eventFilter(QObject* o, QEvent* e)
             }
             if (k->key() == Qt::Key_Escape) {
                 fermerPopup();
-                GrilleVue* v = grille1[size_t(ctx_.pageFiche)];
+                GrilleVue* v = grille1[size_t(ctx_.dossiers.pageFiche)];
                 v->show();
                 v->setFocus();
                 return true;
@@ -470,13 +470,13 @@ bool Form10::eventFilter(QObject* o, QEvent* e)
                 fiche_.validerEditeur(qt::octets(Text3->text()));
                 Text3->clear();
                 Text3->hide();
-                grille1[size_t(ctx_.pageFiche)]->setFocus();
+                grille1[size_t(ctx_.dossiers.pageFiche)]->setFocus();
                 rafraichir();
                 return true;
             }
             if (k->key() == Qt::Key_Escape) {
                 fermerEditeur();
-                grille1[size_t(ctx_.pageFiche)]->setFocus();
+                grille1[size_t(ctx_.dossiers.pageFiche)]->setFocus();
                 return true;
             }
         }
@@ -509,7 +509,7 @@ void Form10::grille9_MouseDown(int cellule)
 
 void Form10::Command4_MouseDown()
 {
-    if (ctx_.pageFiche != PagePC) return;
+    if (ctx_.dossiers.pageFiche != PagePC) return;
     GrilleVue* v = grille1[PagePC];
     v->hide();
     bool fait = false;
@@ -528,7 +528,7 @@ void Form10::Command4_MouseDown()
 
 void Form10::Command5_MouseDown()
 {
-    if (ctx_.pageFiche != PagePC) return;
+    if (ctx_.dossiers.pageFiche != PagePC) return;
     fiche_.colonneMoins();
     grille1[PagePC]->synchroniser();
     majLabelPC();
@@ -608,7 +608,7 @@ void Form10::Command1_MouseDown()
         }
     });
     if (fin_) return;
-    GrilleVue* v = grille1[size_t(ctx_.pageFiche)];
+    GrilleVue* v = grille1[size_t(ctx_.dossiers.pageFiche)];
     v->setFocus();
     rafraichir();
 }

@@ -9,7 +9,7 @@
 #include "common/echec.h"
 #include "platform/disposition.h"
 #include "platform/forms/grillevue.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 #include "platform/forms/retourfenetre.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "common/nombres.h"
 #include "platform/cp1252.h"
 #include "platform/forms/qtexte.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 
 namespace {
 
@@ -179,7 +179,7 @@ void PanneauRecherche::entreeNumeroNom()
     if (a.genre == ActionNumeroNom::Ouvrir) ouvrir(a.numero);
     else if (a.genre == ActionNumeroNom::Chercher) {
         List3->clear();
-        ctx_.modeRecherche = "NOM1";
+        ctx_.dossiers.modeRecherche = "NOM1";
         chercher(a.texte);
     }
 }
@@ -192,7 +192,7 @@ void PanneauRecherche::entreeAssure(QLineEdit* boite, const char* mode, QLineEdi
         return;
     }
     List3->clear();
-    ctx_.modeRecherche = mode;
+    ctx_.dossiers.modeRecherche = mode;
     chercher(t);
 }
 

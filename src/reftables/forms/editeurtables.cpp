@@ -17,7 +17,7 @@
 #include "platform/forms/grillevue.h"
 #include "platform/forms/qtexte.h"
 #include "platform/grille.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 
 namespace {
 

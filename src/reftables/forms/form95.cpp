@@ -18,7 +18,7 @@
 #include "platform/forms/grillevue.h"
 #include "platform/forms/qtexte.h"
 #include "reftables/impression.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 #include "platform/forms/retourfenetre.h"
 
 namespace {

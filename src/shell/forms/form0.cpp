@@ -17,7 +17,7 @@
 #include "platform/cp1252.h"
 #include "platform/erreurs.h"
 #include "platform/forms/grillevue.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 #include "shell/forms/form91.h"
 
 namespace {

@@ -33,7 +33,7 @@
 #include "platform/forms/avancementqt.h"
 #include "platform/forms/grillevue.h"
 #include "platform/forms/qtexte.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 #include "shell/sauvegarde.h"
 
 namespace {

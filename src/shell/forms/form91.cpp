@@ -13,7 +13,7 @@
 #include "common/echec.h"
 #include "platform/cp1252.h"
 #include "platform/erreurs.h"
-#include "shell/contexte.h"
+#include "contexte/contexte.h"
 #include "shell/demarrage.h"
 
 namespace {

@@ -166,7 +166,7 @@ TEST(Form44, RegimeAboveTheTableStopsAtItsRow)
 {
     SessionMois s;
     s.dossier("ROUX", "Emma", "", "1", {{"01012020", "100", "751", "1111111111111"}});
-    s.ctx.nbDossiersInitial = s.ctx.nbDossiers;
+    s.ctx.dossiers.nbDossiersInitial = s.ctx.nbDossiers;
     s.ecrireMois("AD202403.001", {ad("2", "1", "PPPP"), ad("4", "1", "PAAP")});
     s.ouvrir();
     s.dialogues->attendMessage(cp1252::depuisUtf8("9\tL'indice n'appartient pas à la sélection\r\nz3   2"));

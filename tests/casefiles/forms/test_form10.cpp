@@ -100,10 +100,10 @@ struct Carte : ::testing::Test {
     void ouvrir()
     {
         ctx.numDossier = "00001";
-        ctx.typeArret = arretTout;
+        ctx.dossiers.typeArret = arretTout;
         lecture(ctx);
-        if (ctx.nbPC < 1) ctx.nbPC = 1;
-        ctx.majFiche.clear();
+        if (ctx.dossiers.nbPC < 1) ctx.dossiers.nbPC = 1;
+        ctx.dossiers.majFiche.clear();
         f->remplir();
         f->show();
         QApplication::processEvents();
@@ -137,7 +137,7 @@ TEST_F(Carte, OuvertureSurLaPremierePage)
     EXPECT_EQ(f->grille9->grille().texte(0, 6), "7-Actes");
     // "7-Actes" opens the act view (its own tests are in test_form10_actes.cpp).
     cliquer(f->grille9, 0, 6);
-    EXPECT_EQ(ctx.pageFiche, 5);
+    EXPECT_EQ(ctx.dossiers.pageFiche, 5);
     EXPECT_TRUE(f->grille1[5]->isVisible());
     EXPECT_FALSE(f->grille1[0]->isVisible());
 }
@@ -195,7 +195,7 @@ TEST_F(Carte, SessionComplete)
 
     // Care authorisations.
     cliquer(f->grille9, 0, 3);
-    EXPECT_EQ(ctx.pageFiche, PagePC);
+    EXPECT_EQ(ctx.dossiers.pageFiche, PagePC);
     GrilleVue* v3 = f->grille1[3];
     EXPECT_TRUE(v3->isVisible());
     EXPECT_TRUE(f->Command4->isVisible());
@@ -247,7 +247,7 @@ TEST_F(Carte, SessionComplete)
     clic(f->Command9);
     EXPECT_FALSE(f->isVisible());
     EXPECT_EQ(fermetures, 1);
-    EXPECT_EQ(ctx.majFiche, "");
+    EXPECT_EQ(ctx.dossiers.majFiche, "");
     EXPECT_EQ(couleurQuitter(), 0x00FF00);
     EXPECT_TRUE(site.dialogues->tousRepondus());
     EXPECT_EQ(site.lire("dossier0\\R01\\ZDO00001.ABC"), essai::dore("casefiles/data/fiche_apres.ABC"));
@@ -261,7 +261,7 @@ TEST_F(Carte, SessionComplete)
 
     // Opened again: the first page, the note hidden behind its marker.
     ouvrir();
-    EXPECT_EQ(ctx.pageFiche, 0);
+    EXPECT_EQ(ctx.dossiers.pageFiche, 0);
     EXPECT_TRUE(f->grille1[0]->isVisible());
     EXPECT_FALSE(f->grille1[3]->isVisible());
     EXPECT_EQ(g(3).texte(LigneNote, 4), "X");
@@ -293,7 +293,7 @@ TEST_F(Carte, FauteMontreeSurSaPage)
     clic(f->Command9);
     EXPECT_TRUE(f->grille1[1]->isVisible());
     EXPECT_FALSE(v0->isVisible());
-    EXPECT_EQ(ctx.pageFiche, 1);
+    EXPECT_EQ(ctx.dossiers.pageFiche, 1);
     // Delete on it goes to its own grid.
     touche(f->grille1[1], Qt::Key_Delete);
     EXPECT_EQ(g(1).texte(1, 2), "");
@@ -326,13 +326,13 @@ TEST_F(Carte, CurseurDeLaPagePC)
     EXPECT_EQ(f->logique().notes[0], "");
     EXPECT_FALSE(f->curHorizontal->isVisible());
     EXPECT_TRUE(f->Command1->isVisible());
-    EXPECT_EQ(ctx.majFiche, "");
+    EXPECT_EQ(ctx.dossiers.majFiche, "");
 }
 
 TEST_F(Carte, AfficheeModalementJusquaQuitter)
 {
     ctx.numDossier = "00001";
-    ctx.typeArret = arretTout;
+    ctx.dossiers.typeArret = arretTout;
     lecture(ctx);
     bool vu = false;
     surProchainModal([&](QWidget* w) {
@@ -356,7 +356,7 @@ TEST_F(Carte, LaFenetreDessousRetrouveLeClavierApresQuitter)
     QApplication::setActiveWindow(nullptr);
     QApplication::processEvents();
     ctx.numDossier = "00001";
-    ctx.typeArret = arretTout;
+    ctx.dossiers.typeArret = arretTout;
     lecture(ctx);
     surProchainModal([&](QWidget*) { clic(f->Command9); });
     f->subload10();

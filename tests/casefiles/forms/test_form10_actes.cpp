@@ -39,7 +39,7 @@ struct CarteActes : ::testing::Test {
 
     void SetUp() override
     {
-        ctx.attenteVerrouMs = 0;
+        ctx.presences.attenteVerrouMs = 0;
         ctx.derniereAnnee = 2026;
         ctx.imprimante = &imp;
         ctx.fs().creerDossiers("D:\\SITE\\base202");
@@ -52,12 +52,12 @@ struct CarteActes : ::testing::Test {
         site.ecrire("tables\\centres.SSS", "1    001x0011003123015CPAM Centre 123000000000011Rue du Port");
 
         ctx.numDossier = "00002";
-        ctx.tabFiche[1] = "DUPONT";
-        ctx.tabFiche[2] = "Paul";
-        ctx.tabFiche[3] = "15112025";
-        ctx.nbPC = 1;
-        ctx.tabPriseEnCharge[11][1] = "123";
-        ctx.tabPriseEnCharge[17][1] = "1";
+        ctx.dossiers.tabFiche[1] = "DUPONT";
+        ctx.dossiers.tabFiche[2] = "Paul";
+        ctx.dossiers.tabFiche[3] = "15112025";
+        ctx.dossiers.nbPC = 1;
+        ctx.dossiers.tabPriseEnCharge[11][1] = "123";
+        ctx.dossiers.tabPriseEnCharge[17][1] = "1";
 
         f = std::make_unique<Form10>(ctx, nullptr);
         f->resize(9000 / 15, 6500 / 15);
@@ -78,7 +78,7 @@ TEST_F(CarteActes, PageActesAvecSesLignesEtSonTotal)
     f->grille9_MouseDown(6);
     QApplication::processEvents();
 
-    EXPECT_EQ(ctx.pageFiche, fiche::PageActes);
+    EXPECT_EQ(ctx.dossiers.pageFiche, fiche::PageActes);
     EXPECT_TRUE(f->grille1[fiche::PageActes]->isVisible());
     EXPECT_FALSE(f->grille1[fiche::PageFiche]->isVisible());
     EXPECT_TRUE(f->Command3->isVisible());
@@ -113,7 +113,7 @@ TEST_F(CarteActes, PageActesAvecSesLignesEtSonTotal)
     f->grille9_MouseDown(6);
     ctx.numDossier = "00001";
     f->remplir();
-    EXPECT_EQ(ctx.pageFiche, fiche::PageFiche);
+    EXPECT_EQ(ctx.dossiers.pageFiche, fiche::PageFiche);
     EXPECT_TRUE(f->Command1->isVisible());
     EXPECT_FALSE(f->Command3->isVisible());
     EXPECT_FALSE(f->grille1[fiche::PageActes]->isVisible());
@@ -142,7 +142,7 @@ TEST_F(CarteActes, ImprimerEtValoriser)
     EXPECT_EQ(g.texte(5, 33), "7");
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), f->Command9);
-    EXPECT_EQ(ctx.majFiche, "");
+    EXPECT_EQ(ctx.dossiers.majFiche, "");
 }
 
 // "Imprimer" prints the card as it shows, unsaved changes included; a printer failure
@@ -152,7 +152,7 @@ TEST_F(CarteActes, ImprimerLaFicheSansPerdreLesChangements)
     Fiche& fi = f->logique();
     fi.grille1[fiche::PageFiche].setTexte(0, 2, "DURAND");
     fi.marquer();
-    ASSERT_EQ(ctx.majFiche, "maj");
+    ASSERT_EQ(ctx.dossiers.majFiche, "maj");
 
     imp.simulerPanne();
     site.dialogues->attendMessage("Imprimante !!!!  482 Erreur d'imprimante")
@@ -160,7 +160,7 @@ TEST_F(CarteActes, ImprimerLaFicheSansPerdreLesChangements)
     f->Command1->click();
     QApplication::processEvents();
     EXPECT_TRUE(f->isVisible());
-    EXPECT_EQ(ctx.majFiche, "maj");
+    EXPECT_EQ(ctx.dossiers.majFiche, "maj");
     EXPECT_EQ(fi.grille1[fiche::PageFiche].texte(0, 2), "DURAND");
     EXPECT_TRUE(imp.documents().empty());
 
@@ -175,6 +175,6 @@ TEST_F(CarteActes, ImprimerLaFicheSansPerdreLesChangements)
     bool centre = false;
     for (const auto& s : t) centre = centre || s.rfind("123<CPAM Centre 123>", 0) == 0;
     EXPECT_TRUE(centre);
-    EXPECT_EQ(ctx.majFiche, "maj");
+    EXPECT_EQ(ctx.dossiers.majFiche, "maj");
     EXPECT_EQ(QApplication::focusWidget(), f->grille1[fiche::PageFiche]);
 }

@@ -41,11 +41,11 @@ struct ImpressionsPdf : ::testing::Test {
     void SetUp() override
     {
         ctx.imprimante = &imp;
-        ctx.attenteVerrouMs = 0;
+        ctx.presences.attenteVerrouMs = 0;
         ctx.derniereAnnee = 2026;
         ctx.numDossier = "00001";
-        ctx.tabFiche[1] = "DUPONT";
-        ctx.tabFiche[2] = "Paul";
+        ctx.dossiers.tabFiche[1] = "DUPONT";
+        ctx.dossiers.tabFiche[2] = "Paul";
         ctx.fs().creerDossiers("D:\\SITE\\base202");
         ctx.fs().creerDossiers("D:\\SITE\\tables");
     }

@@ -58,7 +58,7 @@ TEST(CarteDeLaFenetrePrincipale, CreationPuisRecherche)
         Form10* c = f.carte();
         carte = w == c && c->grille1[0]->isVisible();
         statut = o(f.Label1->text());
-        EXPECT_EQ(site.ctx.majFiche, "maj");
+        EXPECT_EQ(site.ctx.dossiers.majFiche, "maj");
         Fiche& l = c->logique();
         l.sourisBas(0, 1);
         l.validerEditeur("Martin");

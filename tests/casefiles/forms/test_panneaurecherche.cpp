@@ -49,7 +49,7 @@ struct Panneau : ::testing::Test {
         p = std::make_unique<PanneauRecherche>(
             ctx, &frame3, list3,
             PanneauRecherche::Actions{[&] { ++zeros; },
-                                      [&] { ouverts.push_back(ctx.numDossier + " " + ctx.tabFiche[1]); },
+                                      [&] { ouverts.push_back(ctx.numDossier + " " + ctx.dossiers.tabFiche[1]); },
                                       [&] { ++echaps; }});
     }
     // A case created as "&NOUVEAU DOSSIER" does, then saved as the card does.

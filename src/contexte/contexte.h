@@ -13,9 +13,13 @@
 #include "platform/programmes.h"
 #include "platform/reglages.h"
 #include "reftables/codes.h"
+#include "contexte/connexion.h"
+#include "contexte/dossiers.h"
+#include "contexte/facturation.h"
+#include "contexte/presences.h"
+#include "contexte/statistiques.h"
 
 class Imprimante;
-namespace dossiers { class Prelecture; }
 
 class Contexte {
 public:
@@ -62,11 +66,6 @@ public:
     std::array<int, 13> tabJoursMois{};       // month 1..12
     std::vector<std::string> tabJoursSemaine; // weekday 1..8 ("Dimanche" at 1 and 8)
 
-    // ---- shell: sites and login
-    std::vector<std::vector<std::string>> tabCibles; // kept site rows (10 cells), numbered from 1
-    int nbCibles = 0;
-    std::vector<std::string> listeConnexion;          // the login list's entries
-
     // ---- reference tables
     std::vector<EnregCode> tabCodes;          // table order, from 0
     int nbCodes = 0;
@@ -94,66 +93,29 @@ public:
     int retourParam = 0;
     std::array<ItemParam, 100> tabParamEdition; // item k at index k (0 unused)
 
-    // ---- case files
-    // Field dictionary: a code list is 6-character rubric codes back to back, a kind list one
-    // character per rubric, a label table indexed by position 1..50 (entry 0 unused).
-    std::string rubFiche, rubCodes, rubSuite, rubPC, rubMemo, rubEvenements, rubActes;
-    std::string natFiche, natCodes, natSuite, natPC, natEvenements, natActes;
-    std::array<std::string, 51> tabLibFiche, tabLibCodes, tabLibSuite, tabLibPC, tabLibMemo,
-        tabLibEvenements, tabLibActes;
-    // Index definitions: tabInverses[field 1..11][definition 1..10].
-    std::array<std::array<std::string, 11>, 12> tabInverses;
-    int nbInverses = 0;
-    int nbDossiersInitial = 0;        // the case count taken at start-up
-    // Reader inputs and outputs (lecture).
-    dossiers::Prelecture* prelecture = nullptr; // the read-ahead of a scan under way, if any
-    int typeArret = 0;
-    std::string cheminDossier;
-    std::array<std::string, 100> tabFiche, tabFicheCodes, tabFicheSuite;  // positions 1..99
-    std::array<std::array<std::string, 51>, 51> tabPriseEnCharge;          // [rubric][PC], 1..50
-    int nbPC = 0;
-    std::array<std::array<std::string, 21>, 51> tabEvenements;             // [column 1..50][line 1..20]
-    int nbEvenements = 0;
-    // How far the last read may have filled the two tables: the next read clears that much.
-    int pcRemplies = 50, evenementsRemplis = 20;
-    // The rubric lists as the reader last saw them, with which positions hold the first
-    // occurrence of their code: items come in list order, so the next position is tried first.
-    struct RepereRubriques {
-        std::string liste;
-        std::vector<char> premiere;
-    };
-    std::array<RepereRubriques, 5> reperesLecture;
-    std::string texteMemo;
-    std::array<std::string, 4> tabClesIndex;                               // 1 name, 2 insured, 3 NIR
-    std::array<std::string, 8> tabBlocs;                                   // raw blocks 1..7
-    std::array<int, 8> tabTypesBloc{};
-    std::array<int64_t, 21> tabPosBloc{};
-    int nbBlocsTmp = 0;
-    // Search and card state.
-    std::string modeRecherche;        // "NOM1", "NOM2" or "NSS1"
-    int pageFiche = 0;
-    std::string majFiche;
-
-    // ---- attendance
-    std::string dateTmp;        // "01" + month + year while a month screen is built
-    int attenteVerrouMs = 2000; // silent retries on a month or summary file held elsewhere
-
-    // ---- billing
-    // set-up prepa: section letters, caisse table, B2 layouts
+    // section letters, caisse table (set-up prepa) and teletransmission destinations
     std::array<std::string, 27> tabLettres;          // 1..26 = "A".."Z"
     std::vector<std::array<std::string, 11>> tabCaisses; // row r (1..nbCaisses), column c (1..10); row 0 unused
     int nbCaisses = 0;
-    std::array<int, 7> nbChampsB2{};
-    std::array<std::array<int, 29>, 7> tabJustifB2{};    // [layout][field 1..28]
-    std::array<std::array<int, 29>, 7> tabLongueursB2{};
-    std::array<std::string, 29> tabValeursB2;         // field values of the record being composed
     // teletransmission destinations of the start-up: parameter p (0..30) of rank r at
     // tabTeletrans[r][p] (rank 0 unused); the password (27) readable
     std::vector<std::vector<std::string>> tabTeletrans;
     int nbTeletrans = 0;
 
-    // ---- statistics
+    // ---- each subsystem's own part
+    EtatConnexion connexion;
+    EtatDossiers dossiers;
+    EtatPresences presences;
+    EtatFacturation facturation;
+    EtatStatistiques statistiques;
 
     Dialogues& dlg() { return *dialogues; }
     Disque& fs() { return *disque; }
 };
+
+// The shell's services that every subsystem may use.
+// true when the program folder holds torvaline.txt.
+bool ExisteMarqueur(const Contexte& ctx);
+// The installation settings of the support: "support/telephone", "support/contact".
+std::string telephoneSupport(const Contexte& ctx);
+std::string contactSupport(const Contexte& ctx);

@@ -1,0 +1,12 @@
+#pragma once
+// The billing part of the program state.
+#include <array>
+#include <string>
+
+struct EtatFacturation {
+    // B2 layouts of the set-up prepa
+    std::array<int, 7> nbChampsB2{};
+    std::array<std::array<int, 29>, 7> tabJustifB2{};    // [layout][field 1..28]
+    std::array<std::array<int, 29>, 7> tabLongueursB2{};
+    std::array<std::string, 29> tabValeursB2;         // field values of the record being composed
+};

@@ -1,0 +1,5 @@
+#pragma once
+// The statistics part of the program state.
+
+struct EtatStatistiques {
+};
