@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "billing/b2.h"
+#include "billing/forfait.h"
 #include "common/echec.h"
 #include "common/fichierlongueurs.h"
 #include "common/nombres.h"
@@ -92,6 +93,8 @@ void prepa(Contexte& ctx)
 
         chemin.clear();
         for (const auto& m : b2::preparerDispositions(ctx)) ctx.dlg().message(m);
+
+        forfait::charger(ctx);
     } catch (const ErreurSysteme& e) {
         ctx.dlg().message(chemin + " Module prépa Erreur no "_w + nombreTexte(int64_t(e.numero())), vb::Critical);
         throw FinProgramme("prepa");

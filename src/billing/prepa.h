@@ -9,8 +9,9 @@ namespace facturation {
 constexpr int MaxCaisses = 300;
 
 // prepa: fills tabLettres, tabCaisses/nbCaisses (from NEWADR, else the older adresses)
-// and the B2 field tables. A path or access error skips its step; any other failure shows
-// the path, " Module prépa Erreur no " and the number, then ends the program (FinProgramme).
+// and the B2 field tables, and loads the dated table of the forfait journalier. A path or
+// access error skips its step; any other failure shows the path, " Module prépa Erreur no "
+// and the number, then ends the program (FinProgramme).
 void prepa(Contexte& ctx);
 
 std::string cheminNewadr(const Contexte& ctx);   // <data>\tables\NEWADR.<extTables>

@@ -1,7 +1,17 @@
 #pragma once
 // The billing part of the program state.
 #include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "common/dates.h"
+
+// One amount of the forfait journalier and the first day it applies.
+struct PeriodeForfait {
+    Date debut;
+    int64_t centimes;
+};
 
 struct EtatFacturation {
     // B2 layouts of the set-up prepa
@@ -9,4 +19,6 @@ struct EtatFacturation {
     std::array<std::array<int, 29>, 7> tabJustifB2{};    // [layout][field 1..28]
     std::array<std::array<int, 29>, 7> tabLongueursB2{};
     std::array<std::string, 29> tabValeursB2;         // field values of the record being composed
+    // the forfait journalier: dated amounts in cents, first days increasing
+    std::vector<PeriodeForfait> tabForfaits;
 };
