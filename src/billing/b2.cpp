@@ -1,5 +1,7 @@
 #include "billing/b2.h"
 
+#include <algorithm>
+
 #include "common/nombres.h"
 #include "contexte/contexte.h"
 
@@ -107,14 +109,31 @@ std::string ajuster(const std::string& v, int justif, int largeur)
 
 std::string composeEnregB2(Contexte& ctx, int t)
 {
+    return composer(ctx, t, ctx.facturation.tabValeursB2);
+}
+
+std::string composer(const Contexte& ctx, int t, std::array<std::string, MaxChamps + 1>& valeurs)
+{
     std::string enreg;
     enreg.reserve(LongueurEnreg);
     for (int f = 1; f <= ctx.facturation.nbChampsB2[size_t(t)]; ++f) {
-        auto& v = ctx.facturation.tabValeursB2[size_t(f)];
+        auto& v = valeurs[size_t(f)];
         v = ajuster(v, ctx.facturation.tabJustifB2[size_t(t)][size_t(f)], ctx.facturation.tabLongueursB2[size_t(t)][size_t(f)]);
         enreg += v;
     }
     return enreg;
+}
+
+std::vector<std::string> tropLongs(const Contexte& ctx, int t, const std::array<std::string, MaxChamps + 1>& valeurs)
+{
+    std::vector<std::string> r;
+    std::vector<Champ> champs;
+    for (int f = 1; f <= ctx.facturation.nbChampsB2[size_t(t)]; ++f) {
+        if (valeurs[size_t(f)].size() <= size_t(std::max(0, ctx.facturation.tabLongueursB2[size_t(t)][size_t(f)]))) continue;
+        if (champs.empty()) champs = analyser(definitions()[size_t(t)]);
+        r.push_back(size_t(f) <= champs.size() ? rognerChaine(champs[size_t(f) - 1].nom) : std::to_string(f));
+    }
+    return r;
 }
 
 } // namespace b2

@@ -39,5 +39,10 @@ std::string ajuster(const std::string& valeur, int justif, int largeur);
 // ComposeEnregB2: composes layout t from tabValeursB2(1..nbChampsB2(t)), replacing each
 // value by its fitted form. The result is 128 characters when the layout adds up to 128.
 std::string composeEnregB2(Contexte& ctx, int t);
+// The same composition from the caller's values (fields 1..28 at 1..28), fitted in place.
+std::string composer(const Contexte& ctx, int t, std::array<std::string, MaxChamps + 1>& valeurs);
+// The fields of layout t whose value is longer than the field (the fitting would cut it):
+// their names, as the layout text writes them, trimmed.
+std::vector<std::string> tropLongs(const Contexte& ctx, int t, const std::array<std::string, MaxChamps + 1>& valeurs);
 
 } // namespace b2

@@ -149,6 +149,7 @@ void decoder(Contexte& ctx, const std::string& b, int type)
                 if (!vide(ctx.dossiers.tabPriseEnCharge[size_t(k)][size_t(j)])) return false;
             return true;
         };
+        ctx.dossiers.nbPCBloc = ctx.dossiers.nbPC;
         while (ctx.dossiers.nbPC > 1 && pcVide(ctx.dossiers.nbPC)) --ctx.dossiers.nbPC;
         // Values carried down to later care authorisations.
         for (int j = 2; j <= ctx.dossiers.nbPC; ++j)
@@ -183,6 +184,35 @@ void decoder(Contexte& ctx, const std::string& b, int type)
     }
 }
 
+
+// The decoded values emptied; only the columns an earlier read filled: clearing all 3,700
+// cells took a third of the reading of a case.
+void viderValeurs(Contexte& ctx)
+{
+    for (auto* t : {&ctx.dossiers.tabFiche, &ctx.dossiers.tabFicheCodes, &ctx.dossiers.tabFicheSuite})
+        for (auto& s : *t) s.clear();
+    for (auto& r : ctx.dossiers.tabPriseEnCharge)
+        for (int j = 0; j <= ctx.dossiers.pcRemplies && j < int(r.size()); ++j) r[size_t(j)].clear();
+    for (auto& r : ctx.dossiers.tabEvenements)
+        for (int j = 0; j <= ctx.dossiers.evenementsRemplis && j < int(r.size()); ++j) r[size_t(j)].clear();
+    ctx.dossiers.pcRemplies = 0;
+    ctx.dossiers.evenementsRemplis = 0;
+    ctx.dossiers.nbPC = 0;
+    ctx.dossiers.nbPCBloc = 0;
+    ctx.dossiers.nbEvenements = 0;
+    ctx.dossiers.texteMemo.clear();
+}
+
+void finDecodage(Contexte& ctx)
+{
+    ctx.dossiers.tabClesIndex[1] = ctx.dossiers.tabFiche[1];
+    ctx.dossiers.tabClesIndex[2] = ctx.dossiers.tabPriseEnCharge[1][size_t(ctx.dossiers.nbPC)];
+    ctx.dossiers.tabClesIndex[3] = ctx.dossiers.tabPriseEnCharge[7][size_t(ctx.dossiers.nbPC)];
+    if (ctx.dossiers.nbPC == 0) ctx.dossiers.tabClesIndex[2].clear(), ctx.dossiers.tabClesIndex[3].clear();
+    if (ctx.dossiers.nbPC == 0) ctx.dossiers.nbPC = 1;
+    if (ctx.dossiers.nbEvenements == 0) ctx.dossiers.nbEvenements = 1;
+}
+
 } // namespace
 
 void lireDossier(Contexte& ctx)
@@ -194,20 +224,8 @@ void lireDossier(Contexte& ctx)
 
     for (auto& b : ctx.dossiers.tabBlocs) b.clear();
     ctx.dossiers.tabTypesBloc.fill(0);
-    for (auto* t : {&ctx.dossiers.tabFiche, &ctx.dossiers.tabFicheCodes, &ctx.dossiers.tabFicheSuite})
-        for (auto& s : *t) s.clear();
-    // Only the columns an earlier read filled: clearing all 3,700 cells took a third of
-    // the reading of a case.
-    for (auto& r : ctx.dossiers.tabPriseEnCharge)
-        for (int j = 0; j <= ctx.dossiers.pcRemplies && j < int(r.size()); ++j) r[size_t(j)].clear();
-    for (auto& r : ctx.dossiers.tabEvenements)
-        for (int j = 0; j <= ctx.dossiers.evenementsRemplis && j < int(r.size()); ++j) r[size_t(j)].clear();
-    ctx.dossiers.pcRemplies = 0;
-    ctx.dossiers.evenementsRemplis = 0;
-    ctx.dossiers.nbPC = 0;
-    ctx.dossiers.nbEvenements = 0;
-    ctx.dossiers.texteMemo.clear();
     ctx.dossiers.nbBlocsTmp = 0;
+    viderValeurs(ctx);
     if (o.empty()) return;
 
     const int64_t len = int64_t(o.size());
@@ -240,13 +258,18 @@ void lireDossier(Contexte& ctx)
 
     if (ctx.dossiers.typeArret != 0)
         for (int i = 1; i <= ctx.dossiers.nbBlocsTmp; ++i) decoder(ctx, ctx.dossiers.tabBlocs[size_t(i)], ctx.dossiers.tabTypesBloc[size_t(i)]);
+    finDecodage(ctx);
+}
 
-    ctx.dossiers.tabClesIndex[1] = ctx.dossiers.tabFiche[1];
-    ctx.dossiers.tabClesIndex[2] = ctx.dossiers.tabPriseEnCharge[1][size_t(ctx.dossiers.nbPC)];
-    ctx.dossiers.tabClesIndex[3] = ctx.dossiers.tabPriseEnCharge[7][size_t(ctx.dossiers.nbPC)];
-    if (ctx.dossiers.nbPC == 0) ctx.dossiers.tabClesIndex[2].clear(), ctx.dossiers.tabClesIndex[3].clear();
-    if (ctx.dossiers.nbPC == 0) ctx.dossiers.nbPC = 1;
-    if (ctx.dossiers.nbEvenements == 0) ctx.dossiers.nbEvenements = 1;
+void decoderBlocs(Contexte& ctx, const std::vector<std::pair<int, std::string_view>>& blocs)
+{
+    viderValeurs(ctx);
+    std::string b;
+    for (const auto& [type, octets] : blocs) {
+        b.assign(octets);
+        decoder(ctx, b, type);
+    }
+    finDecodage(ctx);
 }
 
 void lecture(Contexte& ctx)

@@ -5,6 +5,9 @@
 // tabPosBloc and nbBlocsTmp.
 #include <cstdint>
 #include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 class Contexte;
 
@@ -24,6 +27,11 @@ void lecture(Contexte& ctx);
 // 62 damaged file, 9 too many care authorisations or event lines). The outputs are
 // undefined after a failure.
 void lireDossier(Contexte& ctx);
+
+// Decodes blocks already read (their type and raw text, as tabBlocs holds them) as the
+// reader decodes what its walk found: the same values, with no file. Billing keeps the raw
+// identity and care-authorisation blocks of the cases it retains and decodes them in turn.
+void decoderBlocs(Contexte& ctx, const std::vector<std::pair<int, std::string_view>>& blocs);
 
 // Background of the attendance utilities window for a closed case (&HC0FFC0).
 constexpr int64_t couleurDossierClos = 0xC0FFC0;

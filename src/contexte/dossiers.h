@@ -25,6 +25,7 @@ struct EtatDossiers {
     std::array<std::string, 100> tabFiche, tabFicheCodes, tabFicheSuite;  // positions 1..99
     std::array<std::array<std::string, 51>, 51> tabPriseEnCharge;          // [rubric][PC], 1..50
     int nbPC = 0;
+    int nbPCBloc = 0; // care authorisations the block held, trailing empty ones included
     std::array<std::array<std::string, 21>, 51> tabEvenements;             // [column 1..50][line 1..20]
     int nbEvenements = 0;
     // How far the last read may have filled the two tables: the next read clears that much.

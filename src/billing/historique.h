@@ -1,0 +1,58 @@
+#pragma once
+// The attendance history of a pre-billing run: every month file from January of the first
+// history year to December of the last attendance year, scanned twice. Phase 1 retains the
+// cases that have a billable day in the window; phase 2 lists each retained case's
+// billable days as JourHistorique items.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Contexte;
+
+namespace historique {
+
+// Billable day codes.
+bool codeFacturable(char c);
+
+struct Fenetre {
+    int anneeDebut = 1980, anneeFin = 1980;
+    int64_t nbDossiers = 0;            // cases of the run (auxil / 11)
+    int64_t premier = 1, dernier = 0;  // case range
+    int64_t dateLimite = 99999999;     // last billable day YYYYMMDD
+    int64_t dateDebut = 0;             // first billable day YYYYMMDD
+    std::string sectionsRetenues;      // 2-character groups, empty for all
+    std::string sectionSansForfait;    // 2 digits or empty
+    int nbSections = 1;
+};
+
+// One month file as phase 1 read it.
+struct Mois {
+    int annee = 0, mois = 0;
+    std::string chemin;
+    std::string contenu;
+};
+
+struct Historique {
+    std::vector<char> retenu;                     // by case number (0 unused)
+    std::vector<Mois> mois;
+    std::vector<std::string> jours;               // historiqueJours, by case number
+    std::vector<std::vector<std::string>> anomalies; // report rows of phase 2, by case number
+};
+
+// Phase 1 over the month files: each is read whole, shared (a missing one is created
+// empty), its length checked (MoisEndommage); a record retains its case at its first
+// billable day of the window that the month has. moisLu is called after each month.
+void phase1(Contexte& ctx, const Fenetre& f, Historique& h, const std::function<void(int rang)>& moisLu = {});
+
+// Phase 2 over the months phase 1 read: the day items of the retained cases. A day the
+// month lacks is never billed (reported once per record); a section out of range is
+// billed as section 1 (reported once per record).
+void phase2(const Fenetre& f, Historique& h, const std::function<void(int rang)>& moisLu = {});
+
+// The phases' rows of the report.
+std::string messageSection(int64_t n, int mois, int annee);
+std::string messageJoursInexistants(int64_t n, int mois, int annee, const std::vector<int>& jours);
+
+} // namespace historique

@@ -1,0 +1,476 @@
+#include "billing/prefacturation.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "attendance/fichiermois.h"
+#include "billing/appareils.h"
+#include "billing/guidefac.h"
+#include "billing/historique.h"
+#include "billing/prepa.h"
+#include "casefiles/lecture.h"
+#include "casefiles/magasin.h"
+#include "casefiles/prelecture.h"
+#include "common/echec.h"
+#include "common/nombres.h"
+#include "platform/cp1252.h"
+#include "platform/erreurs.h"
+#include "platform/grille.h"
+#include "reftables/codes.h"
+
+namespace prefacturation {
+
+using facturation::ArretRun;
+using facturation::LigneRapport;
+
+Parametres Parametres::depuis(const std::array<Contexte::ItemParam, 100>& tab)
+{
+    Parametres p;
+    for (size_t i = 5; i < p.k.size(); ++i) p.k[i] = tab[i].valeur;
+    return p;
+}
+
+bool ruptureSection(const std::string& k9) { return cp1252::majuscules(rogner(k9)) != "NON"; }
+
+std::optional<int64_t> dateLimite(const std::string& k11)
+{
+    if (k11.empty()) return 99999999;
+    auto d = dates::lireJJMMAAAA(k11);
+    if (!d) return std::nullopt;
+    return dates::aaaammjj(*d);
+}
+
+std::string sectionSansForfait(const std::string& k15)
+{
+    if (k15.empty()) return {};
+    std::string t = "00" + k15;
+    return t.substr(t.size() - 2);
+}
+
+std::string enteteRapport(const std::string& cycle, const std::string& date, const DateHeure& h)
+{
+    return "PRE-FACTURATION Cycle " + cycle + "\r\n" + "Réalisée le "_w + dates::versEcran(date, '-') + " à "_w +
+           zeros(h.heure, 2) + ":" + zeros(h.minute, 2) + ":" + zeros(h.seconde, 2);
+}
+
+std::string resume(int64_t facturables, int64_t factures, int64_t nonFactures, int64_t nbFactures)
+{
+    return " [ " + std::to_string(facturables) + " Journées facturables "_w + " ] " + "\r\n" + " [ " +
+           std::to_string(factures) + " Journées facturées"_w + " ] " + "\r\n" + " [ " + std::to_string(nonFactures) +
+           " Journées non facturées"_w + " ] " + "\r\n" + " [ " + std::to_string(nbFactures) + " factures " + " ] ";
+}
+
+std::string synthese(int64_t factures, int64_t nbFactures, int64_t nonFactures)
+{
+    return std::to_string(factures) + " Séances facturées "_w + nombreTexte(nbFactures) + " factures  " +
+           nombreTexte(nonFactures) + " actes non facturés"_w;
+}
+
+namespace {
+
+std::string reserve(const Contexte& ctx) { return "   Dossier réservé par un autre utilisateur "_w + ctx.numDossier; }
+
+// One invoice file held for the run, written through its open.
+class Ecrivain {
+public:
+    Ecrivain(Contexte& ctx, std::string chemin) : chemin_(std::move(chemin))
+    {
+        dossiers::reessayer(ctx, reserve(ctx),
+                            [&] { f_ = ctx.fs().ouvrir(chemin_, Acces::Ecriture, Partage::VerrouLectureEcriture); });
+    }
+    void ajouter(std::string_view o)
+    {
+        tampon_ += o;
+        if (tampon_.size() >= (1u << 18)) vider();
+    }
+    void vider()
+    {
+        if (tampon_.empty()) return;
+        f_->ecrire(pos_, tampon_);
+        pos_ += int64_t(tampon_.size());
+        tampon_.clear();
+    }
+    const std::string& chemin() const { return chemin_; }
+
+private:
+    std::string chemin_;
+    std::unique_ptr<Fichier> f_;
+    int64_t pos_ = 1;
+    std::string tampon_;
+};
+
+LigneRapport rangee(std::string t, bool gras = false, bool rouge = false, int hauteur = -1, float taille = 0)
+{
+    LigneRapport l;
+    l.texte = std::move(t);
+    l.gras = gras;
+    l.rouge = rouge;
+    l.hauteur = hauteur;
+    l.taille = taille;
+    return l;
+}
+
+// The raw identity and care-authorisation blocks of a case.
+struct Blocs {
+    std::string identite, priseEnCharge;
+};
+
+class Run {
+public:
+    Run(Contexte& ctx, const Parametres& p, const Suivi& s) : ctx_(ctx), p_(p), s_(s) {}
+    Resultat executer();
+
+private:
+    Contexte& ctx_;
+    const Parametres& p_;
+    const Suivi& s_;
+    Resultat res_;
+    std::string etape_ = "0";
+    std::string cheminCourant_;
+    facturation::ParametresCas pc_;
+    historique::Fenetre fenetre_;
+    facturation::EtatRun run_;
+    std::vector<std::unique_ptr<Ecrivain>> fichiers_; // A C S E M R
+    std::vector<std::string> facturesA_;
+    Grille grid1_;
+
+    const std::string& k(int i) const { return p_.k[size_t(i)]; }
+    void label1(const std::string& t) { if (s_.label1) s_.label1(t); }
+    void label2(const std::string& t) { if (s_.label2) s_.label2(t); }
+    bool verifierParametres();
+    void derouler();
+    Ecrivain& fichier(char lettre);
+    Blocs lireBlocs(int64_t n);
+    void facturer(int64_t n, const Blocs& b, const std::vector<std::string>& anomalies, const std::string& historique,
+                  const std::optional<facturation::ActeAppareil>& appareil);
+    void ecrireFactures();
+    void interrompre(const std::string& pourquoi);
+};
+
+Ecrivain& Run::fichier(char lettre)
+{
+    static const std::string lettres = "ACSEMR";
+    return *fichiers_[lettres.find(lettre)];
+}
+
+bool Run::verifierParametres()
+{
+    const std::string ssf = sectionSansForfait(k(15));
+    if (!ssf.empty()) ctx_.dlg().message("Section sans forfait journalier " + ssf);
+
+    res_.cycle = rognerChaine(k(5));
+    ctx_.cycleCourant = res_.cycle;
+    if (res_.cycle != "500") {
+        const int64_t c = valeur(res_.cycle);
+        if (!ctx_.fs().existe(guidefac::chemin(ctx_))) ctx_.fs().creerSiAbsent(guidefac::chemin(ctx_));
+        auto etat = c > guidefac::DernierCycle ? guidefac::EtatCycle::Absent : guidefac::etatCycle(ctx_, int(c));
+        if (etat == guidefac::EtatCycle::Marque) {
+            ctx_.dlg().message(guidefac::messageDejaMarque(res_.cycle));
+            res_.fin = Fin::CycleRefuse;
+            return false;
+        }
+        if (etat != guidefac::EtatCycle::Ouvert) {
+            ctx_.dlg().message(guidefac::messageNonAutorise(res_.cycle));
+            res_.fin = Fin::CycleRefuse;
+            return false;
+        }
+    }
+    auto refus = [&](std::string t) {
+        res_.texte2 = std::move(t);
+        res_.fin = Fin::ParametreRefuse;
+        return false;
+    };
+    if (k(6).size() != 8) return refus("Erreur de date " + k(6));
+    if (!rogner(k(13)).empty()) {
+        pc_.paireExclue = regles::lirePaire(k(13));
+        if (!pc_.paireExclue) return refus("Sauf Sélection tp-caisse mal renseignée"_w);
+    }
+    if (!rogner(k(17)).empty()) {
+        pc_.paireSelection = regles::lirePaire(k(17));
+        if (!pc_.paireSelection) return refus("Sélection tp-caisse mal renseignée"_w);
+    }
+    fenetre_.sectionsRetenues = regles::sectionsRetenues(k(14));
+    pc_.regimeFamille = valeur(k(16));
+    auto limite = dateLimite(k(11));
+    if (!limite) return refus("Erreur de date !!!   " + k(11));
+    fenetre_.dateLimite = *limite;
+    fenetre_.dateDebut = 0;
+    fenetre_.sectionSansForfait = ssf;
+    return true;
+}
+
+Blocs Run::lireBlocs(int64_t n)
+{
+    Blocs b;
+    ctx_.numDossier = dossiers::numero(n);
+    ctx_.dossiers.typeArret = arretPriseEnCharge;
+    for (;;) {
+        try {
+            lireDossier(ctx_);
+            break;
+        } catch (const ErreurSysteme& e) {
+            if (e.numero() == err::AccesChemin) return b;
+            if (e.numero() != err::PermissionRefusee) {
+                cheminCourant_ = ctx_.dossiers.cheminDossier;
+                throw ArretRun(ctx_.dossiers.cheminDossier + " PHASE I OLD " + e.description());
+            }
+        }
+        ctx_.dlg().message(ctx_.numDossier + "   Dossier réservé par un autre utilisateur "_w, vb::Critical);
+    }
+    for (int i = 1; i <= ctx_.dossiers.nbBlocsTmp; ++i) {
+        if (ctx_.dossiers.tabTypesBloc[size_t(i)] == 11 && b.identite.empty()) b.identite = ctx_.dossiers.tabBlocs[size_t(i)];
+        if (ctx_.dossiers.tabTypesBloc[size_t(i)] == 53) b.priseEnCharge = ctx_.dossiers.tabBlocs[size_t(i)];
+    }
+    if (ctx_.dossiers.nbPCBloc > ctx_.dossiers.nbPC)
+        run_.liste1.push_back("Dossier  " + ctx_.numDossier + " " + ctx_.dossiers.tabFiche[1] + "\t" +
+                              "Prise en charge colonnes inutiles   " + nombreTexte(int64_t(ctx_.dossiers.nbPCBloc)) +
+                              "  " + nombreTexte(int64_t(ctx_.dossiers.nbPC)));
+    return b;
+}
+
+void Run::facturer(int64_t n, const Blocs& b, const std::vector<std::string>& anomalies, const std::string& historique,
+                   const std::optional<facturation::ActeAppareil>& appareil)
+{
+    ctx_.numDossier = dossiers::numero(n);
+    std::vector<std::pair<int, std::string_view>> blocs;
+    if (!b.identite.empty()) blocs.emplace_back(11, b.identite);
+    if (!b.priseEnCharge.empty()) blocs.emplace_back(53, b.priseEnCharge);
+    try {
+        decoderBlocs(ctx_, blocs);
+    } catch (const ErreurSysteme& e) {
+        throw ArretRun(ctx_.dossiers.cheminDossier + " " + ctx_.numDossier + "   CAL1 Erreur " + nombreTexte(e.numero()) +
+                       "  " + e.description());
+    }
+    facturation::DonneesCas c;
+    c.numero = n;
+    for (size_t i = 1; i < c.fiche.size(); ++i) c.fiche[i] = ctx_.dossiers.tabFiche[i];
+    c.pcs.resize(size_t(std::max(1, ctx_.dossiers.nbPC)));
+    for (size_t j = 1; j <= c.pcs.size(); ++j)
+        for (size_t r = 1; r <= 24; ++r) c.pcs[j - 1].r[r] = ctx_.dossiers.tabPriseEnCharge[r][j];
+    c.nbPCBloc = ctx_.dossiers.nbPCBloc;
+    c.historique = historique;
+    c.appareil = appareil;
+    c.anomalies = anomalies;
+    facturation::facturerCas(ctx_, pc_, std::move(c), run_);
+    ecrireFactures();
+}
+
+void Run::ecrireFactures()
+{
+    for (auto& f : run_.factures) {
+        for (const auto& l : f.lignesC) fichier('C').ajouter(l);
+        for (const auto& l : f.lignesS) fichier('S').ajouter(l);
+        fichier('A').ajouter(f.enreg);
+        facturesA_.push_back(std::move(f.enreg));
+    }
+    run_.factures.clear();
+}
+
+void Run::interrompre(const std::string& pourquoi)
+{
+    res_.fin = Fin::Interrompue;
+    res_.rapport[1] = rangee(" [ PRE-FACTURATION NON TERMINEE : AUCUNE FACTURE NUMEROTEE ] \r\n" + pourquoi, true, true,
+                             1200, 10);
+}
+
+void Run::derouler()
+{
+    etape_ = "2";
+    ctx_.fs().creerDossiers(ctx_.cheminDonnees + "\\factures");
+    for (char l : std::string("ACSEMR"))
+        fichiers_.push_back(std::make_unique<Ecrivain>(ctx_, guidefac::cheminFacture(ctx_, res_.cycle, l)));
+    for (char l : std::string("BHF")) {
+        cheminCourant_ = guidefac::cheminFacture(ctx_, res_.cycle, l);
+        dossiers::reessayer(ctx_, reserve(ctx_), [&] { ctx_.fs().ecrireTout(cheminCourant_, ""); });
+    }
+    grid1_ = Grille();
+
+    cheminCourant_ = dossiers::cheminAuxil(ctx_);
+    int64_t nbDossiers = 0;
+    dossiers::reessayer(ctx_, reserve(ctx_),
+                        [&] { nbDossiers = int64_t(ctx_.fs().lireTout(cheminCourant_).size()) / dossiers::tailleAuxil; });
+    fenetre_.nbDossiers = nbDossiers;
+    fenetre_.premier = valeur(k(7));
+    if (fenetre_.premier <= 0) fenetre_.premier = 1;
+    fenetre_.dernier = valeur(k(8));
+    if (fenetre_.dernier <= 0) fenetre_.dernier = nbDossiers;
+    fenetre_.nbSections = ctx_.nbSections;
+
+    // The cases to bill, in increasing order, with what each brings.
+    struct Entree {
+        int64_t n;
+        size_t blocs;
+        std::optional<facturation::ActeAppareil> appareil;
+    };
+    std::vector<Entree> liste;
+    std::vector<Blocs> blocs;
+    historique::Historique h;
+    if (pc_.appareils) {
+        if (s_.form4) s_.form4();
+        cheminCourant_ = appareils::chemin(ctx_);
+        std::string texte;
+        if (ctx_.fs().estFichier(cheminCourant_))
+            dossiers::reessayer(ctx_, reserve(ctx_), [&] { texte = ctx_.fs().lireTout(cheminCourant_); });
+        appareils::Lecture a = appareils::lire(texte, nbDossiers);
+        for (const auto& e : a.erreurs) run_.rapport.push_back(rangee(e));
+        grid1_ = std::move(a.grille);
+        if (a.lignes.empty()) {
+            ctx_.dlg().message("Aucun appareil à facturer"_w);
+            res_.fin = Fin::AucunAppareil;
+            return;
+        }
+        std::map<int64_t, size_t> dejaLus;
+        for (const auto& l : a.lignes) {
+            auto [it, nouveau] = dejaLus.emplace(l.dossier, blocs.size());
+            if (nouveau) blocs.push_back(lireBlocs(l.dossier));
+            facturation::ActeAppareil acte;
+            acte.date = l.date;
+            acte.centimes = l.centimes;
+            acte.code = l.code;
+            acte.taux = l.taux;
+            liste.push_back({l.dossier, it->second, acte});
+        }
+    } else {
+        fenetre_.anneeDebut = 1980;
+        fenetre_.anneeFin = std::max(ctx_.derniereAnnee, 1980);
+        const int nbMois = (fenetre_.anneeFin - fenetre_.anneeDebut + 1) * 12;
+        etape_ = "1";
+        label2("Phase I");
+        ctx_.avancement->montrerBarre(nbMois);
+        historique::phase1(ctx_, fenetre_, h, [&](int r) {
+            ctx_.avancement->valeurBarre(r);
+            ctx_.avancement->rafraichir();
+        });
+        std::vector<std::string> chemins;
+        for (int64_t n = 1; n < int64_t(h.retenu.size()); ++n)
+            if (h.retenu[size_t(n)]) chemins.push_back(dossiers::cheminBloc(ctx_, dossiers::numero(n)));
+        {
+            dossiers::Prelecture avance(ctx_, chemins);
+            for (int64_t n = 1; n < int64_t(h.retenu.size()); ++n) {
+                if (!h.retenu[size_t(n)]) continue;
+                liste.push_back({n, blocs.size(), std::nullopt});
+                blocs.push_back(lireBlocs(n));
+            }
+        }
+        label2("Lecture des historiques");
+        ctx_.avancement->montrerBarre(nbMois);
+        historique::phase2(fenetre_, h, [&](int r) {
+            ctx_.avancement->valeurBarre(r);
+            ctx_.avancement->rafraichir();
+        });
+        if (!h.mois.empty()) {
+            ctx_.anneeCourante = zeros(h.mois.back().annee, 4);
+            ctx_.moisCourant = zeros(h.mois.back().mois, 2);
+        }
+        h.mois.clear();
+        h.mois.shrink_to_fit();
+        if (liste.empty()) {
+            ctx_.dlg().message("Rien à facturer  !!!!");
+            res_.fin = Fin::RienAFacturer;
+            return;
+        }
+    }
+
+    etape_ = "4";
+    ctx_.avancement->montrerBarre(int(liste.size()));
+    run_.ajouterCaisse = [&](int64_t regime, int64_t caisse) {
+        cheminCourant_ = facturation::cheminNewadr(ctx_);
+        facturation::plus(ctx_, int(regime), int(caisse));
+    };
+    static const std::vector<std::string> aucune;
+    for (size_t r = 0; r < liste.size(); ++r) {
+        const Entree& e = liste[r];
+        ctx_.avancement->valeurBarre(int(r + 1));
+        label2("3-Dossier" + nombreTexte(e.n) + " rang : " + nombreTexte(int64_t(r + 1)) + " sur " +
+               std::to_string(liste.size()));
+        ctx_.avancement->rafraichir();
+        etape_ = "4-" + std::to_string(e.n);
+        const bool normal = !e.appareil;
+        facturer(e.n, blocs[e.blocs], normal && size_t(e.n) < h.anomalies.size() ? h.anomalies[size_t(e.n)] : aucune,
+                 normal && size_t(e.n) < h.jours.size() ? h.jours[size_t(e.n)] : std::string(), e.appareil);
+        if (normal && size_t(e.n) < h.jours.size()) std::string().swap(h.jours[size_t(e.n)]);
+    }
+
+    etape_ = "4s";
+    for (char l : std::string("ACS")) fichier(l).vider();
+    fichier('M').ajouter(run_.facM);
+    fichier('M').vider();
+    cheminCourant_ = ctx_.cheminDonnees + "\\filemoxa." + ctx_.extCible;
+    grid1_.sauverFichier(ctx_.fs(), cheminCourant_);
+}
+
+Resultat Run::executer()
+{
+    // The sections, counted again from the code table.
+    ctx_.nbSections = codes::compterSections(ctx_.fs(), codes::cheminCode(ctx_));
+    if (ctx_.nbSections < 1) {
+        ctx_.dlg().message("Voir tables des sections (mot-clé ANN1 ....)"_w);
+        throw FinProgramme("sections");
+    }
+    pc_.ruptureSection = ruptureSection(k(9));
+    pc_.forcageNegatif = cp1252::majuscules(rogner(k(20))) == "OUIOUI";
+    pc_.appareils = cp1252::majuscules(rogner(k(21))) == "OUI";
+
+    if (!verifierParametres()) return res_;
+
+    label1("Pré-facturation en cours de traitement."_w + "Veuillez patientez...");
+    Sablier sablier(*ctx_.avancement);
+    res_.rapport.push_back(rangee(enteteRapport(res_.cycle, k(6), ctx_.horloge->maintenant()), true, false, 600, 10));
+    res_.rapport.push_back(rangee({}));
+    run_.rapport = std::move(res_.rapport);
+    res_.rapport.clear();
+    try {
+        derouler();
+    } catch (const FinProgramme&) {
+        throw;
+    } catch (const ArretRun& a) {
+        res_.rapport = std::move(run_.rapport);
+        ctx_.dlg().message(a.message(), vb::OKOnly + a.icone(), a.titre());
+        interrompre(a.message());
+    } catch (const MoisEndommage& m) {
+        res_.rapport = std::move(run_.rapport);
+        ctx_.dlg().message(m.message(false), vb::Critical);
+        interrompre(m.message(false));
+    } catch (const ErreurSysteme& e) {
+        res_.rapport = std::move(run_.rapport);
+        std::string chemin = e.chemin().empty() ? cheminCourant_ : e.chemin();
+        std::string t = "<" + chemin + ">   CAL1 Erreur " + nombreTexte(e.numero()) + "  phase " + etape_;
+        ctx_.dlg().message(t, vb::Critical);
+        interrompre(t + " " + e.description());
+    }
+    fichiers_.clear();
+    ctx_.avancement->cacherBarre();
+    if (res_.fin == Fin::Interrompue) {
+        res_.liste1 = std::move(run_.liste1);
+        return res_;
+    }
+    res_.rapport = std::move(run_.rapport);
+    res_.liste1 = std::move(run_.liste1);
+    res_.nbJoursFacturables = run_.nbJoursFacturables;
+    res_.nbJoursFactures = run_.nbJoursFactures;
+    res_.nbJoursNonFactures = run_.nbJoursNonFactures;
+    res_.nbFactures = run_.nbFacturesRun;
+    res_.clesNonFacturees = run_.clesNonFacturees;
+    if (res_.fin != Fin::Terminee) return res_;
+
+    res_.rapport[1] = rangee(resume(res_.nbJoursFacturables, res_.nbJoursFactures, res_.nbJoursNonFactures, res_.nbFactures),
+                             true, true, 1200, 10);
+    if (res_.nbJoursFacturables != res_.nbJoursFactures + res_.nbJoursNonFactures)
+        ctx_.dlg().message("Grave anomalie Téléphone "_w + telephoneSupport(ctx_) + " !", vb::Critical, "ERREUR GRAVE");
+    res_.rapport.push_back(rangee({}));
+    res_.rapport.push_back(rangee("SYNTHESE DES SEANCES FACTUREES"));
+    res_.rapport.push_back(rangee(synthese(res_.nbJoursFactures, res_.nbFactures, res_.nbJoursNonFactures)));
+    return res_;
+}
+
+} // namespace
+
+Resultat cal1(Contexte& ctx, const Parametres& p, const Suivi& suivi)
+{
+    Run r(ctx, p, suivi);
+    return r.executer();
+}
+
+} // namespace prefacturation

@@ -1,0 +1,228 @@
+#!/usr/bin/env python3
+"""Writes the billing cases of this folder from their descriptions (<case>/cas.py).
+
+Each case describes a small site (tables, case files, month files) and the pre-billing
+parameters, and states the expected invoice files field by field. This script only lays
+the values out in the stored formats, from the record layouts; it never runs the program.
+It writes <case>/site/ (the files under the data root), <case>/parametres.txt and
+<case>/attendu/ (the expected files, report and trace list).
+
+    python3 tests/billing/cas/fabrique.py
+"""
+import os
+import shutil
+import sys
+
+ICI = os.path.dirname(os.path.abspath(__file__))
+EXT = "DRV"
+
+# ---------------------------------------------------------------- B2 layouts (name, J, W)
+
+L2 = [("TYPE ENR", 2, 1), ("NO FINESS", 2, 9), ("NO SS", 1, 14), ("CLE", 2, 2), ("RANG BEN", 2, 3),
+      ("NO FACT", 2, 9), ("NAT OPER", 2, 1), ("NO ENTREE", 2, 9), ("GR REG", 2, 2), ("ORG GEST", 2, 3),
+      ("CENT GEST", 2, 4), ("ORI DROITS", 2, 1), ("DATE PEC", 2, 6), ("DATE CAS", 2, 6), ("ORIG CAS", 2, 3),
+      ("REGIME", 2, 3), ("NAT ASSUR", 2, 2), ("JUSTIF", 2, 1), ("DATE HOSP ANT", 2, 6), ("NO AT", 2, 9),
+      ("ESPACE", 1, 1), ("DATE NAIS", 2, 6), ("RANG NAISS", 2, 1), ("DATE ENTR", 2, 6), ("DATE SORT", 2, 6),
+      ("HEURE", 2, 2), ("TYPE CONTRAT", 2, 2), ("ZONE MUTUELLE", 1, 10)]
+L3 = [("TYPE ENR", 2, 1), ("NO FINESS", 2, 9), ("NO SS", 1, 14), ("CLE", 2, 2), ("RANG", 2, 3),
+      ("NO FACT", 2, 9), ("MT", 2, 2), ("DMT", 2, 3), ("DEBUT", 2, 6), ("FIN", 2, 6), ("COD ACT", 1, 5),
+      ("qte", 2, 3), ("ESPACE", 1, 1), ("COEF GL", 2, 5), ("MARQUE", 1, 1), ("COEF ACT", 2, 5),
+      ("PRIX UNI", 2, 7), ("MONTANT", 2, 8), ("TAUX", 2, 3), ("REMBOUR", 2, 8), ("DEPENSE", 2, 8),
+      ("TRANSFERT", 2, 7), ("NO PRESCRIPTEUR", 1, 3), ("QUALIF", 1, 1), ("ESPACE2", 1, 1),
+      ("MONTANT MUTUELLE", 2, 7)]
+L5 = [("TYPE ENR", 2, 1), ("NO FINESS", 2, 9), ("NO SS", 1, 14), ("CLE", 2, 2), ("RANG", 2, 3),
+      ("NO FACT", 2, 9), ("NBRE LIGN", 2, 3), ("TOT BASES PH", 2, 8), ("TOT REMB/sej PH", 2, 8),
+      ("TOT HON", 2, 8), ("TOT REMB/hon", 2, 8), ("TOT PART ASS", 2, 8), ("TROC-1", 2, 8), ("TROC-2", 2, 8),
+      ("ESPACE", 1, 17), ("MTFPH", 2, 8), ("ESPACE2", 1, 6)]
+for lay in (L2, L3, L5):
+    assert sum(w for _, _, w in lay) == 128
+
+
+def ajuste(v, j, w):
+    v = str(v)
+    assert len(v) <= w, (v, w)
+    return v.ljust(w) if j == 1 else v.rjust(w, "0")
+
+
+def enreg(layout, valeurs):
+    noms = [n for n, _, _ in layout]
+    for k in valeurs:
+        assert k in noms, k
+    r = "".join(ajuste(valeurs.get(n, ""), j, w) for n, j, w in layout)
+    assert len(r) == 128
+    return r
+
+
+# Invoice head: zone name -> (position, width)
+TETE = {"regime": (1, 2), "caisseDest": (3, 3), "sansDest": (6, 3), "section": (9, 2), "type": (11, 1),
+        "periode": (12, 5), "taux": (17, 3), "caisse": (20, 3), "euro": (23, 1), "nir": (29, 12),
+        "dossier": (41, 5), "pc": (46, 2), "mois": (48, 2), "rang": (50, 3), "lot": (53, 3), "numero": (56, 9),
+        "premiere": (65, 5), "derniere": (70, 5), "nom": (75, 12), "prenom": (87, 12), "un": (99, 1),
+        "rembourse": (116, 8), "passe": (124, 1), "bordereau": (125, 3), "lettre": (128, 1)}
+
+
+def tete(**zones):
+    t = [" "] * 128
+    for k, v in zones.items():
+        p, w = TETE[k]
+        v = str(v)
+        assert len(v) <= w, (k, v)
+        for i, c in enumerate(v.ljust(w)):
+            t[p - 1 + i] = c
+    return "".join(t)
+
+
+def facture(t, b2, b5):
+    return t + enreg(L2, b2) + enreg(L5, b5)
+
+
+# ---------------------------------------------------------------- stored formats
+
+def longueurs(valeurs):
+    return "".join("%03d%s" % (len(v), v) for v in valeurs)
+
+
+def table_codes(enregs):
+    return "%-5d" % len(enregs) + "".join(longueurs([m.ljust(6), c.ljust(3), l]) for m, c, l in enregs)
+
+
+LIBELLES = ["NOM", "NO ETABLISSEMENT", "RUE", "SUITE", "CODE POSTAL ET VILLE", "NON UTILISÉ", "R.I.B.", "MT",
+            "DMT", "TYPE D'ACTE (SNS/PJ/PJE)", "FACTURATION DU FJ (EX 70)", "NOMBRE MAXI DE DIAGNOSTICS",
+            "FACTURATION FAMILLE DU FJ (EX 70)", "INDICATIF : CMP, HJP.."]
+
+
+def signaletique(sections):
+    """sections: one dict per section with the keys of the 14 rows."""
+    cles = ["nom", "finess", "rue", "suite", "ville", "inutile", "rib", "mt", "dmt", "acte", "fj", "diag",
+            "famille", "indicatif"]
+    s = len(sections)
+    r = "%-5d%-5d" % (14, s)
+    for i, cle in enumerate(cles):
+        r += longueurs([LIBELLES[i]] + [sec.get(cle, "") for sec in sections])
+    return r
+
+
+def grille(lignes):
+    return "".join("\t".join(l) + "\r\n" for l in lignes)
+
+
+def item(code, v):
+    return code.ljust(6) + "%04d" % len(v) + v
+
+
+def bloc(ordinal, type_, corps, nb):
+    p = 100 - len(corps) % 50
+    longueur = 71 + len(corps) + p
+    t = ("%05d%02d%05d" % (ordinal, type_, longueur)).ljust(17) + "%04d" % nb
+    t = t.ljust(71)
+    return t + corps + "0" * p
+
+
+RUB_FICHE = ["NOM1", "PRE1", "DAT1", "DAT2", "DAT3", "SEX1", "ADR1", "ADR2", "ADR3", "TEL1", "ANC1", "LIE1",
+             "RAN1", "DIA1", "REF1", "ANN1", "TER1", "THE2", "TAX1", "ORI1", "SCO1", "DAT8"]
+RUB_PC = ["NOM2", "PRE2", "ADR4", "ADR5", "ADR6", "TEL2", "NSS1", "CLE1", "OVD1", "DAT6", "CEN1", "ATT1", "CAI1",
+          "ATT2", "DAT4", "DAT5", "TPA1", "TAU1", "MAX1", "DAT7", "ORG1", "DAT22", "PC31", "PC32"]
+
+
+def dossier(fiche, pcs):
+    """A block file: fiche maps rubric codes of page 1 to values, pcs is a list of such maps."""
+    c11 = "".join(item(c, fiche.get(c, "")) for c in RUB_FICHE)
+    c53 = "%04d" % len(pcs)
+    for c in RUB_PC:
+        c53 += c.ljust(6) + "".join("%04d" % len(p.get(c, "")) + p.get(c, "") for p in pcs)
+    blocs = [bloc(1, 11, c11, len(RUB_FICHE)), bloc(2, 55, "0001", 0), bloc(3, 13, "", 0),
+             bloc(4, 53, c53, len(RUB_PC)), bloc(5, 23, "", 0), bloc(6, 25, "0001", 0)]
+    return " " * 100 + "".join(blocs) + "0" * 70 + "OXU" + "03-01-2026"
+
+
+def ligne_mois(numero, section, jours):
+    assert len(jours) == 31
+    return str(numero).ljust(5) + str(section).ljust(2) + jours
+
+
+def jours(**codes):
+    """jours(P=[2,3,4], A=[5]): 31 day codes, '.' elsewhere."""
+    j = ["."] * 31
+    for code, liste in codes.items():
+        for d in liste:
+            j[d - 1] = code
+    return "".join(j)
+
+
+def cle_nir(nir):
+    n = nir[:5] + {"2A": "19", "2B": "18"}.get(nir[5:7], nir[5:7]) + nir[7:]
+    return "%02d" % (97 - int(n) % 97)
+
+
+# ---------------------------------------------------------------- a site
+
+class Site:
+    def __init__(self):
+        self.fichiers = {}
+        self.codes = [("ANN1", "1", "Section A"), ("TPA1", "1", "Régime général"), ("TPA1", "2", "Agricole"),
+                      ("TPA1", "8", "Famille"), ("TPA1", "91", "MGEN")]
+        self.sections = [dict(nom="CMP Les Tilleuls", finess="750000001", rue="3 rue des Lilas",
+                              ville="75012 PARIS", rib="", mt="07", dmt="123", acte="SNS", fj="0", diag="5",
+                              famille="", indicatif="CMP")]
+        self.prix = [("1", "2026", "0101", "3112", "45.50", "")]
+        self.caisses = [("", "1", "751", "CPAM DE PARIS", "", "", "", "", "", "")]
+        self.teletrans = [dict(p0="750000001", p1=EXT, p2="", p3="01", p4="1", p5="751", p9="751",
+                               p16="TELECNAM", p20="1")]
+        self.dossiers = {}
+        self.mois = {}
+        # The guide: cycle 501 open, first lot 1 for destination rank 1.
+        self.autres = {"GUIDEFAC." + EXT: " " + "  1" + " " * 252}
+
+    def ecrire(self, dossier_site):
+        f = {}
+        f["tables/code.SSS"] = table_codes(self.codes)
+        f["tables/signal1.SSS"] = signaletique(self.sections)
+        f["tables/nsignal2.SSS"] = grille(self.prix)
+        f["tables/NEWADR.SSS"] = grille(self.caisses)
+        lignes = []
+        for t in self.teletrans:
+            lignes.append([t.get("p%d" % i, "") for i in range(28)])
+        f["tables/oxutrans.SSS"] = grille(lignes)
+        n = max(self.dossiers) if self.dossiers else 0
+        f["dossier0/auxil." + EXT] = ("1 01032026X") * n
+        for num, (fiche, pcs) in self.dossiers.items():
+            c = "%05d" % num
+            f["dossier0/R%s/ZDO%s.%s" % (c[-2:], c, EXT)] = dossier(fiche, pcs)
+        for (a, m), lignes in self.mois.items():
+            f["base%s/AD%04d%02d.%s" % (str(a)[:3], a, m, EXT)] = "".join(lignes)
+        f.update(self.autres)
+        for rel, texte in f.items():
+            p = os.path.join(dossier_site, rel)
+            os.makedirs(os.path.dirname(p), exist_ok=True)
+            with open(p, "wb") as h:
+                h.write(texte.encode("cp1252"))
+
+
+def ecrire_cas(nom):
+    dossier_cas = os.path.join(ICI, nom)
+    env = dict(Site=Site, enreg=enreg, L2=L2, L3=L3, L5=L5, tete=tete, facture=facture, dossier=dossier,
+               ligne_mois=ligne_mois, jours=jours, cle_nir=cle_nir, grille=grille)
+    with open(os.path.join(dossier_cas, "cas.py"), encoding="utf-8") as h:
+        exec(compile(h.read(), os.path.join(dossier_cas, "cas.py"), "exec"), env)
+    site, parametres, attendu = env["site"], env["parametres"], env["attendu"]
+    for sous in ("site", "attendu"):
+        shutil.rmtree(os.path.join(dossier_cas, sous), ignore_errors=True)
+    site.ecrire(os.path.join(dossier_cas, "site"))
+    with open(os.path.join(dossier_cas, "parametres.txt"), "wb") as h:
+        h.write("".join("%d=%s\n" % (k, v) for k, v in sorted(parametres.items())).encode("cp1252"))
+    os.makedirs(os.path.join(dossier_cas, "attendu"))
+    for nom_fichier, contenu in attendu.items():
+        if isinstance(contenu, list):
+            if nom_fichier in ("rapport.txt", "liste1.txt"):
+                contenu = "".join(l.replace("\r\n", "\\n").replace("\t", "\\t") + "\n" for l in contenu)
+            else:
+                contenu = "".join(contenu)
+        with open(os.path.join(dossier_cas, "attendu", nom_fichier), "wb") as h:
+            h.write(contenu.encode("cp1252"))
+
+
+if __name__ == "__main__":
+    noms = sys.argv[1:] or sorted(d for d in os.listdir(ICI) if os.path.isfile(os.path.join(ICI, d, "cas.py")))
+    for n in noms:
+        ecrire_cas(n)
+        print("cas", n)

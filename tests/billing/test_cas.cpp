@@ -1,0 +1,91 @@
+// Every case folder of tests/billing/cas/ pre-billed: the invoice files, the report and the
+// trace list must be those written by hand from the layouts (cas/fabrique.py lays them out).
+// A case may also expect boxes (attendu/boites.txt: "M|text|answer" or "S|prompt|answer",
+// "\n" for a line break) and the caisse table it ends with (attendu/NEWADR.SSS).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "billing/prefacturation.h"
+#include "site_facturation.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string deplier(std::string t)
+{
+    std::string r;
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i] == '\\' && i + 1 < t.size() && t[i + 1] == 'n') {
+            r += "\r\n";
+            ++i;
+        } else {
+            r += t[i];
+        }
+    }
+    return r;
+}
+
+std::vector<std::string> casDisponibles()
+{
+    std::vector<std::string> r;
+    for (const auto& e : fs::directory_iterator(fs::path(QON_TEST_DATA) / "billing" / "cas"))
+        if (fs::exists(e.path() / "cas.py")) r.push_back(e.path().filename().string());
+    std::sort(r.begin(), r.end());
+    return r;
+}
+
+class Cas : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(Cas, FichiersEtRapport)
+{
+    const fs::path dossier = fs::path(QON_TEST_DATA) / "billing" / "cas" / GetParam();
+    essai::SiteFacturation s(dossier);
+    s.charger();
+    const fs::path attendu = dossier / "attendu";
+    if (fs::exists(attendu / "boites.txt")) {
+        std::ifstream f(attendu / "boites.txt", std::ios::binary);
+        std::string l;
+        while (std::getline(f, l)) {
+            auto a = l.find('|'), b = l.rfind('|');
+            ASSERT_NE(a, b) << l;
+            std::string texte = deplier(l.substr(a + 1, b - a - 1)), reponse = l.substr(b + 1);
+            if (l[0] == 'M') s.dialogues->attendMessage(texte, reponse.empty() ? vb::OK : std::stoi(reponse));
+            else s.dialogues->attendSaisie(texte, reponse);
+        }
+    }
+    auto p = essai::SiteFacturation::lireParametres(dossier / "parametres.txt");
+    auto r = prefacturation::cal1(s.ctx, p);
+    s.dialogues->verifierFin();
+
+    std::vector<std::string> attendus;
+    for (const auto& e : fs::directory_iterator(attendu)) {
+        const std::string nom = e.path().filename().string();
+        if (nom.rfind("FAC", 0) != 0) continue;
+        attendus.push_back(nom);
+        SCOPED_TRACE(nom);
+        const fs::path obtenu = s.donnees("factures/" + nom);
+        ASSERT_TRUE(fs::exists(obtenu));
+        EXPECT_EQ(essai::lireFichier(obtenu), essai::lireFichier(e.path()));
+    }
+    for (const auto& e : fs::directory_iterator(s.donnees("factures"))) {
+        const std::string nom = e.path().filename().string();
+        EXPECT_NE(std::find(attendus.begin(), attendus.end(), nom), attendus.end()) << "fichier en trop " << nom;
+    }
+    if (fs::exists(attendu / "NEWADR.SSS")) {
+        EXPECT_EQ(essai::lireFichier(s.donnees("tables/NEWADR.SSS")), essai::lireFichier(attendu / "NEWADR.SSS"));
+    }
+
+    EXPECT_EQ(essai::ecrireRangees(essai::textes(r.rapport)), essai::lireFichier(attendu / "rapport.txt"));
+    auto l1 = r.liste1;
+    std::string l1Attendu = essai::lireFichier(attendu / "liste1.txt");
+    EXPECT_EQ(essai::ecrireRangees(l1), l1Attendu);
+}
+
+INSTANTIATE_TEST_SUITE_P(Facturation, Cas, ::testing::ValuesIn(casDisponibles()),
+                         [](const auto& i) { return i.param; });
+
+} // namespace
