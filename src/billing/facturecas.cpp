@@ -151,7 +151,7 @@ private:
     void fermer();
     void nonFactures();
     std::string composer(int t, Valeurs& v, const char* quoi);
-    void poserStrict(std::string& enreg, fac::Zone z, const std::string& v, const char* zone);
+    void poserStrict(std::string& enreg, fac::Zone z, const std::string& v, const std::string& zone);
     int64_t forfaitJournalier(int s, const Date& d);
     int64_t montantFamille(int s, const Date& d);
 };
@@ -166,7 +166,7 @@ std::string Cas::composer(int t, Valeurs& v, const char* quoi)
     return r;
 }
 
-void Cas::poserStrict(std::string& enreg, fac::Zone z, const std::string& v, const char* zone)
+void Cas::poserStrict(std::string& enreg, fac::Zone z, const std::string& v, const std::string& zone)
 {
     if (v.size() > size_t(z.larg))
         throw ArretRun("Erreur de longueur de l'entête de facture zone "_w + zone + " dossier " + num_);
@@ -396,7 +396,7 @@ void Cas::ouvrir(size_t i, int section, int passe, int indicePC, int type, int64
         const auto& d = ctx_.tabTeletrans[size_t(f.dest.rang)];
         const std::string regimes = d.size() > 3 ? d[3] : std::string();
         poserStrict(t, e::Regime, zeros(valeur(std::string_view(regimes).substr(0, std::min<size_t>(2, regimes.size()))), 2),
-                    "régime");
+                    "régime"_w);
         poserStrict(t, e::CaisseDestination, f.dest.caisse, "caisse destinataire");
     } else {
         fac::poser(t, e::Regime, zeros(f.regime, 2));
@@ -405,7 +405,7 @@ void Cas::ouvrir(size_t i, int section, int passe, int indicePC, int type, int64
     }
     fac::poser(t, e::Section, p_.ruptureSection ? zeros(section, 2) : std::string("00"));
     fac::poser(t, e::TypeFacture, std::to_string(passe == 2 ? 3 : type));
-    poserStrict(t, e::CodePeriodePrix, zeros(codePeriode, 5), "période de prix");
+    poserStrict(t, e::CodePeriodePrix, zeros(codePeriode, 5), "période de prix"_w);
     poserStrict(t, e::Taux, zeros(f.taux, 3), "taux");
     fac::poser(t, e::Caisse, caisseFacture);
     fac::poser(t, e::Euro, "O");
@@ -562,9 +562,9 @@ void Cas::fermer()
     std::string bloc3 = composer(4, v5, "5");
 
     namespace e = fac::entete;
-    poserStrict(f.tete, e::PremiereLigne, std::to_string(premiereLigne), "première ligne");
-    poserStrict(f.tete, e::DerniereLigne, std::to_string(lignesRun_), "dernière ligne");
-    poserStrict(f.tete, e::TotalRembourse, std::to_string(totRembour), "total remboursé");
+    poserStrict(f.tete, e::PremiereLigne, std::to_string(premiereLigne), "première ligne"_w);
+    poserStrict(f.tete, e::DerniereLigne, std::to_string(lignesRun_), "dernière ligne"_w);
+    poserStrict(f.tete, e::TotalRembourse, std::to_string(totRembour), "total remboursé"_w);
     sortie.enreg = f.tete + bloc2 + bloc3;
     sorties_.push_back(std::move(sortie));
     f_.reset();

@@ -42,7 +42,6 @@ void phase1(Contexte& ctx, const Fenetre& f, Historique& h, const std::function<
             if (!lu) throw facturation::ArretRun("Patientez Fichier ou Dossier réservé !!! "_w + mo.chemin);
             if (!longueurMoisSaine(int64_t(mo.contenu.size()))) throw MoisEndommage(mo.chemin, int64_t(mo.contenu.size()));
 
-            const int nbJours = dates::joursDuMois(m, a);
             for (size_t p = 0; p + TAILLE_AD <= mo.contenu.size(); p += TAILLE_AD) {
                 std::string_view e(mo.contenu.data() + p, TAILLE_AD);
                 int64_t n = valeur(e.substr(0, 5));
@@ -50,7 +49,8 @@ void phase1(Contexte& ctx, const Fenetre& f, Historique& h, const std::function<
                 for (int d = 1; d <= 31; ++d) {
                     int64_t j = numeroJour(a, m, d);
                     if (j > f.dateLimite || j < f.dateDebut) break;
-                    if (d <= nbJours && codeFacturable(e[size_t(7 + d - 1)])) {
+                    // A day the month lacks retains the case too, so that phase 2 reports it.
+                    if (codeFacturable(e[size_t(7 + d - 1)])) {
                         h.retenu[size_t(n)] = 1;
                         break;
                     }
@@ -109,7 +109,7 @@ void phase2(const Fenetre& f, Historique& h, const std::function<void(int)>& moi
                 }
                 if (i > 9999)
                     throw facturation::ArretRun("Dossier " + nombreTexte(n) + " : ligne " + std::to_string(i) + " du fichier " +
-                                                mo.chemin + ", au-delà des 9999 lignes qu'une facture peut désigner");
+                                                mo.chemin + ", au-delà des 9999 lignes qu'une facture peut désigner"_w);
                 std::string sec = (c == 'S' || c == 'E') && !f.sectionSansForfait.empty() ? f.sectionSansForfait
                                                                                            : zeros(s, 2);
                 h.jours[size_t(n)] += regles::jourHistorique(sec, Date{mo.annee, mo.mois, d}, c, dernierGarde == d - 1, i);

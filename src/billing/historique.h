@@ -43,7 +43,8 @@ struct Historique {
 
 // Phase 1 over the month files: each is read whole, shared (a missing one is created
 // empty), its length checked (MoisEndommage); a record retains its case at its first
-// billable day of the window that the month has. moisLu is called after each month.
+// billable day of the window (a day the month lacks included, to be reported). moisLu is
+// called after each month.
 void phase1(Contexte& ctx, const Fenetre& f, Historique& h, const std::function<void(int rang)>& moisLu = {});
 
 // Phase 2 over the months phase 1 read: the day items of the retained cases. A day the

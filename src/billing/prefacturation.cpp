@@ -367,7 +367,7 @@ void Run::derouler()
         h.mois.clear();
         h.mois.shrink_to_fit();
         if (liste.empty()) {
-            ctx_.dlg().message("Rien à facturer  !!!!");
+            ctx_.dlg().message("Rien à facturer  !!!!"_w);
             res_.fin = Fin::RienAFacturer;
             return;
         }

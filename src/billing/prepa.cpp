@@ -27,18 +27,11 @@ std::string cheminAdresses(const Contexte& ctx)
 
 namespace {
 
-void trop(const std::string& chemin, int64_t n)
-{
-    if (n > MaxCaisses)
-        throw ErreurSysteme(err::IndiceHorsLimites, chemin, "plus de 300 caisses");
-}
-
 void lireNewadr(Contexte& ctx, const std::string& chemin)
 {
     Grille g(1, 10, 1, 0);
     tg::charger(g, ctx.fs().lireTout(chemin));
     int n = g.lignes() - 1;
-    trop(chemin, n);
     std::vector<std::array<std::string, 11>> t(size_t(n) + 1);
     for (int r = 1; r <= n; ++r)
         for (int c = 0; c < 10; ++c) t[size_t(r)][size_t(c) + 1] = rognerChaine(g.texte(r, c));
@@ -55,7 +48,6 @@ void lireAdresses(Contexte& ctx, const std::string& chemin)
     for (char c : compte)
         if ((c < '0' || c > '9') && c != ' ')
             throw ErreurSysteme(err::TypeIncompatible, chemin, "nombre de caisses illisible");
-    trop(chemin, fl::lireNombre(compte));
     fl::Forme f;
     f.valeursParEnreg = 8;
     auto c = fl::lireFlux(o, f);
@@ -113,8 +105,6 @@ int chercheCaisse(const Contexte& ctx, int regime, int caisse)
 void plus(Contexte& ctx, int regime, int caisse)
 {
     const std::string chemin = cheminNewadr(ctx);
-    if (ctx.nbCaisses + 1 > MaxCaisses)
-        throw ErreurSysteme(err::IndiceHorsLimites, chemin, "plus de 300 caisses");
     std::array<std::string, 11> nouvelle{};
     nouvelle[2] = std::to_string(regime);
     nouvelle[3] = std::to_string(caisse);

@@ -6,8 +6,6 @@ class Contexte;
 
 namespace facturation {
 
-constexpr int MaxCaisses = 300;
-
 // prepa: fills tabLettres, tabCaisses/nbCaisses (from NEWADR, else the older adresses)
 // and the B2 field tables, and loads the dated table of the forfait journalier. A path or
 // access error skips its step; any other failure shows the path, " Module prépa Erreur no "
@@ -21,8 +19,8 @@ std::string cheminAdresses(const Contexte& ctx); // <data>\tables\adresses.sss
 int chercheCaisse(const Contexte& ctx, int regime, int caisse);
 
 // plus: adds the row (empty, regime, caisse, "?", "?", "?", empty x4) to tabCaisses and
-// rewrites NEWADR sorted by regime then caisse. Refuses (error 9, nothing changed) a row
-// beyond the 300 that start-up can load back. File errors go to the caller.
+// rewrites NEWADR sorted by regime then caisse. The table has no fixed number of rows: what
+// billing adds, the next start-up loads back. File errors go to the caller.
 void plus(Contexte& ctx, int regime, int caisse);
 
 } // namespace facturation

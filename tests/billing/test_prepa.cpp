@@ -75,7 +75,7 @@ TEST(Prepa, SansTableDeCaisses)
 TEST(Prepa, TableIllisibleArreteLeProgramme)
 {
     struct Cas { std::string adresses; int numero; };
-    for (const Cas& c : std::vector<Cas>{{"2    002G1", 62}, {"A2   ", 13}, {"301  ", 9}}) {
+    for (const Cas& c : std::vector<Cas>{{"2    002G1", 62}, {"A2   ", 13}, {"301  ", 62}}) {
         SiteFacturation s;
         s.adresses(c.adresses);
         s.dialogues->attendMessage("D:\\DORURIVU\\tables\\adresses.sss Module prépa Erreur no "_w +
@@ -91,8 +91,9 @@ TEST(Prepa, PlusDeTroisCentsCaissesDansNewadr)
     std::string t;
     for (int i = 0; i < 301; ++i) t += ligne({"", "1", std::to_string(i), "X", "", "", "", "", "", ""});
     s.newadr(t);
-    s.dialogues->attendMessage("D:\\DORURIVU\\tables\\NEWADR.SSS Module prépa Erreur no  9"_w);
-    EXPECT_THROW(facturation::prepa(s.ctx), FinProgramme);
+    facturation::prepa(s.ctx);
+    EXPECT_EQ(s.ctx.nbCaisses, 301);
+    EXPECT_EQ(facturation::chercheCaisse(s.ctx, 1, 300), 301);
 }
 
 TEST(Prepa, PlusAjouteEtTrieLeFichier)
@@ -135,7 +136,7 @@ TEST(Prepa, PlusDepuisLAncienneTableRendRegimeEtCaisseSansBlancs)
               "G\t2\t5\tMSA\t rue \t\t\t\t\t\r\n");
 }
 
-TEST(Prepa, PlusNeDepassePasTroisCentsLignes)
+TEST(Prepa, LaTableDesCaissesNAPasDeLimiteQueLaFacturationAtteigne)
 {
     SiteFacturation s;
     std::string t;
@@ -143,9 +144,13 @@ TEST(Prepa, PlusNeDepassePasTroisCentsLignes)
     s.newadr(t);
     facturation::prepa(s.ctx);
     ASSERT_EQ(s.ctx.nbCaisses, 300);
-    EXPECT_THROW(facturation::plus(s.ctx, 9, 9), ErreurSysteme);
-    EXPECT_EQ(s.ctx.nbCaisses, 300);
-    EXPECT_EQ(s.racine.lire("d/DORURIVU/tables/NEWADR.SSS"), t);
+    facturation::plus(s.ctx, 9, 9);
+    EXPECT_EQ(s.ctx.nbCaisses, 301);
+    EXPECT_EQ(s.racine.lire("d/DORURIVU/tables/NEWADR.SSS"), t + ligne({"", "9", "9", "?", "?", "?", "", "", "", ""}));
+    // The next start-up loads it back whole.
+    facturation::prepa(s.ctx);
+    EXPECT_EQ(s.ctx.nbCaisses, 301);
+    EXPECT_EQ(facturation::chercheCaisse(s.ctx, 9, 9), 301);
 }
 
 } // namespace

@@ -198,10 +198,52 @@ class Site:
                 h.write(texte.encode("cp1252"))
 
 
+# ---------------------------------------------------------------- the cases most fixtures bill
+
+# Case 1, MARTIN Lucas: section 1, regime 1, caisse 751, rate 100, centre 12, in force from
+# 1 September 2025 to 31 August 2026.
+N_MARTIN = "1800375123456"
+MARTIN = (dict(NOM1="MARTIN", PRE1="Lucas", DAT1="01092025", DAT3="15032016", ANN1="1", RAN1="1"),
+          [dict(NOM2="MARTIN", PRE2="Paul", NSS1=N_MARTIN, CLE1="92", OVD1="O", CEN1="12", CAI1="751",
+                DAT4="01092025", DAT5="31082026", TPA1="1", TAU1="100", DAT7="01092025")])
+# Case 2, DURAND Emma: admitted 5 January 2026, in force for 2026, centre 5, no rubric 20 date.
+N_DURAND = "2100575234567"
+DURAND = (dict(NOM1="DURAND", PRE1="Emma", DAT1="05012026", DAT3="20102017", ANN1="1", RAN1="2"),
+          [dict(NOM2="DURAND", PRE2="Marie", NSS1=N_DURAND, CLE1="63", OVD1="O", CEN1="5", CAI1="751",
+                DAT4="01012026", DAT5="31122026", TPA1="1", TAU1="100")])
+
+# What a one-day March 2026 invoice of MARTIN holds at 45.50, on line 1 of the month file.
+B2_MARTIN = {"TYPE ENR": "2", "NO FINESS": "750000001", "NO SS": " " + N_MARTIN, "CLE": "92", "RANG BEN": "000",
+             "NO FACT": "000000000", "NAT OPER": "1", "NO ENTREE": "1", "GR REG": "1", "ORG GEST": "751",
+             "CENT GEST": "1200", "ORI DROITS": "3", "DATE PEC": "250901", "DATE CAS": "000000", "ORIG CAS": "751",
+             "REGIME": "000", "NAT ASSUR": "10", "JUSTIF": "2", "DATE HOSP ANT": "250901", "DATE NAIS": "160315",
+             "RANG NAISS": "1", "DATE ENTR": "250901", "DATE SORT": "260309", "HEURE": "01"}
+L3_MARTIN = {"TYPE ENR": "3", "NO FINESS": "1   ", "NO SS": " " + N_MARTIN, "CLE": "92", "RANG": "000",
+             "NO FACT": "000000000", "MT": "07", "DMT": "123", "DEBUT": "260309", "FIN": "260309", "COD ACT": "SNS",
+             "qte": "1", "COEF GL": "100", "COEF ACT": "00000", "PRIX UNI": "4550", "MONTANT": "4550", "TAUX": "100",
+             "REMBOUR": "4550", "DEPENSE": "4550"}
+B5_MARTIN = {"TYPE ENR": "5", "NO FINESS": "1   ", "NO SS": " " + N_MARTIN, "CLE": "92", "RANG": "000",
+             "NO FACT": "000000000", "NBRE LIGN": "1", "TOT BASES PH": "4550", "TOT REMB/sej PH": "4550",
+             "TOT PART ASS": "0", "ESPACE": " " * 17, "MTFPH": "4550"}
+TETE_MARTIN = dict(regime="01", caisseDest="751", section="01", type="2", periode="20261", taux="100", caisse="751",
+                   euro="O", nir=N_MARTIN[1:], dossier="00001", pc="01", mois="03", rang="1", premiere="1",
+                   derniere="1", nom="MARTIN", prenom="Lucas", un="1", rembourse="4550", passe="1", lettre="A")
+# The same for DURAND on line 2, where the values differ.
+B2_DURAND = {**B2_MARTIN, "NO SS": " " + N_DURAND, "CLE": "63", "NO ENTREE": "2", "CENT GEST": "5000",
+             "DATE HOSP ANT": "260105", "DATE NAIS": "171020", "RANG NAISS": "2", "DATE ENTR": "260105"}
+L3_DURAND = {**L3_MARTIN, "NO FINESS": "2   ", "NO SS": " " + N_DURAND, "CLE": "63"}
+B5_DURAND = {**B5_MARTIN, "NO FINESS": "2   ", "NO SS": " " + N_DURAND, "CLE": "63"}
+TETE_DURAND = dict(TETE_MARTIN, nir=N_DURAND[1:], dossier="00002", nom="DURAND", prenom="Emma")
+# The empty files of a run.
+VIDES = {"FAC501-%s.DRV" % l: "" for l in "BHSERF"}
+
+
 def ecrire_cas(nom):
     dossier_cas = os.path.join(ICI, nom)
     env = dict(Site=Site, enreg=enreg, L2=L2, L3=L3, L5=L5, tete=tete, facture=facture, dossier=dossier,
                ligne_mois=ligne_mois, jours=jours, cle_nir=cle_nir, grille=grille)
+    env.update({k: v for k, v in globals().items() if k.isupper() and k.split("_")[0] in
+                ("N", "MARTIN", "DURAND", "B2", "L3", "B5", "TETE", "VIDES")})
     with open(os.path.join(dossier_cas, "cas.py"), encoding="utf-8") as h:
         exec(compile(h.read(), os.path.join(dossier_cas, "cas.py"), "exec"), env)
     site, parametres, attendu = env["site"], env["parametres"], env["attendu"]

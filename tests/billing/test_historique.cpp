@@ -1,0 +1,141 @@
+// The two history phases over month files written in the test.
+#include <gtest/gtest.h>
+
+#include "attendance/fichiermois.h"
+#include "billing/historique.h"
+#include "site_facturation.h"
+
+namespace {
+
+std::string ligne(const std::string& numero, const std::string& section, std::string jours)
+{
+    jours.resize(31, '.');
+    std::string n = numero, s = section;
+    n.resize(5, ' ');
+    s.resize(2, ' ');
+    return n + s + jours;
+}
+
+struct Historiques : essai::SiteFacturation {
+    historique::Fenetre f;
+    Historiques()
+    {
+        f.anneeDebut = 2026;
+        f.anneeFin = 2026;
+        f.nbDossiers = 6;
+        f.premier = 1;
+        f.dernier = 6;
+    }
+    void mois(int m, const std::string& contenu)
+    {
+        racine.ecrire("d/DORURIVU/base202/AD2026" + std::string(m < 10 ? "0" : "") + std::to_string(m) + ".DRV", contenu);
+    }
+    historique::Historique phases()
+    {
+        historique::Historique h;
+        historique::phase1(ctx, f, h);
+        historique::phase2(f, h);
+        return h;
+    }
+};
+
+std::vector<std::string> items(const std::string& h)
+{
+    std::vector<std::string> r;
+    for (size_t p = 0; p + 29 <= h.size(); p += 29) r.push_back(h.substr(p, 29));
+    return r;
+}
+
+TEST(Historique, CasRetenusEtFenetre)
+{
+    Historiques s;
+    s.f.dateLimite = 20260315;
+    s.mois(3, ligne("1", "1", "..FFAACT") +                    // nothing billable
+                  ligne("2", "1", std::string(15, '.') + "P") + // after the limit
+                  ligne("0", "1", "PPP") +                     // a deleted slot
+                  ligne("7", "1", "PPP") +                     // beyond the case count
+                  ligne("3", "1", "..XP.G") + ligne("4", "1", "RRR"));
+    auto h = s.phases();
+    EXPECT_EQ(std::vector<char>(h.retenu.begin(), h.retenu.end()), (std::vector<char>{0, 0, 0, 1, 1, 0, 0}));
+    auto i = items(h.jours[3]);
+    ASSERT_EQ(i.size(), 3u);
+    EXPECT_EQ(i[0], "0120260303    0  T1  5       ");
+    EXPECT_EQ(i[1].substr(18, 1), "2"); // the day before was kept
+    EXPECT_EQ(i[2].substr(8, 2), "06");
+    EXPECT_EQ(i[2].substr(18, 1), "1");
+    EXPECT_EQ(items(h.jours[4])[0].substr(14, 3), "-9 ");
+    // Every month of the range exists afterwards, empty when it had no file.
+    for (int m = 1; m <= 12; ++m) {
+        std::string c = cheminMois(s.ctx, 2026, m);
+        EXPECT_TRUE(s.ctx.fs().estFichier(c)) << c;
+    }
+    EXPECT_EQ(s.ctx.fs().longueur(cheminMois(s.ctx, 2026, 1)), 0);
+}
+
+TEST(Historique, PlageDeDossiers)
+{
+    Historiques s;
+    s.f.premier = 2;
+    s.f.dernier = 3;
+    s.mois(3, ligne("1", "1", "P") + ligne("2", "1", "P") + ligne("3", "1", "P") + ligne("4", "1", "P"));
+    auto h = s.phases();
+    EXPECT_EQ(std::vector<char>(h.retenu.begin(), h.retenu.end()), (std::vector<char>{0, 0, 1, 1, 0, 0, 0}));
+}
+
+TEST(Historique, SectionsEtJoursSansForfait)
+{
+    Historiques s;
+    s.f.nbSections = 3;
+    s.f.sectionSansForfait = "03";
+    s.mois(3, ligne("1", "2", "PS.E") + ligne("2", "5", "PP") + ligne("3", "1", "P"));
+    s.f.sectionsRetenues = " 1 2";
+    auto h = s.phases();
+    auto i = items(h.jours[1]);
+    ASSERT_EQ(i.size(), 3u);
+    EXPECT_EQ(i[0].substr(0, 2), "02");
+    EXPECT_EQ(i[1].substr(0, 2), "03"); // S: the section without forfait
+    EXPECT_EQ(i[1][19], '1');
+    EXPECT_EQ(i[2][19], '2');           // E
+    // Section 5 does not exist: billed as 1, said once for the line.
+    EXPECT_EQ(items(h.jours[2]).size(), 2u);
+    EXPECT_EQ(items(h.jours[2])[0].substr(0, 2), "01");
+    ASSERT_EQ(h.anomalies[2].size(), 1u);
+    EXPECT_EQ(h.anomalies[2][0], "Dossier  2 Code section non valide mois 03-2026");
+
+    Historiques t;
+    t.f.nbSections = 3;
+    t.f.sectionsRetenues = " 2";
+    t.mois(3, ligne("3", "1", "P"));
+    auto h2 = t.phases();
+    EXPECT_TRUE(h2.retenu[3]);      // retained by phase 1 ...
+    EXPECT_TRUE(h2.jours[3].empty()); // ... with no day of a selected section
+
+    Historiques u; // one section: any section code is section 1, without a word
+    u.mois(3, ligne("1", "7", "P"));
+    auto h3 = u.phases();
+    EXPECT_EQ(items(h3.jours[1])[0].substr(0, 2), "01");
+    EXPECT_TRUE(h3.anomalies[1].empty());
+}
+
+TEST(Historique, JoursQueLeMoisNAPas)
+{
+    Historiques s;
+    s.mois(2, ligne("1", "1", std::string(27, '.') + "PPXP") + ligne("2", "1", std::string(29, '.') + "P"));
+    s.mois(4, ligne("1", "1", std::string(30, '.') + "P"));
+    auto h = s.phases();
+    EXPECT_EQ(items(h.jours[1]).size(), 1u); // 28 February only
+    EXPECT_EQ(h.anomalies[1], (std::vector<std::string>{"Dossier  1 Jours inexistants non factur\xe9s mois 02-2026 : 29 30 31",
+                                                         "Dossier  1 Jours inexistants non factur\xe9s mois 04-2026 : 31"}));
+    EXPECT_TRUE(h.retenu[2]);
+    EXPECT_TRUE(h.jours[2].empty());
+}
+
+TEST(Historique, MoisEndommage)
+{
+    Historiques s;
+    s.mois(3, ligne("1", "1", "P") + "X");
+    historique::Historique h;
+    EXPECT_THROW(historique::phase1(s.ctx, s.f, h), MoisEndommage);
+}
+
+} // namespace
