@@ -9,6 +9,7 @@
 #include "billing/appareils.h"
 #include "billing/guidefac.h"
 #include "billing/historique.h"
+#include "billing/numerotation.h"
 #include "billing/prepa.h"
 #include "casefiles/lecture.h"
 #include "casefiles/magasin.h"
@@ -66,6 +67,14 @@ std::string synthese(int64_t factures, int64_t nbFactures, int64_t nonFactures)
 {
     return std::to_string(factures) + " Séances facturées "_w + nombreTexte(nbFactures) + " factures  " +
            nombreTexte(nonFactures) + " actes non facturés"_w;
+}
+
+std::string questionPrefacturation(const std::string& cycle)
+{
+    return "Attention !!!!!!!" + std::string("\r\n\r\n") + "Le marquage du cycle " + cycle + " n'a pas été fait !!!"_w +
+           "\r\n" + "Etes-vous sur de vouloir continuer la préfacturation ?"_w + "\r\n" +
+           "Celle-ci va effacer les factures  !!" + "\r\n" + "!!!!!!!!!!!!!!!!!!!!!!!" + "\r\n" +
+           "Dernier cycle marqué "_w;
 }
 
 namespace {
@@ -140,6 +149,7 @@ private:
     void label1(const std::string& t) { if (s_.label1) s_.label1(t); }
     void label2(const std::string& t) { if (s_.label2) s_.label2(t); }
     bool verifierParametres();
+    bool confirmer(const std::string& cycle);
     void derouler();
     Ecrivain& fichier(char lettre);
     Blocs lireBlocs(int64_t n);
@@ -155,8 +165,18 @@ Ecrivain& Run::fichier(char lettre)
     return *fichiers_[lettres.find(lettre)];
 }
 
+bool Run::confirmer(const std::string& cycle)
+{
+    std::string r = ctx_.dlg().saisie(questionPrefacturation(cycle), "PREFACTURATION", "NON");
+    if (cp1252::majuscules(rogner(r)) == "OUI") return true;
+    res_.fin = Fin::Refusee;
+    return false;
+}
+
 bool Run::verifierParametres()
 {
+    // Official-form invoices printed and not marked since: the next run would lose them.
+    if (guidefac::preFacEnAttente(ctx_) && !confirmer(ctx_.cycleCourant)) return false;
     const std::string ssf = sectionSansForfait(k(15));
     if (!ssf.empty()) ctx_.dlg().message("Section sans forfait journalier " + ssf);
 
@@ -177,6 +197,11 @@ bool Run::verifierParametres()
             return false;
         }
     }
+    // B2 files already built from this cycle's invoices: they would no longer match.
+    const std::string f = guidefac::cheminFacture(ctx_, res_.cycle, 'F');
+    if (!guidefac::preFacEnAttente(ctx_) && ctx_.fs().estFichier(f) && ctx_.fs().longueur(f) > 0 &&
+        !confirmer(res_.cycle))
+        return false;
     auto refus = [&](std::string t) {
         res_.texte2 = std::move(t);
         res_.fin = Fin::ParametreRefuse;
@@ -271,7 +296,7 @@ void Run::ecrireFactures()
 void Run::interrompre(const std::string& pourquoi)
 {
     res_.fin = Fin::Interrompue;
-    res_.rapport[1] = rangee(" [ PRE-FACTURATION NON TERMINEE : AUCUNE FACTURE NUMEROTEE ] \r\n" + pourquoi, true, true,
+    run_.rapport[1] = rangee(" [ PRE-FACTURATION NON TERMINEE : AUCUNE FACTURE NUMEROTEE ] \r\n" + pourquoi, true, true,
                              1200, 10);
 }
 
@@ -399,6 +424,12 @@ void Run::derouler()
     fichier('M').vider();
     cheminCourant_ = ctx_.cheminDonnees + "\\filemoxa." + ctx_.extCible;
     grid1_.sauverFichier(ctx_.fs(), cheminCourant_);
+
+    if (facturesA_.empty()) return;
+    etape_ = "5";
+    cheminCourant_ = guidefac::cheminFacture(ctx_, res_.cycle, 'B');
+    auto n = numerotation::suitecal1(ctx_, facturesA_, res_.cycle, k(19), [&](const std::string& t) { label2(t); });
+    if (n.fin != numerotation::Fin::Numerotee) interrompre(n.message);
 }
 
 Resultat Run::executer()
@@ -417,24 +448,19 @@ Resultat Run::executer()
 
     label1("Pré-facturation en cours de traitement."_w + "Veuillez patientez...");
     Sablier sablier(*ctx_.avancement);
-    res_.rapport.push_back(rangee(enteteRapport(res_.cycle, k(6), ctx_.horloge->maintenant()), true, false, 600, 10));
-    res_.rapport.push_back(rangee({}));
-    run_.rapport = std::move(res_.rapport);
-    res_.rapport.clear();
+    run_.rapport.push_back(rangee(enteteRapport(res_.cycle, k(6), ctx_.horloge->maintenant()), true, false, 600, 10));
+    run_.rapport.push_back(rangee({}));
     try {
         derouler();
     } catch (const FinProgramme&) {
         throw;
     } catch (const ArretRun& a) {
-        res_.rapport = std::move(run_.rapport);
         ctx_.dlg().message(a.message(), vb::OKOnly + a.icone(), a.titre());
         interrompre(a.message());
     } catch (const MoisEndommage& m) {
-        res_.rapport = std::move(run_.rapport);
         ctx_.dlg().message(m.message(false), vb::Critical);
         interrompre(m.message(false));
     } catch (const ErreurSysteme& e) {
-        res_.rapport = std::move(run_.rapport);
         std::string chemin = e.chemin().empty() ? cheminCourant_ : e.chemin();
         std::string t = "<" + chemin + ">   CAL1 Erreur " + nombreTexte(e.numero()) + "  phase " + etape_;
         ctx_.dlg().message(t, vb::Critical);
@@ -442,26 +468,24 @@ Resultat Run::executer()
     }
     fichiers_.clear();
     ctx_.avancement->cacherBarre();
-    if (res_.fin == Fin::Interrompue) {
-        res_.liste1 = std::move(run_.liste1);
-        return res_;
-    }
-    res_.rapport = std::move(run_.rapport);
     res_.liste1 = std::move(run_.liste1);
     res_.nbJoursFacturables = run_.nbJoursFacturables;
     res_.nbJoursFactures = run_.nbJoursFactures;
     res_.nbJoursNonFactures = run_.nbJoursNonFactures;
     res_.nbFactures = run_.nbFacturesRun;
     res_.clesNonFacturees = run_.clesNonFacturees;
-    if (res_.fin != Fin::Terminee) return res_;
-
-    res_.rapport[1] = rangee(resume(res_.nbJoursFacturables, res_.nbJoursFactures, res_.nbJoursNonFactures, res_.nbFactures),
-                             true, true, 1200, 10);
-    if (res_.nbJoursFacturables != res_.nbJoursFactures + res_.nbJoursNonFactures)
-        ctx_.dlg().message("Grave anomalie Téléphone "_w + telephoneSupport(ctx_) + " !", vb::Critical, "ERREUR GRAVE");
-    res_.rapport.push_back(rangee({}));
-    res_.rapport.push_back(rangee("SYNTHESE DES SEANCES FACTUREES"));
-    res_.rapport.push_back(rangee(synthese(res_.nbJoursFactures, res_.nbFactures, res_.nbJoursNonFactures)));
+    if (res_.fin == Fin::Terminee) {
+        auto& r = run_.rapport;
+        r[1] = rangee(resume(res_.nbJoursFacturables, res_.nbJoursFactures, res_.nbJoursNonFactures, res_.nbFactures),
+                      true, true, 1200, 10);
+        if (res_.nbJoursFacturables != res_.nbJoursFactures + res_.nbJoursNonFactures)
+            ctx_.dlg().message("Grave anomalie Téléphone "_w + telephoneSupport(ctx_) + " !", vb::Critical, "ERREUR GRAVE");
+        r.push_back(rangee({}));
+        r.push_back(rangee("SYNTHESE DES SEANCES FACTUREES"));
+        r.push_back(rangee(synthese(res_.nbJoursFactures, res_.nbFactures, res_.nbJoursNonFactures)));
+        for (auto& l : numerotation::extra(res_.clesNonFacturees)) r.push_back(std::move(l));
+    }
+    res_.rapport = std::move(run_.rapport);
     return res_;
 }
 

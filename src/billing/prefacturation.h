@@ -60,6 +60,10 @@ std::optional<int64_t> dateLimite(const std::string& k11);
 // k15: the last two characters after zeros on the left ("3" gives "03"); empty stays empty.
 std::string sectionSansForfait(const std::string& k15);
 
+// The question of a run while official-form invoices wait for the marking or the cycle's
+// B2 files are built.
+std::string questionPrefacturation(const std::string& cycle);
+
 // The report's texts.
 std::string enteteRapport(const std::string& cycle, const std::string& date, const DateHeure& h);
 std::string resume(int64_t facturables, int64_t factures, int64_t nonFactures, int64_t nbFactures);

@@ -1,13 +1,15 @@
 // Every case folder of tests/billing/cas/ pre-billed: the invoice files, the report and the
 // trace list must be those written by hand from the layouts (cas/fabrique.py lays them out).
 // A case may also expect boxes (attendu/boites.txt: "M|text|answer" or "S|prompt|answer",
-// "\n" for a line break) and the caisse table it ends with (attendu/NEWADR.SSS).
+// "\n" for a line break), the caisse table and the cycle guide it ends with
+// (attendu/NEWADR.SSS, attendu/GUIDEFAC.DRV).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 
+#include "billing/guidefac.h"
 #include "billing/prefacturation.h"
 #include "site_facturation.h"
 
@@ -79,6 +81,9 @@ TEST_P(Cas, FichiersEtRapport)
         EXPECT_EQ(essai::lireFichier(s.donnees("tables/NEWADR.SSS")), essai::lireFichier(attendu / "NEWADR.SSS"));
     }
 
+    if (fs::exists(attendu / "GUIDEFAC.DRV")) {
+        EXPECT_EQ(s.ctx.fs().lireTout(guidefac::chemin(s.ctx)), essai::lireFichier(attendu / "GUIDEFAC.DRV"));
+    }
     EXPECT_EQ(essai::ecrireRangees(essai::textes(r.rapport)), essai::lireFichier(attendu / "rapport.txt"));
     auto l1 = r.liste1;
     std::string l1Attendu = essai::lireFichier(attendu / "liste1.txt");

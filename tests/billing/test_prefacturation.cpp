@@ -5,6 +5,7 @@
 
 #include "billing/guidefac.h"
 #include "common/echec.h"
+#include "common/nombres.h"
 #include "billing/prefacturation.h"
 #include "platform/cp1252.h"
 #include "site_facturation.h"
@@ -24,6 +25,13 @@ struct SiteSimple : essai::SiteFacturation {
         p.k[5] = "501";
         p.k[6] = "15032026";
         return p;
+    }
+    // The first lot of destination rank 1, kept as the guide proposes it.
+    void lotPropose(int propose = 1)
+    {
+        dialogues->attendSaisie("Tiers-payant no 01\r\n  section no \r\n  caisse 751\r\n\r\nPremier numéro de lot = "_w +
+                                    nombreTexte(int64_t(propose)),
+                                propose == 0 ? "1" : "");
     }
     bool facture(char l) const { return fs::exists(donnees(std::string("factures/FAC501-") + l + ".DRV")); }
     std::string lire(char l) const { return essai::lireFichier(donnees(std::string("factures/FAC501-") + l + ".DRV")); }
@@ -76,6 +84,7 @@ TEST(Prefacturation, CycleRefuse)
     {
         SiteSimple s; // a lower-case "m" is no mark
         s.racine.ecrire("d/DORURIVU/GUIDEFAC.DRV", "m" + std::string(255, ' '));
+        s.lotPropose(0);
         EXPECT_EQ(prefacturation::cal1(s.ctx, s.p).fin, Fin::Terminee);
     }
 }
@@ -85,6 +94,7 @@ TEST(Prefacturation, Cycle500SansGuide)
     SiteSimple s;
     fs::remove(s.donnees("GUIDEFAC.DRV"));
     s.p.k[5] = "500";
+    s.lotPropose(0);
     auto r = prefacturation::cal1(s.ctx, s.p);
     EXPECT_EQ(r.fin, Fin::Terminee);
     EXPECT_FALSE(s.ctx.fs().existe(guidefac::chemin(s.ctx)));
@@ -96,6 +106,7 @@ TEST(Prefacturation, SectionSansForfaitAnnoncee)
     SiteSimple s;
     s.p.k[15] = "3";
     s.dialogues->attendMessage("Section sans forfait journalier 03");
+    s.lotPropose();
     EXPECT_EQ(prefacturation::cal1(s.ctx, s.p).fin, Fin::Terminee);
 }
 
@@ -105,6 +116,8 @@ TEST(Prefacturation, RienAFacturerLaisseLesFichiersVides)
     // An earlier run's files of the cycle, its B2 list included.
     for (char l : std::string("ABCFHM")) s.racine.ecrire(std::string("d/DORURIVU/factures/FAC501-") + l + ".DRV", "vieux");
     s.p.k[11] = "01032026"; // the days billed are later
+    // B2 files were built from the cycle's invoices: the same question as for printed invoices.
+    s.dialogues->attendSaisie(prefacturation::questionPrefacturation("501"), "oui ");
     s.dialogues->attendMessage("Rien à facturer  !!!!"_w);
     auto r = prefacturation::cal1(s.ctx, s.p);
     EXPECT_EQ(r.fin, Fin::RienAFacturer);
@@ -112,6 +125,29 @@ TEST(Prefacturation, RienAFacturerLaisseLesFichiersVides)
         ASSERT_TRUE(s.facture(l)) << l;
         EXPECT_EQ(s.lire(l), "") << l;
     }
+}
+
+TEST(Prefacturation, ConfirmationQuandLeCycleNAPasEteMarque)
+{
+    struct Cas {
+        std::string reponse;
+        bool suite;
+    };
+    for (const Cas& c : std::vector<Cas>{{"NON", false}, {"O", false}, {"", false}, {" oui ", true}, {"OUI", true}}) {
+        SiteSimple s;
+        s.ctx.cycleCourant = "500";
+        s.racine.ecrire("d/DORURIVU/factures/FAC501-A.DRV", "vieux");
+        s.racine.ecrire("d/DORURIVU/PreFac.DRV", "15/03/2026 09:00");
+        s.dialogues->attendSaisie(prefacturation::questionPrefacturation("500"), c.reponse);
+        if (c.suite) s.lotPropose();
+        auto r = prefacturation::cal1(s.ctx, s.p);
+        EXPECT_EQ(r.fin, c.suite ? Fin::Terminee : Fin::Refusee) << c.reponse;
+        EXPECT_EQ(s.lire('A').size(), c.suite ? 384u : 5u) << c.reponse; // refused: nothing touched
+    }
+    EXPECT_EQ(prefacturation::questionPrefacturation("512"),
+              "Attention !!!!!!!\r\n\r\nLe marquage du cycle 512 n'a pas été fait !!!\r\n"
+              "Etes-vous sur de vouloir continuer la préfacturation ?\r\nCelle-ci va effacer les factures  !!\r\n"
+              "!!!!!!!!!!!!!!!!!!!!!!!\r\nDernier cycle marqué "_w);
 }
 
 TEST(Prefacturation, MoisEndommageInterromptLeRun)

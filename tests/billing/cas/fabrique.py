@@ -76,6 +76,24 @@ def facture(t, b2, b5):
     return t + enreg(L2, b2) + enreg(L5, b5)
 
 
+def numerote(f, rang, lot, numero, bordereau):
+    """The zones the numbering fills: rank at 50, lot at 53, invoice number at 56, bordereau at 125."""
+    z = list(f)
+    for p, v in ((50, rang.ljust(3)), (53, lot.ljust(3)), (56, numero), (125, bordereau.rjust(3))):
+        assert len(v) == {50: 3, 53: 3, 56: 9, 125: 3}[p]
+        z[p - 1:p - 1 + len(v)] = list(v)
+    return "".join(z)
+
+
+def copie_h(f):
+    return f[:128] + " " * 128
+
+
+def question_lot(regimes, sections, caisse, propose):
+    return ("Tiers-payant no " + regimes + "\r\n" + "  section no " + sections + "\r\n" + "  caisse " + caisse +
+            "\r\n\r\n" + "Premier numéro de lot = " + (" %d" % propose if propose >= 0 else "%d" % propose))
+
+
 # ---------------------------------------------------------------- stored formats
 
 def longueurs(valeurs):
@@ -241,7 +259,8 @@ VIDES = {"FAC501-%s.DRV" % l: "" for l in "BHSERF"}
 def ecrire_cas(nom):
     dossier_cas = os.path.join(ICI, nom)
     env = dict(Site=Site, enreg=enreg, L2=L2, L3=L3, L5=L5, tete=tete, facture=facture, dossier=dossier,
-               ligne_mois=ligne_mois, jours=jours, cle_nir=cle_nir, grille=grille)
+               ligne_mois=ligne_mois, jours=jours, cle_nir=cle_nir, grille=grille, numerote=numerote,
+               copie_h=copie_h, question_lot=question_lot)
     env.update({k: v for k, v in globals().items() if k.isupper() and k.split("_")[0] in
                 ("N", "MARTIN", "DURAND", "B2", "L3", "B5", "TETE", "VIDES")})
     with open(os.path.join(dossier_cas, "cas.py"), encoding="utf-8") as h:
@@ -257,6 +276,8 @@ def ecrire_cas(nom):
         if isinstance(contenu, list):
             if nom_fichier in ("rapport.txt", "liste1.txt"):
                 contenu = "".join(l.replace("\r\n", "\\n").replace("\t", "\\t") + "\n" for l in contenu)
+            elif nom_fichier == "boites.txt":
+                contenu = "".join("%s|%s|%s\n" % (g, t.replace("\r\n", "\\n"), r) for g, t, r in contenu)
             else:
                 contenu = "".join(contenu)
         with open(os.path.join(dossier_cas, "attendu", nom_fichier), "wb") as h:

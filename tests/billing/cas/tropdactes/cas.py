@@ -28,3 +28,6 @@ attendu = {
                     "", "SYNTHESE DES SEANCES FACTUREES", "0 Séances facturées  0 factures   0 actes non facturés"],
     "liste1.txt": [],
 }
+
+# No invoice: nothing to number.
+attendu["rapport.txt"] += ["", "STATISTIQUES DES SEANCES NON FACTUREES PAR MOIS ET TIERS-PAYANT (si identifié)", "Total mois   0"]
