@@ -30,6 +30,7 @@
 #include "platform/erreurs.h"
 #include "reftables/forms/editeurtables.h"
 #include "reftables/forms/form95.h"
+#include "billing/forms/ecranprefacturation.h"
 #include "platform/forms/avancementqt.h"
 #include "platform/forms/grillevue.h"
 #include "platform/forms/qtexte.h"
@@ -209,6 +210,29 @@ Form1::Form1(Contexte& c, QWidget* parent) : QWidget(parent), ctx(c)
         refection::cal22(ctx, e);
         Bar1->hide();
         List2->setSortingEnabled(false); // the lines stay in order for other users of the list
+    };
+
+    // "Préfacturation": the run and its report on the work area, with a trace list of its own.
+    services[dispatcher::Action::Prefacturation] = [this] {
+        if (!prefacturation_) {
+            ControlesPrefacturation c;
+            c.fenetre = this;
+            c.Frame3 = Frame3;
+            c.Text1 = Text1;
+            c.Grid2 = Grid2;
+            c.Label1 = Label1;
+            c.Label2 = Label2;
+            c.List1 = cree<QListWidget>(Frame3, "List1Prefacturation");
+            c.List1->hide();
+            controlesTravail.push_back(c.List1);
+            c.Command19 = Command19;
+            c.Bar1 = Bar1;
+            c.Command4 = Command4;
+            c.Picture4 = Picture4;
+            c.setCouleur = [](QWidget* w, int64_t couleur) { setCouleur(w, couleur); };
+            prefacturation_ = new EcranPrefacturation(ctx, c, this);
+        }
+        prefacturation_->cal1();
     };
 
     // Attendance month box: its OK opens the month screen.
@@ -570,6 +594,7 @@ void Form1::zero()
     for (auto* b : Option22) b->hide();
     for (auto* b : Option23) b->hide();
     for (QWidget* c : std::initializer_list<QWidget*>{Text12, List2, Command8, Command5, Label2}) c->hide();
+    for (QWidget* c : controlesTravail) c->hide();
     Frame3->setTitle({});
     Text1->hide();
     Command4->hide();
@@ -805,7 +830,7 @@ void Form1::Command4_Click()
         zero();
         Picture4->show();
         break;
-    case 13: case 21: case 51:
+    case 11: case 12: case 13: case 21: case 51:
         setCouleur(Command4, couleur::FaceBouton);
         zero();
         Frame5->show();

@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "platform/grille.h"
 
@@ -16,6 +17,7 @@
 class CadreMois;
 class Form10;
 class Contexte;
+class EcranPrefacturation;
 class EditeursTables;
 class GrilleVue;
 class PanneauRecherche;
@@ -71,6 +73,8 @@ public:
     EditeursTables* editeurs = nullptr;
     // Trace of the failure report of a sub-menu click.
     std::string tracePiege;
+    // Controls that a subsystem's screen adds to the work area: zero hides them too.
+    std::vector<QWidget*> controlesTravail;
 
     Contexte& ctx;
 
@@ -179,6 +183,7 @@ private:
     GrilleVue* grille(QWidget* parent, const char* nom);
     std::deque<Grille> modeles_; // stable addresses for the views
     Form10* form10_ = nullptr;
+    EcranPrefacturation* prefacturation_ = nullptr;
     bool fini_ = false;
 };
 

@@ -114,7 +114,7 @@ TEST(EditeursFenetrePrincipale, BoutonRetourSelonLEtatDeLEcran)
 {
     struct Cas { int etat; bool logo, sousMenu; };
     for (const Cas k : {Cas{0, true, false}, Cas{13, false, true}, Cas{21, false, true}, Cas{51, false, true},
-                        Cas{14, false, false}}) {
+                        Cas{11, false, true}, Cas{12, false, true}, Cas{14, false, false}}) {
         SCOPED_TRACE(k.etat);
         Principal w;
         w.f->Command6_Click(3);
