@@ -291,7 +291,6 @@ Resultat Calcul2(Contexte& ctx, const Parametres& p, const Options& o)
     std::vector<int64_t> ordreManques;
     for (const Mois& mo : mois) {
         ctx.avancement->valeurBarre(mo.m);
-        ctx.moisCourant = zeros(mo.m, 2);
         const std::string_view octets = mo.octets;
         for (size_t q = 0; q + TAILLE_AD <= octets.size(); q += TAILLE_AD) {
             const std::string_view e = octets.substr(q, TAILLE_AD);
@@ -358,7 +357,7 @@ Resultat Calcul2(Contexte& ctx, const Parametres& p, const Options& o)
     for (int64_t n : ordreManques) {
         const Manque& m = manques[n];
         r.prixManquants.lignes.push_back("Dossier " + dossiers::numero(n) + " (section " + std::to_string(m.section) +
-                                         ") : " + std::to_string(m.jours) + (m.jours > 1 ? " journées" : " journée")
+                                         ") : " + std::to_string(m.jours) + (m.jours > 1 ? " journées"_w : " journée"_w)
                                          + ", la première le "_w + dates::ecran(m.premier));
     }
     return r;
