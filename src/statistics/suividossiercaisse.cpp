@@ -97,16 +97,18 @@ std::variant<Parametres, std::string> lireParametres(Contexte& ctx)
 
 // ---------------------------------------------------------------- day codes
 
-bool presence(char code)
-{
-    switch (code) {
-    case 'P': case 'X': case 'R': case 'E': case 'S': case 'G': case 'N': case 'F':
-    case 'p': case 'x': case 'r': case 'e': case 's': case 'g': case 'n': case 'f':
-        return true;
-    default:
-        return false;
+namespace {
+struct CodesPresents {
+    std::array<bool, 256> t{};
+    CodesPresents()
+    {
+        for (char c : std::string_view("PXRESGNFpxresgnf")) t[(unsigned char)c] = true;
     }
-}
+};
+const CodesPresents codesPresents;
+} // namespace
+
+bool presence(char code) { return codesPresents.t[(unsigned char)code]; }
 
 // ---------------------------------------------------------------- daily prices
 
@@ -176,7 +178,7 @@ namespace {
 struct PC {
     int64_t debut = 0;
     std::optional<int64_t> fin; // none: covers no day
-    Fonds fonds;
+    size_t fonds = 0;           // among the case's funds
 };
 
 struct Dossier {
@@ -184,6 +186,8 @@ struct Dossier {
     bool lisible = false;
     std::string nom;
     std::vector<PC> pcs;
+    std::vector<Fonds> fonds;   // distinct, in authorisation order
+    std::vector<int64_t> rangs; // the row of each fund, then of the days no one covers; -1 none yet
 };
 
 struct Manque {
@@ -205,21 +209,32 @@ void retenir(const Contexte& ctx, Dossier& d)
             pc.debut = *debut;
             pc.fin = fin;
         }
-        pc.fonds = fondsDe(e.tabPriseEnCharge[17][size_t(p)], e.tabPriseEnCharge[13][size_t(p)]);
-        d.pcs.push_back(std::move(pc));
+        Fonds f = fondsDe(e.tabPriseEnCharge[17][size_t(p)], e.tabPriseEnCharge[13][size_t(p)]);
+        pc.fonds = size_t(std::find(d.fonds.begin(), d.fonds.end(), f) - d.fonds.begin());
+        if (pc.fonds == d.fonds.size()) d.fonds.push_back(std::move(f));
+        d.pcs.push_back(pc);
     }
+    d.rangs.assign(d.fonds.size() + 1, -1);
 }
 
-std::string cle(int64_t dossier, const PC* pc)
-{
-    std::string k = std::to_string(dossier);
-    if (!pc) return k;
-    k += '\x01';
-    k += pc->fonds.regime;
-    k += '\x02';
-    k += pc->fonds.caisse;
-    return k;
-}
+// The daily prices of one month by section (days 1..31), looked up once per section and day.
+class PrixDuMois {
+public:
+    using Jours = std::array<std::optional<int64_t>, 32>;
+    PrixDuMois(const TablePJ& pj, int annee, int mois) : pj_(pj), annee_(annee), mois_(mois) {}
+    const Jours& section(int64_t s)
+    {
+        auto [i, nouveau] = sections_.try_emplace(s);
+        if (nouveau)
+            for (int j = 1; j <= NB_JOURS_AD; ++j) i->second[size_t(j)] = pj_.GetPJ(s, {annee_, mois_, j});
+        return i->second;
+    }
+
+private:
+    const TablePJ& pj_;
+    int annee_, mois_;
+    std::unordered_map<int64_t, Jours> sections_;
+};
 
 } // namespace
 
@@ -286,11 +301,12 @@ Resultat Calcul2(Contexte& ctx, const Parametres& p, const Options& o)
     std::optional<dossiers::Prelecture> avance;
     if (o.lectureAnticipee && !chemins.empty()) avance.emplace(ctx, std::move(chemins));
     std::unordered_map<int64_t, Dossier> cas;
-    std::unordered_map<std::string, size_t> lignes;
     std::unordered_map<int64_t, Manque> manques;
     std::vector<int64_t> ordreManques;
+    std::vector<const PC*> dansLeMois;
     for (const Mois& mo : mois) {
         ctx.avancement->valeurBarre(mo.m);
+        PrixDuMois prix(pj, p.annee, mo.m);
         const std::string_view octets = mo.octets;
         for (size_t q = 0; q + TAILLE_AD <= octets.size(); q += TAILLE_AD) {
             const std::string_view e = octets.substr(q, TAILLE_AD);
@@ -306,38 +322,44 @@ Resultat Calcul2(Contexte& ctx, const Parametres& p, const Options& o)
             }
             if (!d.lisible) continue;
             const int64_t section = ctx.nbSections == 1 ? 1 : valeur(e.substr(5, 2));
+            const PrixDuMois::Jours& prixJours = prix.section(section);
+            const int64_t mois0 = int64_t(p.annee) * 10000 + mo.m * 100;
+            // The authorisations that meet the month, in their order: one or two of a
+            // case's many.
+            dansLeMois.clear();
+            for (const PC& x : d.pcs)
+                if (x.fin && x.debut <= mois0 + NB_JOURS_AD && *x.fin >= mois0 + 1) dansLeMois.push_back(&x);
             for (int jour = 1; jour <= NB_JOURS_AD; ++jour) {
                 const char c = e[size_t(6 + jour)];
                 if (!presence(c)) continue;
-                const Date date{p.annee, mo.m, jour};
-                const int64_t numero = dates::aaaammjj(date);
-                const PC* pc = nullptr;
-                for (const PC& x : d.pcs)
-                    if (x.fin && x.debut <= numero && numero <= *x.fin) {
-                        pc = &x;
+                const int64_t numero = mois0 + jour;
+                size_t f = d.fonds.size(); // none covers the day
+                for (const PC* x : dansLeMois)
+                    if (x->debut <= numero && numero <= *x->fin) {
+                        f = x->fonds;
                         break;
                     }
-                auto [it, nouvelle] = lignes.try_emplace(cle(n, pc), r.lignes.size());
-                if (nouvelle) {
+                if (d.rangs[f] < 0) {
+                    d.rangs[f] = int64_t(r.lignes.size());
                     Ligne l;
                     l.dossier = n;
                     l.nom = d.nom;
-                    if (pc) l.fonds = pc->fonds;
+                    if (f < d.fonds.size()) l.fonds = d.fonds[f];
                     r.lignes.push_back(std::move(l));
                 }
-                Ligne& l = r.lignes[it->second];
-                const std::optional<int64_t> prix = pj.GetPJ(section, date);
-                if (!prix) {
-                    auto [m, premier] = manques.try_emplace(n, Manque{date, section, 0});
+                Ligne& l = r.lignes[size_t(d.rangs[f])];
+                const std::optional<int64_t>& q1 = prixJours[size_t(jour)];
+                if (!q1) {
+                    auto [m, premier] = manques.try_emplace(n, Manque{Date{p.annee, mo.m, jour}, section, 0});
                     if (premier) ordreManques.push_back(n);
                     ++m->second.jours;
                 }
-                const int64_t q1 = prix.value_or(0);
+                const int64_t montant = q1.value_or(0);
                 ++l.presences;
-                l.montantPresences += q1;
+                l.montantPresences += montant;
                 if (facture(c)) {
                     ++l.factures;
-                    l.montantFactures += q1;
+                    l.montantFactures += montant;
                 }
             }
         }
