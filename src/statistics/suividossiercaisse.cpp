@@ -436,11 +436,7 @@ std::string titreImpression(const Contexte& ctx) { return "suivi dossier/pc" + s
 
 void imprimer(Contexte& ctx, const Grille& g)
 {
-    const std::string titre = titreImpression(ctx);
-    echec::avecImprimante(ctx.dlg(), [&] {
-        if (!ctx.imprimante) throw ErreurSysteme(err::Imprimante);
-        g.imprimer(*ctx.imprimante, titre, OrientationGrille::Paysage, 0, 0, true);
-    });
+    suivis::imprimerGrille(ctx, g, titreImpression(ctx), OrientationGrille::Paysage);
 }
 
 std::string cheminExport(const Contexte& ctx) { return Disque::joindre(ctx.cheminAppli, "suiviDossierCaisse.txt"); }

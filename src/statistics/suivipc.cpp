@@ -63,11 +63,7 @@ std::string titreImpression(const Contexte& ctx) { return "suivi pc " + suivis::
 
 void imprimer(Contexte& ctx, const Grille& g)
 {
-    const std::string titre = titreImpression(ctx);
-    echec::avecImprimante(ctx.dlg(), [&] {
-        if (!ctx.imprimante) throw ErreurSysteme(err::Imprimante);
-        g.imprimer(*ctx.imprimante, titre, OrientationGrille::Defaut, 0, 0, true);
-    });
+    suivis::imprimerGrille(ctx, g, titreImpression(ctx), OrientationGrille::Defaut);
 }
 
 } // namespace suivipc

@@ -3,9 +3,11 @@
 #include "attendance/fichiermois.h"
 #include "casefiles/lecture.h"
 #include "casefiles/magasin.h"
+#include "common/echec.h"
 #include "common/nombres.h"
 #include "platform/cp1252.h"
 #include "platform/erreurs.h"
+#include "platform/imprimante.h"
 #include "contexte/contexte.h"
 
 namespace suivis {
@@ -61,6 +63,14 @@ std::string Rapport::texte(size_t maxLignes) const
 void montrerRapport(Contexte& ctx, const Rapport& r)
 {
     if (!r.vide()) ctx.dlg().message(r.texte(), vb::Exclamation);
+}
+
+void imprimerGrille(Contexte& ctx, const Grille& g, const std::string& titre, OrientationGrille orientation)
+{
+    echec::avecImprimante(ctx.dlg(), [&] {
+        if (!ctx.imprimante) throw ErreurSysteme(err::Imprimante);
+        g.imprimer(*ctx.imprimante, titre, orientation, 0, 0, true);
+    });
 }
 
 std::string maintenant(const Contexte& ctx)

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/grille.h"
+
 class Contexte;
 
 namespace suivis {
@@ -31,6 +33,10 @@ struct Rapport {
 };
 // The box of a report, when it has lines.
 void montrerRapport(Contexte& ctx, const Rapport& r);
+
+// A follow-up's grid printed with the print dialog under its title; printer failures
+// follow the printer convention (FinProgramme when abandoned).
+void imprimerGrille(Contexte& ctx, const Grille& g, const std::string& titre, OrientationGrille orientation);
 
 // "DD/MM/YYYY HH:MM:SS", the workstation's date and time as the print titles end.
 std::string maintenant(const Contexte& ctx);

@@ -5,48 +5,32 @@
 // hand in test_suividossiercaisse.cpp and in data/faire_suivi.py.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "attendance/site_mois.h"
-#include "casefiles/creation.h"
-#include "casefiles/enregistrement.h"
-#include "casefiles/masque.h"
+#include "attendance/site_utilitaires.h"
 #include "platform/cp1252.h"
 
 namespace essai {
 
-struct SiteSuivis : SiteMois {
-    // A care authorisation: start and end DDMMYYYY, regime, caisse.
-    struct PC { std::string debut, fin, regime, caisse; };
-
+struct SiteSuivis : SiteDossiersMois {
     SiteSuivis()
     {
-        ctx.cheminReglages = "D:\\VBkodlaf";
-        ctx.extTables = "SSS";
-        ctx.cheminAppli = "C:\\QON";
-        for (const char* d : {"invnomen", "invnomas", "invnumss", "invthera"})
-            ctx.fs().creerDossiers(std::string("D:\\VBKRX\\dossier0\\") + d);
-        ctx.fs().creerDossiers("D:\\VBKRX\\tables");
-        ctx.fs().creerDossiers("D:\\VBkodlaf");
         ctx.fs().creerDossiers("C:\\QON");
-        std::filesystem::path inst = std::filesystem::path(QON_SOURCE_DIR) / "installation";
-        ctx.fs().ecrireTout("D:\\VBkodlaf\\masque.SSS", lireFichier(inst / "masque.SSS"));
-        ctx.fs().ecrireTout("D:\\VBkodlaf\\inverse.SSS", lireFichier(inst / "inverse.SSS"));
-        chargerMasque(ctx);
-        chargerInverse(ctx);
-
         // 1: two authorisations one after the other.
-        dossier("DUPONT", "Jean", "", "1", {{"01012024", "31012024", "1", "751"}, {"01022024", "31122024", "2", "123"}});
+        // Authorisations: start, regime, caisse, NIR, end.
+        dossier("DUPONT", "Jean", "", "1",
+                {{"01012024", "1", "751", "", "31012024"}, {"01022024", "2", "123", "", "31122024"}});
         // 2: the first starts on the 15th; the two funds read 1175 once run together.
-        dossier("MARTIN", "Paul", "", "1", {{"15012024", "31012024", "11", "75"}, {"01022024", "31122024", "1", "175"}});
+        dossier("MARTIN", "Paul", "", "1",
+                {{"15012024", "11", "75", "", "31012024"}, {"01022024", "1", "175", "", "31122024"}});
         // 3: section 2, an authorisation without end date.
-        dossier("BERNARD", "Léa"_w, "", "2", {{"01012024", "", "1", "751"}});
+        dossier("BERNARD", "Léa"_w, "", "2", {{"01012024", "1", "751", "", ""}});
         // 4: closed.
-        dossier("ARNAUD", "Zoé"_w, "31012024", "1", {{"01012024", "31122024", "3", "321"}});
+        dossier("ARNAUD", "Zoé"_w, "31012024", "1", {{"01012024", "3", "321", "", "31122024"}});
         // 5: the second authorisation lies inside the first and ends earlier.
-        dossier("martin", "Alice", "", "1", {{"01012024", "31122024", "1", "751"}, {"01022024", "29022024", "2", "999"}});
+        dossier("martin", "Alice", "", "1",
+                {{"01012024", "1", "751", "", "31122024"}, {"01022024", "2", "999", "", "29022024"}});
         // 6: an exit date of zeros, no authorisation.
         dossier("CARON", "Marc", "00000000", "1", {});
 
@@ -60,33 +44,6 @@ struct SiteSuivis : SiteMois {
     }
 
     void prix(const std::string& lignes) { racine.ecrire("d/VBKRX/tables/nsignal2.SSS", lignes); }
-
-    // A case saved through the store: identity, exit date, section, care authorisations.
-    void dossier(const std::string& nom, const std::string& prenom, const std::string& sortie,
-                 const std::string& section, const std::vector<PC>& pcs)
-    {
-        ASSERT_TRUE(creerDossier(ctx));
-        ContenuDossier c;
-        c.fiche.assign(22, "");
-        c.fiche[0] = nom;
-        c.fiche[1] = prenom;
-        c.fiche[2] = "01092020";
-        c.fiche[3] = sortie;
-        c.fiche[15] = section;
-        c.codes.assign(20, "");
-        c.suite.assign(5, "");
-        for (const PC& p : pcs) {
-            std::vector<std::string> v(24);
-            v[0] = nom;
-            v[1] = "Parent";
-            v[12] = p.caisse;
-            v[14] = p.debut;
-            v[15] = p.fin;
-            v[16] = p.regime;
-            c.pc.push_back(v);
-        }
-        enregistrerDossier(ctx, c);
-    }
 };
 
 } // namespace essai

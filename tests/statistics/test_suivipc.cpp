@@ -41,7 +41,7 @@ TEST(SuiviPC, OpenCasesWithTheirLastAuthorisationSortedByName)
 TEST(SuiviPC, EqualNamesInCaseOrderAndRegimeAsStored)
 {
     SiteSuivis s;
-    s.dossier("MARTIN", "Paul", "", "1", {{"01012024", "3112202", "01", "751 "}});
+    s.dossier("MARTIN", "Paul", "", "1", {{"01012024", "01", "751 ", "", "3112202"}});
     Grille g;
     suivipc::charger(s.ctx, g);
     ASSERT_EQ(g.lignes(), 7);

@@ -4,11 +4,9 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "common/echec.h"
 #include "platform/disposition.h"
-#include "platform/erreurs.h"
 #include "platform/forms/grillevue.h"
-#include "platform/forms/retourfenetre.h"
+#include "statistics/forms/modalesuivi.h"
 #include "statistics/suivipc.h"
 #include "contexte/contexte.h"
 
@@ -58,25 +56,10 @@ void Form31::charger()
 
 void Form31::imprimer()
 {
-    try {
-        suivipc::imprimer(ctx_, grille_);
-    } catch (const FinProgramme&) {
-        // Out of the event loop first; the caller gets it when exec returns.
-        fin_ = std::current_exception();
-        reject();
-    } catch (const ErreurSysteme& e) {
-        ctx_.dlg().message(std::to_string(e.numero()) + " " + e.description(), vb::Critical);
-    }
+    gardeSuivi(*this, ctx_, fin_, [&] { suivipc::imprimer(ctx_, grille_); });
 }
 
-void Form31::executer()
-{
-    {
-        qt::RetourFenetre retour(parentWidget());
-        exec();
-    }
-    if (fin_) std::rethrow_exception(fin_);
-}
+void Form31::executer() { executerSuivi(*this, fin_); }
 
 void SuiviPC(Contexte& ctx, QWidget* parent)
 {

@@ -7,12 +7,10 @@
 
 #include <variant>
 
-#include "common/echec.h"
 #include "platform/disposition.h"
-#include "platform/erreurs.h"
 #include "platform/forms/grillevue.h"
+#include "statistics/forms/modalesuivi.h"
 #include "platform/forms/qtexte.h"
-#include "platform/forms/retourfenetre.h"
 #include "reftables/forms/form95.h"
 #include "contexte/contexte.h"
 
@@ -94,27 +92,15 @@ void Form32::charger()
 
 void Form32::imprimer()
 {
-    try {
-        suividc::imprimer(ctx_, grille_);
-    } catch (const FinProgramme&) {
-        // Out of the event loop first; the caller gets it when exec returns.
-        fin_ = std::current_exception();
-        reject();
-    } catch (const ErreurSysteme& e) {
-        ctx_.dlg().message(std::to_string(e.numero()) + " " + e.description(), vb::Critical);
-    }
+    gardeSuivi(*this, ctx_, fin_, [&] { suividc::imprimer(ctx_, grille_); });
 }
 
-void Form32::exporter() { suividc::exporter(ctx_, grille_); }
-
-void Form32::executer()
+void Form32::exporter()
 {
-    {
-        qt::RetourFenetre retour(parentWidget());
-        exec();
-    }
-    if (fin_) std::rethrow_exception(fin_);
+    gardeSuivi(*this, ctx_, fin_, [&] { suividc::exporter(ctx_, grille_); });
 }
+
+void Form32::executer() { executerSuivi(*this, fin_); }
 
 void SuiviDossierCaisse(Contexte& ctx, int haut, int gauche, int largeurCadre, QWidget* parent)
 {

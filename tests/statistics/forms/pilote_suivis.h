@@ -6,11 +6,15 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTimer>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +73,17 @@ inline void remplirForm95(Form95* f, const std::vector<std::string>& valeurs, bo
         appuyerSur(g, Qt::Key_Return);
     }
     f->findChild<QPushButton*>(valider ? "Command1" : "Command2")->click();
+}
+
+// The text of a PDF as `pdftotext -layout` gives it; nothing when the tool is missing.
+inline std::optional<QString> textePdf(const std::filesystem::path& pdf)
+{
+    const QString outil = QStandardPaths::findExecutable("pdftotext");
+    if (outil.isEmpty()) return std::nullopt;
+    QProcess p;
+    p.start(outil, {"-layout", QString::fromStdString(pdf.string()), "-"});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 } // namespace essai

@@ -100,8 +100,7 @@ TEST(Form31, PrintingGivenUpEndsTheProgramOnceClosed)
 
 TEST(Form31, PrintedToPdf)
 {
-    const QString outil = QStandardPaths::findExecutable("pdftotext");
-    if (outil.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
     SiteSuivis s;
     ImprimanteQt imp;
     const auto pdf = s.racine.chemin() / "suivipc.pdf";
@@ -112,10 +111,7 @@ TEST(Form31, PrintedToPdf)
         f->Command1()->click();
     });
     SuiviPC(s.ctx);
-    QProcess p;
-    p.start(outil, {"-layout", QString::fromStdString(pdf.string()), "-"});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    const QString t = QString::fromUtf8(p.readAllStandardOutput());
+    const QString t = textePdf(pdf).value_or(QString());
     EXPECT_EQ(t.count(QChar('\f')), 1) << "one page";
     EXPECT_TRUE(t.contains("suivi pc 15/03/2026 10:00:00")) << t.toStdString();
     EXPECT_TRUE(t.contains(QRegularExpression("N°\\s+Nom\\s+Caisse\\s+Date FIN PC"))) << t.toStdString();

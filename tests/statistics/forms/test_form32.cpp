@@ -186,8 +186,7 @@ TEST(Form32, ExportOpensInLibreOfficeWithTheCellsOfTheGrid)
 
 TEST(Form32, PrintedToPdfInLandscape)
 {
-    const QString outil = QStandardPaths::findExecutable("pdftotext");
-    if (outil.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
     SiteForm32 s;
     ImprimanteQt imp;
     const auto pdf = s.racine.chemin() / "suivi.pdf";
@@ -200,10 +199,7 @@ TEST(Form32, PrintedToPdfInLandscape)
         f->Command1()->click();
     });
     s.lancer();
-    QProcess p;
-    p.start(outil, {"-layout", QString::fromStdString(pdf.string()), "-"});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    const QString t = QString::fromUtf8(p.readAllStandardOutput());
+    const QString t = textePdf(pdf).value_or(QString());
     EXPECT_EQ(t.count(QChar('\f')), 1) << "one page";
     EXPECT_TRUE(t.contains("suivi dossier/pc15/03/2026 10:00:00")) << t.toStdString();
     EXPECT_TRUE(t.contains(QRegularExpression(QString::fromUtf8("N°\\s+Nom\\s+Caisse\\s+Présences\\s+Montant\\s+Facturés"))))
