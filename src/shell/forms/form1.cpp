@@ -35,6 +35,8 @@
 #include "platform/forms/qtexte.h"
 #include "contexte/contexte.h"
 #include "shell/sauvegarde.h"
+#include "statistics/forms/form31.h"
+#include "statistics/forms/form32.h"
 
 namespace {
 
@@ -209,6 +211,15 @@ Form1::Form1(Contexte& c, QWidget* parent) : QWidget(parent), ctx(c)
         refection::cal22(ctx, e);
         Bar1->hide();
         List2->setSortingEnabled(false); // the lines stay in order for other users of the list
+    };
+
+    // Statistics: the follow-ups of care authorisations and of billing per case and fund.
+    services[dispatcher::Action::SuiviPC] = [this] { ::SuiviPC(ctx, this); };
+    services[dispatcher::Action::SuiviDossierCaisse] = [this] {
+        Bar1->setGeometry(px(500), Bar1->y(), std::max(0, Frame3->width() - px(1000)), Bar1->height());
+        ::SuiviDossierCaisse(ctx, int(arrondi(twips(Frame3->y()) + 100 * ctx.coefHauteur)),
+                             int(arrondi(twips(Frame3->x()) + 100 * ctx.coefLargeur)),
+                             int(std::lround(twips(Frame3->width()))), this);
     };
 
     // Attendance month box: its OK opens the month screen.
