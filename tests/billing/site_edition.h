@@ -49,7 +49,7 @@ struct FactureB {
     bool rappel = false;
     // block 2
     std::string nir = " 1850775123456", cle = "45", natOper = "1", centre = "0691", oriDroits = "3";
-    std::string datePec = "260301", justif = "2", dateNais = "150312", rangNaiss = "1";
+    std::string datePec = "260301", justif = "2", dateNais = "120315", rangNaiss = "1";
     std::string dateEntr = "260302", dateSort = "260327";
     // block 3
     long long totBases = 0, totRemb = 0, troc1 = 0;
