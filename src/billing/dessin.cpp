@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "platform/cp1252.h"
 #include "platform/disposition.h"
 #include "platform/imprimante.h"
 
@@ -63,7 +64,7 @@ Lecture lire(std::string_view o)
         ++numero;
         if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
         for (char c : l)
-            if ((unsigned char)c < 32 && c != '\t') return refus("caractère de contrôle");
+            if ((unsigned char)c < 32 && c != '\t') return refus("caractère de contrôle"_w);
         if (numero == 1) {
             Mots m = couper(l, 4);
             if (m.mots.size() != 4 || m.mots[0] != "QONDESSIN" || m.mots[1] != "1" || !m.reste.empty())
@@ -74,7 +75,7 @@ Lecture lire(std::string_view o)
         }
         Mots tete = couper(l, 1);
         if (tete.mots.empty() || tete.mots[0][0] == ';') continue;
-        if (d.elements.size() >= ElementsMax) return refus("trop d'éléments");
+        if (d.elements.size() >= ElementsMax) return refus("trop d'éléments"_w);
         const std::string_view g = tete.mots[0];
         Element e;
         if (g == "C" || g == "L" || g == "F") {
@@ -88,7 +89,7 @@ Lecture lire(std::string_view o)
                 if (!entier(m.mots[5], 0, 255, e.gris)) return refus("gris incorrect");
             } else {
                 e.genre = g == "C" ? Element::Cadre : Element::Ligne;
-                if (!entier(m.mots[5], 0, 200, e.epaisseur)) return refus("épaisseur incorrecte");
+                if (!entier(m.mots[5], 0, 200, e.epaisseur)) return refus("épaisseur incorrecte"_w);
             }
         } else if (g == "T") {
             Mots m = couper(l, 5);
@@ -109,7 +110,7 @@ Lecture lire(std::string_view o)
             if (m.reste.size() > 200) return refus("texte trop long");
             e.texte = std::string(m.reste);
         } else {
-            return refus("élément inconnu");
+            return refus("élément inconnu"_w);
         }
         d.elements.push_back(std::move(e));
     }
