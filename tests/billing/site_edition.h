@@ -168,6 +168,38 @@ struct Acte {
     }
 };
 
+// A case with its identity and one care authorisation (regime 1, caisse 691, rate 100), made
+// through the case creation and the card save; returns its number.
+inline int ajouterCasFacture(Contexte& ctx, const std::string& nom, const std::string& prenom,
+                             const std::string& assure, const std::string& prenomAssure,
+                             const std::string& centre = "691", const std::vector<std::string>& adresse = {})
+{
+    EXPECT_TRUE(creerDossier(ctx));
+    ContenuDossier c;
+    c.fiche.assign(22, "");
+    c.fiche[0] = nom;
+    c.fiche[1] = prenom;
+    c.fiche[2] = "01092025";
+    c.fiche[4] = "15032012";
+    c.fiche[6] = "3 rue des Lilas";
+    c.fiche[8] = "29200 Brest";
+    c.fiche[15] = "1";
+    c.codes.assign(20, "");
+    c.suite.assign(5, "");
+    std::vector<std::string> pc(24);
+    pc[0] = assure;
+    pc[1] = prenomAssure;
+    for (size_t i = 0; i < adresse.size() && i < 3; ++i) pc[2 + i] = adresse[i];
+    pc[6] = "1850775123456";
+    pc[10] = centre;
+    pc[12] = "691";
+    pc[16] = "1";
+    pc[17] = "100";
+    c.pc = {pc};
+    enregistrerDossier(ctx, c);
+    return ctx.nbDossiers;
+}
+
 struct SiteEdition : Site {
     ImprimanteEnregistree imp;
 
@@ -218,35 +250,11 @@ struct SiteEdition : Site {
         ctx.nbCaisses = 2;
     }
 
-    // A case with its identity and one care authorisation; returns its number.
     int ajouterCas(const std::string& nom, const std::string& prenom, const std::string& assure,
                    const std::string& prenomAssure, const std::string& centre = "691",
                    const std::vector<std::string>& adresse = {})
     {
-        EXPECT_TRUE(creerDossier(ctx));
-        ContenuDossier c;
-        c.fiche.assign(22, "");
-        c.fiche[0] = nom;
-        c.fiche[1] = prenom;
-        c.fiche[2] = "01092025";
-        c.fiche[4] = "15032012";
-        c.fiche[6] = "3 rue des Lilas";
-        c.fiche[8] = "29200 Brest";
-        c.fiche[15] = "1";
-        c.codes.assign(20, "");
-        c.suite.assign(5, "");
-        std::vector<std::string> pc(24);
-        pc[0] = assure;
-        pc[1] = prenomAssure;
-        for (size_t i = 0; i < adresse.size() && i < 3; ++i) pc[2 + i] = adresse[i];
-        pc[6] = "1850775123456";
-        pc[10] = centre;
-        pc[12] = "691";
-        pc[16] = "1";
-        pc[17] = "100";
-        c.pc = {pc};
-        enregistrerDossier(ctx, c);
-        return ctx.nbDossiers;
+        return ajouterCasFacture(ctx, nom, prenom, assure, prenomAssure, centre, adresse);
     }
 
     void ecrireFactures(const std::vector<FactureB>& f)
