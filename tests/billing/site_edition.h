@@ -3,6 +3,8 @@
 // C:\QON with the shipped drawings and forfait table, two sections with their sheet, a
 // caisse table, case files made through the case creation and the card save, and the
 // invoice files of cycle 505 laid out position by position from the record layouts.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>

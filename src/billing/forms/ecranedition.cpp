@@ -33,7 +33,7 @@ const char* StyleOption =
     "QRadioButton { border: 1px solid palette(dark); border-radius: 2px; background: palette(button);"
     " padding-left: 6px; }"
     "QRadioButton:disabled { color: palette(mid); }"
-    "QRadioButton::indicator { width: 0px; height: 0px; }";
+    "QRadioButton::indicator { image: none; border: none; width: 0px; height: 0px; margin: 0px; }";
 
 } // namespace
 
@@ -122,6 +122,9 @@ void EcranEdition::cal3()
     c_.Command4->setText("Quitter");
     c_.Command4->show();
     c_.Command4->raise();
+    // The list starts at its first row and column, the cursor on the first invoice number.
+    g.defilerA(1, 0);
+    c_.grille5->synchroniser();
     g.allerA(1, edition::ColNumero);
     c_.grille5->synchroniser();
     c_.grille5->setFocus();
@@ -131,14 +134,16 @@ void EcranEdition::disposerOptions()
 {
     const QWidget* grille = c_.grille5;
     const int x0 = grille->x(), y0 = grille->y() + grille->height() + th(30);
-    // Second column: 8 beside 0, 9 beside 1, 5 beside 2, 7 beside 3, 6 beside 4.
+    // 300 twips apart and 250 high whatever the screen, so that the five rows keep within
+    // the 1900 twips left under the list. Second column: 8 beside 0, 9 beside 1, 5 beside
+    // 2, 7 beside 3, 6 beside 4.
     const int place[10][2] = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 2}, {1, 4}, {1, 3}, {1, 0}, {1, 1}};
     const auto& legendes = edition::legendesOptions();
     for (int i = 0; i < 10; ++i) {
         QRadioButton* o = c_.Option1[size_t(i)];
         if (!o) continue;
         o->setStyleSheet(StyleOption);
-        o->setGeometry(x0 + place[i][0] * tw(3000), y0 + place[i][1] * th(300), tw(2800), th(250));
+        o->setGeometry(x0 + place[i][0] * tw(3000), y0 + place[i][1] * px(300), tw(2600), px(250));
         o->setText(qt::texte(legendes[size_t(i)]));
         o->setChecked(false);
         o->setEnabled(i != 3 && i != 6);
