@@ -46,33 +46,6 @@ std::string libelleType(std::string_view type, const std::string& precedent)
     }
 }
 
-template <class T> const std::string& cell(const std::vector<T>& v, size_t i)
-{
-    static const std::string vide;
-    return i < v.size() ? v[i] : vide;
-}
-
-const std::string& etablissement(const Contexte& ctx, int s, int ligne)
-{
-    static const std::string vide;
-    if (s < 0 || size_t(s) >= ctx.tabEtablissement.size()) return vide;
-    return cell(ctx.tabEtablissement[size_t(s)], size_t(ligne));
-}
-
-const std::string& signaletique(const Contexte& ctx, int s, int ligne)
-{
-    static const std::string vide;
-    if (s < 0 || size_t(s) >= ctx.tabSignaletique.size()) return vide;
-    return cell(ctx.tabSignaletique[size_t(s)], size_t(ligne));
-}
-
-const std::string& pc(const Contexte& ctx, int rubrique, int indice)
-{
-    static const std::string vide;
-    if (indice < 1 || indice > 50) return vide;
-    return ctx.dossiers.tabPriseEnCharge[size_t(rubrique)][size_t(indice)];
-}
-
 // The cents of the forfait journalier of one act line marked as carrying it ("R", or "A"
 // for an attestation CMU): the dated amount of each of its days; a day the table does not
 // cover takes the section's own amount and is reported.
@@ -82,7 +55,7 @@ int64_t forfaitLigne(const Contexte& ctx, std::string_view acte, int s, bool& ho
     if (marque != "R" && marque != "A") return 0;
     auto debut = dates::lireAAMMJJ(fac::zone(acte, {44, 6}));
     const int64_t qte = valeur(fac::zone(acte, {61, 3}));
-    const float section = s >= 0 && size_t(s) < ctx.tabForfaitJournalier.size() ? ctx.tabForfaitJournalier[size_t(s)] : 0.f;
+    const float section = edition::forfaitSection(ctx, s);
     int64_t total = 0;
     for (int64_t i = 0; i < qte; ++i) {
         std::optional<int64_t> m;
@@ -164,7 +137,7 @@ private:
         totalMontant_ = 0;
         totalForfait_ = 0;
         const std::string cycleRang = ctx_.cycleCourant + "-" + rang;
-        const std::string libRegime = regime >= 0 && size_t(regime) < ctx_.tabRegimes.size() ? ctx_.tabRegimes[size_t(regime)] : "";
+        const std::string libRegime = edition::libelleRegime(ctx_, regime);
         const std::string regimeSection =
             libRegime + "  (" + nombreTexte(regime) + " ) " + " Section" + nombreTexte(section_) + "  " + type_;
         auto& p = ctx_.tabParamEdition;
@@ -183,13 +156,13 @@ private:
                                            "Nombre présentés "_w + nombreTexte(nbFactures), "Référence  "_w};
             for (int i = 0; i < 5; ++i) {
                 std::string l(LargeurLigne, ' ');
-                mid(l, 1, 50, etablissement(ctx_, section_, i + 1));
+                mid(l, 1, 50, edition::etablissement(ctx_, section_, i + 1));
                 mid(l, 90, 32, droite[i]);
                 if (i == 2) mid(l, 58, 10, cycleRang);
                 imprimer(l);
             }
             std::string l(LargeurLigne, ' ');
-            const std::string rib = signaletique(ctx_, section_, 7);
+            const std::string rib = edition::rib(ctx_, section_);
             if (!rib.empty()) mid(l, 1, LargeurLigne, "RIB : " + rib);
             mid(l, 90, 32, "Nombre de retours");
             imprimer(l);
@@ -205,9 +178,9 @@ private:
                               "  Lot " + nombreTexte(ctx_.facturation.lotCourant));
         if (!provisoire_) mid(l, 90, 32, "Dossiers à saisir"_w);
         imprimer(l);
-        l = ligne("Nature du risque -> 10 " + std::string("MT -> ") + cell(ctx_.tabMT, size_t(section_)) + " DMT -> " +
-                  cell(ctx_.tabDMT, size_t(section_)) + " Type d'acte -> " +
-                  rognerChaine(cell(ctx_.tabTypeActeSection, size_t(section_))));
+        l = ligne("Nature du risque -> 10 " + std::string("MT -> ") + edition::parSection(ctx_.tabMT, section_) + " DMT -> " +
+                  edition::parSection(ctx_.tabDMT, section_) + " Type d'acte -> " +
+                  rognerChaine(edition::parSection(ctx_.tabTypeActeSection, section_)));
         if (!provisoire_) mid(l, 90, 32, "Dossiers saisis");
         imprimer(l);
         imprimer(std::string(LargeurLigne, '-'));
@@ -256,10 +229,10 @@ private:
         l1 += (montant == 0 ? std::string(8, ' ') : motif8(montant, '.')) + " ";
         imprimer(l1);
 
-        const std::string& centrePC = pc(ctx_, 11, indice);
+        const std::string centrePC = edition::rubriquePC(ctx_, 11, indice);
         std::string l2;
         if (valeur(centrePC) != valeur(centre)) l2 = " " + centrePC + " ";
-        l2 += "(" + pc(ctx_, 1, indice) + " " + pc(ctx_, 2, indice);
+        l2 += "(" + edition::rubriquePC(ctx_, 1, indice) + " " + edition::rubriquePC(ctx_, 2, indice);
         l2 = aGauche(l2, 15) + " ";
         const int64_t dossier = valeur(ctx_.numDossier);
         l2 += aDroite(dossier == 0 ? "" : std::to_string(dossier), 4);

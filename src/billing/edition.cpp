@@ -57,6 +57,38 @@ int section(const Contexte& ctx, std::string_view f)
     return 0;
 }
 
+std::string etablissement(const Contexte& ctx, int s, int ligne)
+{
+    if (s < 0 || size_t(s) >= ctx.tabEtablissement.size()) return {};
+    const auto& t = ctx.tabEtablissement[size_t(s)];
+    return ligne >= 0 && size_t(ligne) < t.size() ? t[size_t(ligne)] : std::string();
+}
+
+std::string rib(const Contexte& ctx, int s)
+{
+    if (s < 0 || size_t(s) >= ctx.tabSignaletique.size()) return {};
+    const auto& t = ctx.tabSignaletique[size_t(s)];
+    return t.size() > 7 ? rognerChaine(t[7]) : std::string();
+}
+
+std::string parSection(const std::vector<std::string>& t, int s)
+{
+    return s >= 0 && size_t(s) < t.size() ? t[size_t(s)] : std::string();
+}
+
+float forfaitSection(const Contexte& ctx, int s)
+{
+    return s >= 0 && size_t(s) < ctx.tabForfaitJournalier.size() ? ctx.tabForfaitJournalier[size_t(s)] : 0.f;
+}
+
+std::string libelleRegime(const Contexte& ctx, int r) { return parSection(ctx.tabRegimes, r); }
+
+std::string rubriquePC(const Contexte& ctx, int rubrique, int indice)
+{
+    if (rubrique < 1 || rubrique > 50 || indice < 1 || indice > 50) return {};
+    return ctx.dossiers.tabPriseEnCharge[size_t(rubrique)][size_t(indice)];
+}
+
 std::vector<std::string> cellules(const Contexte& ctx, std::string_view f)
 {
     using namespace fac::entete;

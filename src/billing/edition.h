@@ -33,6 +33,17 @@ constexpr int64_t CouleurLigneImpaire = couleur::rgb(255, 241, 217);
 // at 128 in tabLettres, 0 when it is not there.
 int section(const Contexte& ctx, std::string_view facture);
 
+// The reference data the editions print, empty (0) outside the tables: row i of the
+// establishment sheet of a section, the section's bank details (row 7, trimmed), its text of
+// a per-section table (tabMT, tabDMT, tabTypeActeSection), its forfait journalier in euros,
+// the label of a regime, and rubric r of care authorisation i of the case last read.
+std::string etablissement(const Contexte& ctx, int section, int ligne);
+std::string rib(const Contexte& ctx, int section);
+std::string parSection(const std::vector<std::string>& table, int section);
+float forfaitSection(const Contexte& ctx, int section);
+std::string libelleRegime(const Contexte& ctx, int regime);
+std::string rubriquePC(const Contexte& ctx, int rubrique, int indice);
+
 // The 14 cells of an invoice's row.
 std::vector<std::string> cellules(const Contexte& ctx, std::string_view facture);
 

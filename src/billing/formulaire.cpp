@@ -37,24 +37,6 @@ std::string libelleType(std::string_view type)
     }
 }
 
-const std::string& pc(const Contexte& ctx, int rubrique, int indice)
-{
-    static const std::string vide;
-    if (indice < 1 || indice > 50) return vide;
-    return ctx.dossiers.tabPriseEnCharge[size_t(rubrique)][size_t(indice)];
-}
-
-template <class T> T cellule(const std::vector<T>& v, int i, T defaut = T())
-{
-    return i >= 0 && size_t(i) < v.size() ? v[size_t(i)] : defaut;
-}
-
-std::string ligneTable(const std::vector<std::vector<std::string>>& t, int s, int i)
-{
-    if (s < 0 || size_t(s) >= t.size()) return {};
-    return cellule(t[size_t(s)], i);
-}
-
 // An amount as the form prints it: two decimals after "."; no grouping.
 std::string euros(int64_t c) { return montants::texte(c, '.'); }
 
@@ -84,7 +66,7 @@ public:
             rappel_ = std::string("RAPPEL") + (fac::zone(b2_, {39, 1}) == "5" ? " NEGATIF" : " POSITIF");
 
         section_ = edition::section(ctx, f_);
-        const float fj = cellule(ctx.tabForfaitJournalier, section_, 0.f);
+        const float fj = edition::forfaitSection(ctx, section_);
         const std::string type = fac::zone(f_, fac::entete::TypeFacture);
         if (fj > 0) {
             // The dated table of the forfait decides whether the stay's last day is covered.
@@ -165,7 +147,6 @@ private:
 
     void pageFacture(size_t debut, size_t fin, bool derniere, int64_t totalFacture)
     {
-        const auto& ts = ctx_.tabEtablissement;
         if (fond_) dessin::peindre(imp_, *fond_, 200, 100);
         imp_.setPolice(police_);
         imp_.setTaille(10);
@@ -176,12 +157,12 @@ private:
 
         if (!rappel_.empty()) texte(14100, 450, rappel_);
         texte(13600, 750, date_ + " ");
-        texte(300, 1200, ligneTable(ts, section_, 1));
-        texte(4500, 1200, "NO FINESS " + ligneTable(ts, section_, 2));
-        texte(300, 1400, ligneTable(ts, section_, 3) + "  ");
-        texte(300, 1600, ligneTable(ts, section_, 4) + "  ");
-        texte(300, 1800, ligneTable(ts, section_, 5) + "  ");
-        const std::string rib = rognerChaine(ligneTable(ctx_.tabSignaletique, section_, 7));
+        texte(300, 1200, edition::etablissement(ctx_, section_, 1));
+        texte(4500, 1200, "NO FINESS " + edition::etablissement(ctx_, section_, 2));
+        texte(300, 1400, edition::etablissement(ctx_, section_, 3) + "  ");
+        texte(300, 1600, edition::etablissement(ctx_, section_, 4) + "  ");
+        texte(300, 1800, edition::etablissement(ctx_, section_, 5) + "  ");
+        const std::string rib = edition::rib(ctx_, section_);
         if (!rib.empty()) texte(4500, 1800, "RIB : " + rib + " ");
         texte(11500, 1200, std::to_string(ctx_.facturation.lotCourant) + " ");
         texte(11500, 1430, ctx_.facturation.numeroFactureCourant);
@@ -197,12 +178,12 @@ private:
         const auto& fiche = ctx_.dossiers.tabFiche;
         const int indice = int(valeur(fac::zone(f_, fac::entete::IndicePC)));
         texte(2700, 2500, fiche[1] + " " + fiche[2]);
-        texte(10500, 2500, pc(ctx_, 1, indice) + " " + pc(ctx_, 2, indice));
+        texte(10500, 2500, edition::rubriquePC(ctx_, 1, indice) + " " + edition::rubriquePC(ctx_, 2, indice));
         const std::string rang = fac::zone(b2_, {102, 1});
         texte(6800, 2900, edition::dateB2(fac::zone(b2_, {96, 6})) + " " + (valeur(rang) == 0 ? std::string("1") : rang));
         texte(10500, 2900, fac::zone(b2_, {12, 13}) + " " + fac::zone(b2_, {25, 2}));
-        texte(3000, 3150, pc(ctx_, 13, indice));
-        std::string adresse = pc(ctx_, 3, indice) + " " + pc(ctx_, 4, indice) + " " + pc(ctx_, 5, indice);
+        texte(3000, 3150, edition::rubriquePC(ctx_, 13, indice));
+        std::string adresse = edition::rubriquePC(ctx_, 3, indice) + " " + edition::rubriquePC(ctx_, 4, indice) + " " + edition::rubriquePC(ctx_, 5, indice);
         if (rognerChaine(adresse).empty()) adresse = fiche[7] + " " + fiche[8] + " " + fiche[9];
         texte(8300, 3500, adresse);
         texte(6900, 4300, "X");
@@ -242,7 +223,7 @@ private:
         const int r = facturation::chercheCaisse(ctx_, regime_, caisse_);
         if (r > 0)
             for (int c = 0; c < 5; ++c) parties[c] = ctx_.tabCaisses[size_t(r)][size_t(c) + 4];
-        if (r == 0 || rognerChaine(parties[0]).empty()) parties[0] = cellule(ctx_.tabRegimes, regime_);
+        if (r == 0 || rognerChaine(parties[0]).empty()) parties[0] = edition::libelleRegime(ctx_, regime_);
         std::string adresseCaisse;
         for (const auto& p : parties) adresseCaisse += p + " ";
         texte(3400, 10400, adresseCaisse);

@@ -170,6 +170,19 @@ struct Acte {
     }
 };
 
+// n act lines of one day each from 1 March 2026, line i (from 0) of montant(i) cents.
+template <class F> std::vector<Acte> actesJournaliers(int n, F montant)
+{
+    std::vector<Acte> r(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const std::string j = (i + 1 < 10 ? "0" : "") + std::to_string(i + 1);
+        r[size_t(i)].debut = r[size_t(i)].fin = "2603" + j;
+        r[size_t(i)].qte = 1;
+        r[size_t(i)].montant = montant(i);
+    }
+    return r;
+}
+
 // A case with its identity and one care authorisation (regime 1, caisse 691, rate 100), made
 // through the case creation and the card save; returns its number.
 inline int ajouterCasFacture(Contexte& ctx, const std::string& nom, const std::string& prenom,

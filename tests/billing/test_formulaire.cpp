@@ -208,13 +208,7 @@ TEST(Formulaire, FormulaireAllegeEtFormulaireExterneDecale)
 TEST(Formulaire, FactureDeVingtTroisLignesSurDeuxFeuillets)
 {
     Formulaire s;
-    s.actes.assign(23, Acte{});
-    for (int i = 0; i < 23; ++i) {
-        std::string j = (i + 1 < 10 ? "0" : "") + std::to_string(i + 1);
-        s.actes[size_t(i)].debut = s.actes[size_t(i)].fin = "2603" + j;
-        s.actes[size_t(i)].qte = 1;
-        s.actes[size_t(i)].montant = 1000 + i;
-    }
+    s.actes = essai::actesJournaliers(23, [](int i) { return 1000 + i; });
     s.f[0].derniere = 23;
     s.charger();
     ASSERT_TRUE(s.imprimer().imprime);

@@ -235,13 +235,7 @@ TEST(EditionsPdf, FacturesSurLeFormulaire)
 TEST(EditionsPdf, FactureDeVingtTroisLignes)
 {
     Editions s;
-    s.actes.assign(23, Acte{});
-    for (int i = 0; i < 23; ++i) {
-        std::string j = (i + 1 < 10 ? "0" : "") + std::to_string(i + 1);
-        s.actes[size_t(i)].debut = s.actes[size_t(i)].fin = "2603" + j;
-        s.actes[size_t(i)].qte = 1;
-        s.actes[size_t(i)].montant = 18125;
-    }
+    s.actes = essai::actesJournaliers(23, [](int) { return 18125; });
     s.f.resize(1);
     s.f[0].derniere = 23;
     s.parametres(Facture);
@@ -259,5 +253,7 @@ TEST(EditionsPdf, FactureDeVingtTroisLignes)
                      {6000 + 2 * 120, 9500, "4168.75", 1},
                      {11500, 1430, "5050001", 1}});
     for (const auto& m : *mots)
-        if (m.page == 0) EXPECT_NE(m.texte, "4168.75");
+        if (m.page == 0) {
+            EXPECT_NE(m.texte, "4168.75");
+        }
 }
