@@ -213,6 +213,7 @@ void EcranEdition::Command15_MouseDown()
     ctx_.jeuParam = jeu;
     ctx_.hautParam = int(arrondi(twips(c_.Frame3->y()) + 300 * ctx_.coefHauteur));
     ctx_.gaucheParam = int(arrondi(twips(c_.Frame3->x()) + 100 * ctx_.coefLargeur));
+    ctx_.retourParam = 0;
     try {
         {
             Form95 f(ctx_, jeu, ctx_.hautParam, ctx_.gaucheParam, int(arrondi(twips(c_.Frame3->width()))), c_.fenetre);

@@ -202,6 +202,16 @@ TEST(EcranEdition, ListeOptionsPlageEtEditions)
     EXPECT_EQ(w.imp.documents()[1].pages[0].orientation, Orientation::Paysage);
     EXPECT_FALSE(w.site.lire("PreFac.KRX").empty());
 
+    // the dialog cancelled: nothing printed
+    presser(w.f->Option1[0]);
+    surProchainModal([](QWidget* d) {
+        ASSERT_NE(d, nullptr);
+        d->findChild<QPushButton*>("Command2")->click();
+    });
+    presser(w.f->Command15);
+    EXPECT_EQ(c.retourParam, 0);
+    EXPECT_EQ(w.imp.documents().size(), 2u);
+
     // "Annuler" closes the box; "Quitter" leads back to the billing sub-menu
     presser(w.f->Option1[0]);
     presser(w.f->Command16);
