@@ -452,3 +452,20 @@ TEST(Formulaire, LesTextesTombentDansLesCasesDuDessin)
         }
     }
 }
+
+TEST(Formulaire, FichierDesLignesDActesAbime)
+{
+    Formulaire s;
+    s.charger();
+    s.ctx.fs().ecrireTout("D:\\DORURIVU\\factures\\FAC505-C.DRV", std::string(130, '3'));
+    s.dialogues->attendMessage("erreur grave  59");
+    EXPECT_THROW(s.imprimer(), FinProgramme);
+    EXPECT_TRUE(s.imp.documents().empty());
+    EXPECT_FALSE(s.existe("PreFac.DRV"));
+    // an invoice naming lines beyond the file: nothing half printed either
+    s.ecrireActes({s.actes[0]});
+    s.dialogues->attendMessage("erreur grave  62");
+    EXPECT_THROW(s.imprimer(), FinProgramme);
+    EXPECT_TRUE(s.imp.documents().empty());
+    EXPECT_FALSE(s.imp.documentEnCours());
+}
