@@ -170,6 +170,20 @@ struct Acte {
     }
 };
 
+// Three act lines of March 2026: 5 days from the 2nd and 5 days from the 9th at 181.25 a
+// day, then the 16th alone at 181.25.
+inline std::vector<Acte> troisActes()
+{
+    std::vector<Acte> a(3);
+    a[0].montant = a[1].montant = 90625;
+    a[1].debut = "260309";
+    a[1].fin = "260313";
+    a[2].debut = a[2].fin = "260316";
+    a[2].qte = 1;
+    a[2].montant = 18125;
+    return a;
+}
+
 // n act lines of one day each from 1 March 2026, line i (from 0) of montant(i) cents.
 template <class F> std::vector<Acte> actesJournaliers(int n, F montant)
 {

@@ -25,13 +25,7 @@ struct Formulaire : essai::SiteEdition {
     {
         ajouterCas("MARTIN", "LEA", "MARTIN", "PAUL");
         ctx.installation->ecrire("support/telephone", "04 00 00 00 00");
-        actes.resize(3);
-        actes[0].montant = actes[1].montant = 90625;
-        actes[1].debut = "260309";
-        actes[1].fin = "260313";
-        actes[2].debut = actes[2].fin = "260316";
-        actes[2].qte = 1;
-        actes[2].montant = 18125;
+        actes = essai::troisActes();
         actes[2].rembour = 0;
         actes[2].mutuelle = 18125;
         f.resize(1);

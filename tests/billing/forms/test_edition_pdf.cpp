@@ -103,13 +103,7 @@ struct Editions : essai::SiteEdition {
         ctx.imprimante = &qt;
         ajouterCas("MARTIN", "LEA", "MARTIN", "PAUL");
         ajouterCas("DURAND", "TOM", "DURAND", "ANNE", "692", {"12 rue Haute", "", "29000 QUIMPER"});
-        actes.resize(3);
-        actes[0].montant = actes[1].montant = 90625;
-        actes[1].debut = "260309";
-        actes[1].fin = "260313";
-        actes[2].debut = actes[2].fin = "260316";
-        actes[2].qte = 1;
-        actes[2].montant = 18125;
+        actes = essai::troisActes();
         f.resize(2);
         f[0].derniere = 2;
         f[0].totBases = f[0].totRemb = 181250;
