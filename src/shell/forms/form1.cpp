@@ -23,6 +23,7 @@
 #include "platform/cp1252.h"
 #include "platform/disposition.h"
 #include "attendance/forms/cadremois.h"
+#include "billing/forms/ecranedition.h"
 #include "casefiles/creation.h"
 #include "casefiles/forms/form10.h"
 #include "casefiles/forms/panneaurecherche.h"
@@ -274,6 +275,7 @@ Form1::Form1(Contexte& c, QWidget* parent) : QWidget(parent), ctx(c)
     services[dispatcher::Action::Caisses] = [this] { editeurs->Caisses(); };
     services[dispatcher::Action::Transmissions] = [this] { editeurs->Transmissions(); };
     services[dispatcher::Action::PrixJournee] = [this] { editeurs->PrixJournee(); };
+    services[dispatcher::Action::Edition] = [this] { ecranEdition()->cal3(); };
     editeurCodes = [this](const std::string&) {
         if (QListWidgetItem* i = List1->currentItem()) editeurs->Codes(w(i->text()));
     };
@@ -555,6 +557,34 @@ Form10* Form1::carte()
         Frame7->reprendre();
     };
     return form10_;
+}
+
+EcranEdition* Form1::ecranEdition()
+{
+    if (edition_) return edition_;
+    ControlesEdition c;
+    c.fenetre = this;
+    c.Frame3 = Frame3;
+    c.grille5 = grille5;
+    c.Option1 = Option1;
+    c.Frame8 = Frame8;
+    c.Label8 = Label8;
+    c.Label9 = Label9;
+    c.Text8 = Text8;
+    c.Text9 = Text9;
+    c.Command15 = Command15;
+    c.Command16 = Command16;
+    c.Command4 = Command4;
+    c.Label1 = Label1;
+    c.Label2 = Label2;
+    c.Bar1 = Bar1;
+    c.Text1 = Text1;
+    c.List1 = List1;
+    c.grille4 = grille4;
+    c.Picture4 = Picture4;
+    c.fin = [this] { terminer(); };
+    edition_ = new EcranEdition(ctx, c, this);
+    return edition_;
 }
 
 void Form1::focusMenu() { Command6[1]->setFocus(); }
