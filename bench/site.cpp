@@ -374,7 +374,7 @@ std::string codesMois(std::mt19937_64& g, const Cas& c, int annee, int mois, boo
         if (d < c.admission) { x = '<'; continue; }
         if (c.sortie && !(d < *c.sortie)) { x = '>'; continue; }
         if (chance(g, 0.07)) x = 'A';
-        else if (chance(g, 0.02)) x = 'X';
+        else if (chance(g, 0.02)) x = facture ? 'F' : 'X'; // the marking bills "X" days too
         else x = facture ? 'F' : 'P';
     }
     return o;
@@ -481,9 +481,30 @@ void generer(const Parametres& p)
         if (p.bavard) std::cerr << "mois : " << a << "\n";
     }
 
+    preparerFacturation(ctx);
+
     std::ofstream r(fichierResume(p.racine));
     r << "dossiers " << p.nbDossiers << "\nfin " << aujourdhui.annee << " " << aujourdhui.mois << "\ngraine "
       << p.graine << "\n";
+}
+
+void preparerFacturation(Contexte& ctx)
+{
+    Disque& d = ctx.fs();
+    const std::string forfait = std::string(appli) + "\\forfait.txt";
+    if (!d.estFichier(forfait)) {
+        std::ifstream in(fs::path(QON_SOURCE_DIR) / "installation" / "forfait.txt", std::ios::binary);
+        std::string o((std::istreambuf_iterator<char>(in)), {});
+        if (o.empty()) throw std::runtime_error("fichier d'installation manquant : forfait.txt");
+        d.ecrireTout(forfait, o);
+    }
+    const std::string guide = std::string(donnees) + "\\guidefac." + extension;
+    if (!d.estFichier(guide) || d.longueur(guide) == 0) {
+        // One destination per section, five sections at most.
+        std::string slot(256, ' ');
+        for (int t = 1; t <= 5; ++t) slot.replace(size_t(t) * 6 - 5, 3, "  1");
+        d.ecrireTout(guide, slot);
+    }
 }
 
 Resume lireResume(const fs::path& racine)

@@ -36,6 +36,11 @@ std::unique_ptr<Contexte> contexte(const std::filesystem::path& racine, int64_t 
 // Writes the whole site. The root must be empty or absent.
 void generer(const Parametres& p);
 
+// What billing needs beyond the reference tables, when the site lacks it: the dated table of
+// the forfait journalier in the program folder, and the cycle guide of a first billing
+// set-up (cycle 501 open, first lot 1 for each destination).
+void preparerFacturation(Contexte& ctx);
+
 // What the generator wrote, for the benchmarks' choices.
 struct Resume {
     int nbDossiers = 0;

@@ -31,9 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         f.nbSections = 1 + data[0] / 3 % 4;
         f.sectionsRetenues = data[0] & 0x40 ? " 1 2" : "";
         historique::Historique h;
-        h.retenu.assign(1000, 1);
-        h.mois.push_back({2024, 2, "M", std::string(o)});
         try {
+            historique::examinerMois(f, h, 2024, 2, "M", o);
             historique::phase2(f, h);
         } catch (const facturation::ArretRun&) {
             break;

@@ -118,7 +118,15 @@ std::string composer(const Contexte& ctx, int t, std::array<std::string, MaxCham
     enreg.reserve(LongueurEnreg);
     for (int f = 1; f <= ctx.facturation.nbChampsB2[size_t(t)]; ++f) {
         auto& v = valeurs[size_t(f)];
-        v = ajuster(v, ctx.facturation.tabJustifB2[size_t(t)][size_t(f)], ctx.facturation.tabLongueursB2[size_t(t)][size_t(f)]);
+        const int w = ctx.facturation.tabLongueursB2[size_t(t)][size_t(f)];
+        // Fitted in place: ajuster's result without a new string for each field.
+        const size_t l = size_t(std::max(0, w));
+        if (ctx.facturation.tabJustifB2[size_t(t)][size_t(f)] == 2) {
+            if (v.size() < l) v.insert(0, l - v.size(), '0');
+            else v.erase(0, v.size() - l);
+        } else {
+            v.resize(l, ' ');
+        }
         enreg += v;
     }
     return enreg;

@@ -91,7 +91,7 @@ private:
     std::string num_;
     bool enteteEcrit_ = false;
     std::string ancien_;
-    std::vector<std::string> actes_;
+    std::vector<regles::ElementActe> actes_;
     std::vector<regles::Acte> lus_;
     std::vector<bool> factures_;
     std::string messageDroits_;
@@ -145,22 +145,35 @@ private:
     std::optional<std::string> verifierPC() const;
     bool construireActes();
     void passer(int section, const std::vector<size_t>& indices, int passe);
-    int pcEnVigueur(const Date& d) const;
+    // What the acts read of an authorisation, read once per case.
+    struct LuPC {
+        int64_t debut = 0, fin = 0, regime = 0, caisse = 0, finDroits = 0, sectionExclue = 0;
+        bool sansDroits = false;
+    };
+    std::vector<LuPC> pcLues_;
+    const LuPC& lu(int i);
+    int pcEnVigueur(const Date& d);
     void ouvrir(size_t i, int section, int passe, int indicePC, int type, int64_t codePeriode, int64_t prix);
     void ajouterLigne(size_t i, int64_t prix);
     void fermer();
     void nonFactures();
     std::string composer(int t, Valeurs& v, const char* quoi);
+    void verifierLongueurs(int t, const Valeurs& v, const char* quoi) const;
     void poserStrict(std::string& enreg, fac::Zone z, const std::string& v, const std::string& zone);
     int64_t forfaitJournalier(int s, const Date& d);
     int64_t montantFamille(int s, const Date& d);
 };
 
-std::string Cas::composer(int t, Valeurs& v, const char* quoi)
+void Cas::verifierLongueurs(int t, const Valeurs& v, const char* quoi) const
 {
     auto longs = b2::tropLongs(ctx_, t, v);
     if (!longs.empty())
         throw ArretRun("Erreur de longueur type "_w + quoi + " zone " + longs.front() + " dossier " + num_);
+}
+
+std::string Cas::composer(int t, Valeurs& v, const char* quoi)
+{
+    verifierLongueurs(t, v, quoi);
     std::string r = b2::composer(ctx_, t, v);
     if (r.size() != size_t(b2::LongueurEnreg)) throw ArretRun("Erreur de longueur type "_w + quoi + " ");
     return r;
@@ -207,9 +220,10 @@ std::optional<std::string> Cas::verifierPC() const
 
 bool Cas::construireActes()
 {
-    std::vector<std::string> jours;
+    std::vector<std::string_view> jours;
+    jours.reserve(c_.historique.size() / regles::LongJour);
     for (size_t p = 0; p + regles::LongJour <= c_.historique.size(); p += regles::LongJour)
-        jours.push_back(c_.historique.substr(p, regles::LongJour));
+        jours.push_back(std::string_view(c_.historique).substr(p, regles::LongJour));
     std::sort(jours.begin(), jours.end());
 
     // The exit date against the latest day billed, whatever its section.
@@ -217,34 +231,53 @@ bool Cas::construireActes()
     int64_t dateSortie = 0;
     if (!rogner(sortie).empty() && sortie.size() == 8) dateSortie = dates::aaaammjj(sortie);
     if (dateSortie > 0 && !jours.empty()) {
-        auto dernier = std::max_element(jours.begin(), jours.end(), [](const std::string& a, const std::string& b) {
-            return a.compare(2, 8, b, 2, 8) < 0;
+        auto dernier = std::max_element(jours.begin(), jours.end(), [](std::string_view a, std::string_view b) {
+            return a.substr(2, 8) < b.substr(2, 8);
         });
         if (valeur(dernier->substr(2, 8)) > dateSortie)
             ligne("7-Dossier " + nombreTexte(n_) + " " + nom() + "\t" + "Date de sortie non valide <" + sortie +
-                  ">  <" + dernier->substr(8, 2) + dernier->substr(6, 2) + dernier->substr(2, 4) + ">");
+                  ">  <" + std::string(dernier->substr(8, 2)) + std::string(dernier->substr(6, 2)) +
+                  std::string(dernier->substr(2, 4)) + ">");
     }
 
-    for (const auto& j : jours) {
+    actes_.reserve(jours.size());
+    for (std::string_view j : jours) {
         if (valeur(j.substr(14, 3)) >= 1) continue;
         if (actes_.size() == size_t(MaxActesCas)) {
             ligne("Trop d'actes à facturer maxi= 600 dossier "_w + nombreTexte(n_));
             return false;
         }
-        actes_.push_back(regles::elementActe(j));
+        actes_.push_back(regles::element(j));
     }
     std::sort(actes_.begin(), actes_.end());
     return true;
 }
 
-int Cas::pcEnVigueur(const Date& d) const
+const Cas::LuPC& Cas::lu(int i)
+{
+    if (pcLues_.empty())
+        for (int k = 1; k <= nbPC(); ++k) {
+            const auto& r = pc(k).r;
+            LuPC l;
+            l.debut = dates::aaaammjj(r[DAT4], 0);
+            l.fin = dates::aaaammjj(r[DAT5], 0);
+            l.regime = valeur(r[TPA1]);
+            l.caisse = valeur(r[CAI1]);
+            l.finDroits = dates::aaaammjj(r[DAT6], 0);
+            l.sansDroits = rogner(r[OVD1]) == "N";
+            l.sectionExclue = valeur(r[PC32]);
+            pcLues_.push_back(l);
+        }
+    return pcLues_[size_t(i - 1)];
+}
+
+int Cas::pcEnVigueur(const Date& d)
 {
     const int64_t jour = dates::aaaammjj(d);
     for (int i = nbPC(); i >= 1; --i) {
-        const auto& r = pc(i).r;
-        int64_t debut = dates::aaaammjj(r[DAT4], 0), fin = dates::aaaammjj(r[DAT5], 0);
-        if (fin == 0) continue;
-        if (debut <= jour && jour <= fin) return i;
+        const LuPC& l = lu(i);
+        if (l.fin == 0) continue; // an authorisation without an end never holds a day
+        if (l.debut <= jour && jour <= l.fin) return i;
     }
     return 0;
 }
@@ -305,13 +338,22 @@ void Cas::ouvrir(size_t i, int section, int passe, int indicePC, int type, int64
     f.taux = tauxNormal(r[TAU1]);
 
     // The family pass bills the family: no caisse of the table stands for it.
-    if (passe == 1 && chercheCaisse(ctx_, int(f.regime), int(f.caisse)) == 0) {
-        if (run_.ajouterCaisse) run_.ajouterCaisse(f.regime, f.caisse);
-        ligne("Dossier " + nombreTexte(n_) + " " + nom() + "Tiers payant " + nombreTexte(f.regime) + " Caisse " +
-              nombreTexte(f.caisse) + " ajouté dans fichier auxiliaires des caisses renseigner nom et adresse"_w);
+    if (passe == 1 && !run_.caissesVues.count({f.regime, f.caisse})) {
+        if (chercheCaisse(ctx_, int(f.regime), int(f.caisse)) == 0) {
+            if (run_.ajouterCaisse) run_.ajouterCaisse(f.regime, f.caisse);
+            ligne("Dossier " + nombreTexte(n_) + " " + nom() + "Tiers payant " + nombreTexte(f.regime) + " Caisse " +
+                  nombreTexte(f.caisse) + " ajouté dans fichier auxiliaires des caisses renseigner nom et adresse"_w);
+        }
+        run_.caissesVues.insert({f.regime, f.caisse});
     }
 
-    f.dest = destinations::choisir(ctx_, int(f.regime), int(f.caisse), section);
+    {
+        auto cle = std::make_tuple(f.regime, f.caisse, section);
+        auto it = run_.destinationsVues.find(cle);
+        if (it == run_.destinationsVues.end())
+            it = run_.destinationsVues.emplace(cle, destinations::choisir(ctx_, int(f.regime), int(f.caisse), section)).first;
+        f.dest = it->second;
+    }
     if (f.dest.rang > 0 && f.dest.typeIncorrect)
         throw ArretRun("Fichier définition télétransmission non correct zone type CMPP ou HJ indiquer 1 ou 2"_w);
     const std::string caisseFacture = zeros(f.caisse, 3);
@@ -382,10 +424,7 @@ void Cas::ouvrir(size_t i, int section, int passe, int indicePC, int type, int64
     v[26] = zeros(indicePC, 2);
     v[27] = f.attestation == "CMU" ? "89" : f.attestation == "AME" ? "04" : "";
     v[28] = f.attestation == "CMU" || f.attestation == "AME" ? std::string(9, ' ') + "M" : "";
-    {
-        Valeurs essai = v;
-        composer(2, essai, "2");
-    }
+    verifierLongueurs(2, v, "2");
 
     if (f.dest.rang > 0 && rogner(f.dest.caisse).empty())
         throw ArretRun("Caisse destinataire non renseignée"_w);
@@ -421,6 +460,8 @@ void Cas::ouvrir(size_t i, int section, int passe, int indicePC, int type, int64
     fac::poser(t, e::Passe, std::to_string(passe));
     fac::poser(t, e::LettreSection,
                section >= 1 && section <= 26 ? ctx_.tabLettres[size_t(section)] : std::string(" "));
+    // Every act of the invoice is of its section: its FINESS is checked once.
+    if (finess(f.sectionTables).size() != 9) throw ArretRun("Erreur numéro finess dans fiche signalétique "_w);
     f_ = std::move(f);
 }
 
@@ -429,7 +470,6 @@ void Cas::ajouterLigne(size_t i, int64_t prix)
     FactureOuverte& f = *f_;
     const regles::Acte& a = lus_[i];
     const int s = f.sectionTables;
-    if (finess(s).size() != 9) throw ArretRun("Erreur numéro finess dans fiche signalétique "_w);
 
     LigneActe l;
     l.debut = l.fin = a.date;
@@ -463,17 +503,25 @@ void Cas::ajouterLigne(size_t i, int64_t prix)
     l.mutuelle = m.mutuelle;
     l.avecMutuelle = m.avecMutuelle;
     l.qualifN = m.qualifN;
-    if (f.lignes.empty()) f.premier = a.date;
+    if (f.lignes.empty()) {
+        f.premier = a.date;
+        f.lignes.reserve(MaxActesFacture);
+    }
     f.dernier = a.date;
     f.lignes.push_back(std::move(l));
     ++f.nbActes;
 
     if (!p_.appareils) {
-        std::string m34 = num_ + actes_[i];
         const auto& r = pc(f.indicePC).r;
-        if (f.premierActe) m34 += aGauche(zeros(f.regime, 2), 3) + aGauche(zeros(f.caisse, 3), 3);
-        else m34 += aGauche(rogner(r[TPA1]), 3) + aGauche(rogner(r[CAI1]), 3);
-        facM_ += m34;
+        facM_ += num_;
+        facM_ += actes_[i].texte();
+        if (f.premierActe) {
+            facM_ += aGauche(zeros(f.regime, 2), 3);
+            facM_ += aGauche(zeros(f.caisse, 3), 3);
+        } else {
+            facM_ += aGauche(rogner(r[TPA1]), 3);
+            facM_ += aGauche(rogner(r[CAI1]), 3);
+        }
     }
     f.premierActe = false;
 }
@@ -493,10 +541,11 @@ void Cas::fermer()
 
     const int64_t premiereLigne = lignesRun_ + 1;
     int64_t totMontant = 0, totRembour = 0, totMutuelle = 0, totDepense = 0;
-    Valeurs derniere;
+    Valeurs v, derniere;
     int nbLignes = 0;
-    for (const LigneActe& l : fusionner(f.lignes)) {
-        Valeurs v;
+    const std::vector<LigneActe> lignes = fusionner(f.lignes);
+    for (size_t k = 0; k < lignes.size(); ++k) {
+        const LigneActe& l = lignes[k];
         v[1] = "3";
         if (!p_.appareils && l.enreg > 9999)
             throw ArretRun("Erreur de longueur type 3 zone NO FINESS dossier " + num_);
@@ -543,7 +592,7 @@ void Cas::fermer()
         totRembour += l.rembour;
         totMutuelle += l.mutuelle;
         totDepense += l.depense;
-        derniere = v;
+        if (k + 1 == lignes.size()) derniere = std::move(v);
     }
 
     Valeurs v5;
@@ -580,7 +629,6 @@ void Cas::passer(int section, const std::vector<size_t>& indices, int passe)
         if (passe == 2 && a.drapeauJour == '2') continue;
         const int k = pcEnVigueur(a.date);
         if (k == 0) continue;
-        const auto& r = pc(k).r;
 
         if (p_.appareils) {
             fermer();
@@ -590,11 +638,11 @@ void Cas::passer(int section, const std::vector<size_t>& indices, int passe)
             continue;
         }
 
-        const int64_t regime = valeur(r[TPA1]), caisse = valeur(r[CAI1]);
+        const LuPC& l = lu(k);
+        const int64_t regime = l.regime, caisse = l.caisse;
         if (regime == 0 || caisse == 0) continue;
-        const std::string ovd = rognerChaine(r[OVD1]);
-        const int64_t finDroits = dates::aaaammjj(r[DAT6], 0);
-        if (ovd == "N" || (finDroits > 0 && finDroits < dates::aaaammjj(a.date))) {
+        const int64_t finDroits = l.finDroits;
+        if (l.sansDroits || (finDroits > 0 && finDroits < dates::aaaammjj(a.date))) {
             messageDroits_ = "2-Dossier " + num_ + "  Droits non ouverts ou date limite dépassée. Ouverture = "_w;
             if (finDroits > 0) messageDroits_ += " Date limite " + nombreTexte(finDroits);
             continue;
@@ -602,8 +650,7 @@ void Cas::passer(int section, const std::vector<size_t>& indices, int passe)
         if (p_.paireSelection && (regime != p_.paireSelection->regime || caisse != p_.paireSelection->caisse))
             continue;
         if (p_.paireExclue && regime == p_.paireExclue->regime && caisse == p_.paireExclue->caisse) continue;
-        const int64_t exclue = valeur(r[PC32]);
-        if (exclue >= 1 && exclue == a.section) continue;
+        if (l.sectionExclue >= 1 && l.sectionExclue == a.section) continue;
 
         const int64_t jour = dates::aaaammjj(a.date);
         if (a.date.annee < 1990) {
@@ -685,7 +732,7 @@ void Cas::facturer()
     std::optional<std::string> verification = verifierPC();
 
     if (p_.appareils) {
-        if (c_.appareil) actes_.push_back(std::string(regles::LongActe, ' '));
+        if (c_.appareil) actes_.push_back(regles::element(std::string(regles::LongJour, ' ')));
     } else if (!construireActes()) {
         return;
     }
@@ -693,7 +740,7 @@ void Cas::facturer()
     if (!p_.appareils) {
         const auto& r = pc(nbPC()).r;
         if (!rogner(r[DAT22]).empty() && rogner(r[DATE20]).empty()) {
-            std::string therapeute = actes_.empty() ? std::string(3, ' ') : actes_.back().substr(12, 3);
+            std::string therapeute = actes_.empty() ? std::string(3, ' ') : std::string(actes_.back().texte().substr(12, 3));
             ligne("Prise en charge demandée le "_w + r[DAT22] + " Référent : "_w + fic(REF1) + " Dernier thérapeute : "_w +
                   therapeute);
         }
@@ -711,7 +758,8 @@ void Cas::facturer()
         a.date = c_.appareil->date;
         lus_.push_back(a);
     } else {
-        for (const auto& e : actes_) lus_.push_back(regles::lireActe(e));
+        lus_.reserve(actes_.size());
+        for (const auto& e : actes_) lus_.push_back(regles::lireActe(e.texte()));
     }
 
     // Sections: one run under the case's own section when the system has one, else one run

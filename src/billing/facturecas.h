@@ -6,12 +6,16 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <set>
+#include <tuple>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "billing/destinations.h"
 #include "billing/regles.h"
 #include "common/dates.h"
 #include "platform/dialogues.h"
@@ -83,6 +87,10 @@ struct EtatRun {
     std::vector<Facture> factures;           // closed and not yet written
     // Adds a (regime, caisse) pair that the caisse table lacks (plus).
     std::function<void(int64_t regime, int64_t caisse)> ajouterCaisse;
+    // What the run already looked up: the destination of a (regime, caisse, section), and
+    // the pairs the caisse table holds. The tables do not change during a run but by plus.
+    std::map<std::tuple<int64_t, int64_t, int>, destinations::Choix> destinationsVues;
+    std::set<std::pair<int64_t, int64_t>> caissesVues;
 };
 
 // A stop of the run: the box to show; nothing of the case being billed is kept.

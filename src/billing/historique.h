@@ -27,16 +27,23 @@ struct Fenetre {
     int nbSections = 1;
 };
 
-// One month file as phase 1 read it.
+// One month file of the scan.
 struct Mois {
     int annee = 0, mois = 0;
     std::string chemin;
-    std::string contenu;
+};
+// A record of a month with a billable code in the window: the only records whose days
+// phase 2 can keep, noted by phase 1 so that phase 2 need not read every month again.
+struct Ligne {
+    size_t mois = 0;      // in Historique::mois
+    int64_t enreg = 0;    // record number in the month file, from 1
+    std::string octets;   // the 38 bytes
 };
 
 struct Historique {
     std::vector<char> retenu;                     // by case number (0 unused)
     std::vector<Mois> mois;
+    std::vector<Ligne> lignes;                    // in scan order
     std::vector<std::string> jours;               // historiqueJours, by case number
     std::vector<std::vector<std::string>> anomalies; // report rows of phase 2, by case number
 };
@@ -46,8 +53,10 @@ struct Historique {
 // billable day of the window (a day the month lacks included, to be reported). moisLu is
 // called after each month.
 void phase1(Contexte& ctx, const Fenetre& f, Historique& h, const std::function<void(int rang)>& moisLu = {});
+// Phase 1 over one month's bytes (already checked for their length).
+void examinerMois(const Fenetre& f, Historique& h, int annee, int mois, std::string chemin, std::string_view contenu);
 
-// Phase 2 over the months phase 1 read: the day items of the retained cases. A day the
+// Phase 2 over the records phase 1 noted: the day items of the retained cases. A day the
 // month lacks is never billed (reported once per record); a section out of range is
 // billed as section 1 (reported once per record).
 void phase2(const Fenetre& f, Historique& h, const std::function<void(int rang)>& moisLu = {});

@@ -101,6 +101,12 @@ public:
         pos_ += int64_t(tampon_.size());
         tampon_.clear();
     }
+    // On the disk before anything is numbered from it.
+    void assurer()
+    {
+        vider();
+        if (pos_ > 1) f_->vider();
+    }
     const std::string& chemin() const { return chemin_; }
 
 private:
@@ -153,7 +159,7 @@ private:
     void derouler();
     Ecrivain& fichier(char lettre);
     Blocs lireBlocs(int64_t n);
-    void facturer(int64_t n, const Blocs& b, const std::vector<std::string>& anomalies, const std::string& historique,
+    void facturer(int64_t n, const Blocs& b, std::vector<std::string> anomalies, std::string historique,
                   const std::optional<facturation::ActeAppareil>& appareil);
     void ecrireFactures();
     void interrompre(const std::string& pourquoi);
@@ -233,7 +239,7 @@ Blocs Run::lireBlocs(int64_t n)
     ctx_.dossiers.typeArret = arretPriseEnCharge;
     for (;;) {
         try {
-            lireDossier(ctx_);
+            ::lireBlocs(ctx_, false); // the raw blocks: decoded when the case is billed
             break;
         } catch (const ErreurSysteme& e) {
             if (e.numero() == err::AccesChemin) return b;
@@ -248,14 +254,10 @@ Blocs Run::lireBlocs(int64_t n)
         if (ctx_.dossiers.tabTypesBloc[size_t(i)] == 11 && b.identite.empty()) b.identite = ctx_.dossiers.tabBlocs[size_t(i)];
         if (ctx_.dossiers.tabTypesBloc[size_t(i)] == 53) b.priseEnCharge = ctx_.dossiers.tabBlocs[size_t(i)];
     }
-    if (ctx_.dossiers.nbPCBloc > ctx_.dossiers.nbPC)
-        run_.liste1.push_back("Dossier  " + ctx_.numDossier + " " + ctx_.dossiers.tabFiche[1] + "\t" +
-                              "Prise en charge colonnes inutiles   " + nombreTexte(int64_t(ctx_.dossiers.nbPCBloc)) +
-                              "  " + nombreTexte(int64_t(ctx_.dossiers.nbPC)));
     return b;
 }
 
-void Run::facturer(int64_t n, const Blocs& b, const std::vector<std::string>& anomalies, const std::string& historique,
+void Run::facturer(int64_t n, const Blocs& b, std::vector<std::string> anomalies, std::string historique,
                    const std::optional<facturation::ActeAppareil>& appareil)
 {
     ctx_.numDossier = dossiers::numero(n);
@@ -268,6 +270,10 @@ void Run::facturer(int64_t n, const Blocs& b, const std::vector<std::string>& an
         throw ArretRun(ctx_.dossiers.cheminDossier + " " + ctx_.numDossier + "   CAL1 Erreur " + nombreTexte(e.numero()) +
                        "  " + e.description());
     }
+    if (ctx_.dossiers.nbPCBloc > ctx_.dossiers.nbPC)
+        run_.liste1.push_back("Dossier  " + ctx_.numDossier + " " + ctx_.dossiers.tabFiche[1] + "\t" +
+                              "Prise en charge colonnes inutiles   " + nombreTexte(int64_t(ctx_.dossiers.nbPCBloc)) +
+                              "  " + nombreTexte(int64_t(ctx_.dossiers.nbPC)));
     facturation::DonneesCas c;
     c.numero = n;
     for (size_t i = 1; i < c.fiche.size(); ++i) c.fiche[i] = ctx_.dossiers.tabFiche[i];
@@ -275,9 +281,9 @@ void Run::facturer(int64_t n, const Blocs& b, const std::vector<std::string>& an
     for (size_t j = 1; j <= c.pcs.size(); ++j)
         for (size_t r = 1; r <= 24; ++r) c.pcs[j - 1].r[r] = ctx_.dossiers.tabPriseEnCharge[r][j];
     c.nbPCBloc = ctx_.dossiers.nbPCBloc;
-    c.historique = historique;
+    c.historique = std::move(historique);
     c.appareil = appareil;
-    c.anomalies = anomalies;
+    c.anomalies = std::move(anomalies);
     facturation::facturerCas(ctx_, pc_, std::move(c), run_);
     ecrireFactures();
 }
@@ -306,9 +312,11 @@ void Run::derouler()
     ctx_.fs().creerDossiers(ctx_.cheminDonnees + "\\factures");
     for (char l : std::string("ACSEMR"))
         fichiers_.push_back(std::make_unique<Ecrivain>(ctx_, guidefac::cheminFacture(ctx_, res_.cycle, l)));
+    // The numbered files and the B2 list emptied now: none of them matches the new invoices.
     for (char l : std::string("BHF")) {
         cheminCourant_ = guidefac::cheminFacture(ctx_, res_.cycle, l);
-        dossiers::reessayer(ctx_, reserve(ctx_), [&] { ctx_.fs().ecrireTout(cheminCourant_, ""); });
+        dossiers::reessayer(ctx_, reserve(ctx_),
+                            [&] { ctx_.fs().ouvrir(cheminCourant_, Acces::Ecriture, Partage::VerrouLectureEcriture); });
     }
     grid1_ = Grille();
 
@@ -404,7 +412,6 @@ void Run::derouler()
         cheminCourant_ = facturation::cheminNewadr(ctx_);
         facturation::plus(ctx_, int(regime), int(caisse));
     };
-    static const std::vector<std::string> aucune;
     for (size_t r = 0; r < liste.size(); ++r) {
         const Entree& e = liste[r];
         ctx_.avancement->valeurBarre(int(r + 1));
@@ -412,16 +419,15 @@ void Run::derouler()
                std::to_string(liste.size()));
         ctx_.avancement->rafraichir();
         etape_ = "4-" + std::to_string(e.n);
-        const bool normal = !e.appareil;
-        facturer(e.n, blocs[e.blocs], normal && size_t(e.n) < h.anomalies.size() ? h.anomalies[size_t(e.n)] : aucune,
-                 normal && size_t(e.n) < h.jours.size() ? h.jours[size_t(e.n)] : std::string(), e.appareil);
-        if (normal && size_t(e.n) < h.jours.size()) std::string().swap(h.jours[size_t(e.n)]);
+        const bool normal = !e.appareil && size_t(e.n) < h.jours.size();
+        facturer(e.n, blocs[e.blocs], normal ? std::move(h.anomalies[size_t(e.n)]) : std::vector<std::string>(),
+                 normal ? std::move(h.jours[size_t(e.n)]) : std::string(), e.appareil);
     }
 
     etape_ = "4s";
-    for (char l : std::string("ACS")) fichier(l).vider();
     fichier('M').ajouter(run_.facM);
-    fichier('M').vider();
+    // FAC-B will name these lines: they reach the disk first.
+    for (char l : std::string("ACSM")) fichier(l).assurer();
     cheminCourant_ = ctx_.cheminDonnees + "\\filemoxa." + ctx_.extCible;
     grid1_.sauverFichier(ctx_.fs(), cheminCourant_);
 

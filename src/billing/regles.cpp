@@ -1,5 +1,7 @@
 #include "billing/regles.h"
 
+#include <cstdio>
+
 #include "common/nombres.h"
 
 namespace regles {
@@ -98,31 +100,46 @@ std::optional<Prix> prixPeriode(std::string_view periodes, int mmjj)
 std::string jourHistorique(std::string_view section2, const Date& d, char code, bool enchaine, int64_t enreg)
 {
     std::string j(LongJour, ' ');
-    j.replace(0, 2, aGauche(section2, 2));
-    j.replace(2, 8, zeros(d.annee, 4) + zeros(d.mois, 2) + zeros(d.jour, 2));
-    const char* v = code == 'R' ? "-9" : code == 'N' ? "-1" : "0";
-    j.replace(14, 3, aGauche(v, 3));
+    for (size_t i = 0; i < 2 && i < section2.size(); ++i) j[i] = section2[i];
+    auto chiffres = [&](size_t pos, int64_t n, size_t largeur) {
+        for (size_t i = largeur; i-- > 0; n /= 10) j[pos + i] = char('0' + n % 10);
+    };
+    chiffres(2, d.annee, 4);
+    chiffres(6, d.mois, 2);
+    chiffres(8, d.jour, 2);
+    if (code == 'R') j[14] = '-', j[15] = '9';
+    else if (code == 'N') j[14] = '-', j[15] = '1';
+    else j[14] = '0';
     j[17] = 'T';
     j[18] = enchaine ? '2' : '1';
     j[19] = code == 'S' ? '1' : code == 'E' ? '2' : ' ';
-    j.replace(21, 4, aGauche(std::to_string(enreg), 4));
+    // The record number, left-aligned in 4 (the phases refuse a record beyond 9999).
+    char t[24];
+    int n = std::snprintf(t, sizeof t, "%lld", static_cast<long long>(enreg));
+    for (int i = 0; i < n && i < 4; ++i) j[size_t(21 + i)] = t[i];
     return j;
 }
 
-std::string elementActe(std::string_view jour)
+ElementActe element(std::string_view jour)
 {
-    std::string e(LongActe, ' ');
-    e.replace(0, 2, jour.substr(0, 2));
-    char drapeau = jour[19];
-    int type = drapeau == '1' ? 6 : drapeau == '2' ? 7 : valeur(jour.substr(14, 3)) == -1 ? 8 : 2;
-    e[2] = char('0' + type);
-    e.replace(3, 8, jour.substr(2, 8));
-    e[11] = 'T';
-    e.replace(12, 3, jour.substr(18, 3));
-    e.replace(15, 4, jour.substr(21, 4));
-    e.replace(19, 4, jour.substr(25, 4));
+    ElementActe e;
+    e.c.fill(' ');
+    auto copier = [&](size_t vers, size_t depuis, size_t n) {
+        for (size_t i = 0; i < n && depuis + i < jour.size(); ++i) e.c[vers + i] = jour[depuis + i];
+    };
+    copier(0, 0, 2);
+    const char drapeau = jour.size() > 19 ? jour[19] : ' ';
+    const int type = drapeau == '1' ? 6 : drapeau == '2' ? 7 : valeur(jour.substr(14, 3)) == -1 ? 8 : 2;
+    e.c[2] = char('0' + type);
+    copier(3, 2, 8);
+    e.c[11] = 'T';
+    copier(12, 18, 3);
+    copier(15, 21, 4);
+    copier(19, 25, 4);
     return e;
 }
+
+std::string elementActe(std::string_view jour) { return std::string(element(jour).texte()); }
 
 Acte lireActe(std::string_view e)
 {

@@ -2,6 +2,8 @@
 // Small rules of the billing of a case: the NIR and its key, the run's parameter texts,
 // the daily prices of a period, and the day and act items the phases and the per-case
 // billing hand on.
+#include <array>
+#include <compare>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -55,6 +57,13 @@ std::string jourHistorique(std::string_view section2, const Date& d, char code, 
 // The act item of a day item: section, type (2; 6 day S; 7 day E; 8 day N), date, "T",
 // the day's flags, the record number.
 std::string elementActe(std::string_view jour);
+// The same held in place (a case has hundreds): ordered as their texts.
+struct ElementActe {
+    std::array<char, LongActe> c{};
+    std::string_view texte() const { return {c.data(), c.size()}; }
+    auto operator<=>(const ElementActe&) const = default;
+};
+ElementActe element(std::string_view jour);
 // What the billing reads of an act item.
 struct Acte {
     int section = 0;

@@ -215,7 +215,9 @@ void finDecodage(Contexte& ctx)
 
 } // namespace
 
-void lireDossier(Contexte& ctx)
+void lireDossier(Contexte& ctx) { lireBlocs(ctx, true); }
+
+void lireBlocs(Contexte& ctx, bool decoder)
 {
     ctx.dossiers.cheminDossier = dossiers::cheminBloc(ctx, ctx.numDossier);
     std::string o;
@@ -256,8 +258,10 @@ void lireDossier(Contexte& ctx)
         }
     }
 
+    if (!decoder) return;
     if (ctx.dossiers.typeArret != 0)
-        for (int i = 1; i <= ctx.dossiers.nbBlocsTmp; ++i) decoder(ctx, ctx.dossiers.tabBlocs[size_t(i)], ctx.dossiers.tabTypesBloc[size_t(i)]);
+        for (int i = 1; i <= ctx.dossiers.nbBlocsTmp; ++i)
+            ::decoder(ctx, ctx.dossiers.tabBlocs[size_t(i)], ctx.dossiers.tabTypesBloc[size_t(i)]);
     finDecodage(ctx);
 }
 

@@ -28,6 +28,10 @@ void lecture(Contexte& ctx);
 // undefined after a failure.
 void lireDossier(Contexte& ctx);
 
+// The walk of lireDossier alone: cheminDossier, tabBlocs, tabTypesBloc, tabPosBloc and
+// nbBlocsTmp, up to typeArret; the values are decoded only when `decoder` is set.
+void lireBlocs(Contexte& ctx, bool decoder);
+
 // Decodes blocks already read (their type and raw text, as tabBlocs holds them) as the
 // reader decodes what its walk found: the same values, with no file. Billing keeps the raw
 // identity and care-authorisation blocks of the cases it retains and decodes them in turn.

@@ -1,5 +1,7 @@
 #include "common/nombres.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -95,9 +97,20 @@ std::string aGauche(std::string_view t, size_t l)
 
 std::string zeros(int64_t n, size_t l)
 {
-    std::string d = n < 0 ? std::to_string(n).substr(1) : std::to_string(n);
-    if (d.size() < l) d = std::string(l - d.size(), '0') + d;
-    return n < 0 ? "-" + d : d;
+    // Written at once: billing writes a great many of these.
+    char t[24];
+    size_t k = 0;
+    uint64_t u = n < 0 ? uint64_t(0) - uint64_t(n) : uint64_t(n);
+    do {
+        t[k++] = char('0' + u % 10);
+        u /= 10;
+    } while (u);
+    std::string r;
+    r.reserve((n < 0) + std::max(l, k));
+    if (n < 0) r += '-';
+    if (l > k) r.append(l - k, '0');
+    while (k) r += t[--k];
+    return r;
 }
 
 std::string_view rogner(std::string_view s)
