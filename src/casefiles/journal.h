@@ -31,12 +31,14 @@ struct Enregistrement {
     struct Cle {
         int definition = 0;
         std::string ancienne, nouvelle;
+        bool operator==(const Cle&) const = default;
     };
     std::vector<Cle> cles;
     // "FIN": per case, the first and last attended day of the month (DDMMYYYY).
     struct Presence {
         int64_t dossier = 0;
         std::string premier, dernier;
+        bool operator==(const Presence&) const = default;
     };
     std::vector<Presence> presences;
     bool operator==(const Enregistrement&) const = default;
