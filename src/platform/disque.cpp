@@ -749,8 +749,17 @@ bool Disque::estFichier(std::string_view chemin) const
     return ::stat(hote(chemin).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+void Disque::verifierPanneLecture(std::string_view chemin, bool longueur) const
+{
+    if (!panneLectureActive_) return;
+    std::lock_guard l(mutex_);
+    if (panneLecture_.chemin.empty() || panneLecture_.longueurSeule != longueur) return;
+    if (bas(affiche(chemin)) == bas(affiche(panneLecture_.chemin))) throw ErreurSysteme(panneLecture_.numero, affiche(chemin));
+}
+
 int64_t Disque::longueur(std::string_view chemin) const
 {
+    verifierPanneLecture(chemin, true);
     fs::path h = hote(chemin);
     struct stat st {};
     if (::stat(h.c_str(), &st) != 0) {
@@ -762,6 +771,7 @@ int64_t Disque::longueur(std::string_view chemin) const
 
 std::string Disque::lireTout(std::string_view chemin) const
 {
+    verifierPanneLecture(chemin, false);
     auto f = const_cast<Disque*>(this)->ouvrir(chemin, Acces::Lecture, Partage::Partage);
     return f->lire(1, size_t(f->longueur()));
 }

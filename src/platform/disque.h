@@ -163,6 +163,14 @@ public:
 
     // For tests: makes the next whole-file writes fail after n bytes; -1 ends it.
     void simulerPanneEcriture(int64_t apresOctets) { panneApres_ = apresOctets; }
+    // For tests: lireTout of this one file (or, when longueurSeule, its longueur) fails with
+    // the error given; "" ends it.
+    void simulerPanneLecture(std::string_view chemin, int numero, bool longueurSeule = false)
+    {
+        std::lock_guard l(mutex_);
+        panneLecture_ = {std::string(chemin), numero, longueurSeule};
+        panneLectureActive_ = !chemin.empty();
+    }
     // For tests: the process kills itself (SIGKILL) just before its n-th change to the disk
     // through this Disque or its files (a write, an append, a truncation, the two steps of a
     // whole-file rewrite, a deletion, a rename, a new folder); 0 ends it.
@@ -207,6 +215,13 @@ private:
     // the file is found under it at once; otherwise the walk runs again.
     mutable std::unordered_map<std::string, std::string> dossiersResolus_;
     int64_t panneApres_ = -1;
+    struct PanneLecture {
+        std::string chemin;
+        int numero = 0;
+        bool longueurSeule = false;
+    } panneLecture_;
+    std::atomic<bool> panneLectureActive_{false};
+    void verifierPanneLecture(std::string_view chemin, bool longueur) const;
     Fichier::Coupure coupure_ = std::make_shared<std::atomic<int64_t>>(0);
     // The real places of the root and of the drives' folders, found once each.
     mutable std::mutex mutexBases_;
