@@ -287,6 +287,39 @@ bool prendrePartage(int fd, bool inscriptible, bool lit, bool ecrit, bool refuse
     return pris;
 }
 
+// A new temporary beside h, marked live by a lock on its first byte (a cleaner that unlinked
+// it before the lock leaves it unlinked, and another name is taken).
+int creerTemporaire(const fs::path& h, fs::path& tmp, const std::string& c)
+{
+    for (int essai = 0;; ++essai) {
+        tmp = h;
+        tmp += std::string(Disque::marqueTemporaire) + std::to_string(::getpid()) + "." +
+               std::to_string(compteurTemporaires++);
+        int fd = ::open(tmp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST && essai < 100) continue;
+            throw ErreurSysteme(numeroErrno(errno, false), c);
+        }
+        poser(fd, 0, 1, F_WRLCK, false);
+        struct stat ts {};
+        if (fstat(fd, &ts) == 0 && ts.st_nlink == 0) {
+            ::close(fd);
+            continue;
+        }
+        return fd;
+    }
+}
+
+// A rename made durable.
+void viderDossier(const fs::path& dossier)
+{
+    int dfd = ::open(dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- Fichier
@@ -831,21 +864,7 @@ void Disque::ecrireTout(std::string_view chemin, std::string_view octets)
     } fermerV{fdv};
 
     fs::path tmp;
-    int fd = -1;
-    for (int essai = 0; fd < 0; ++essai) {
-        tmp = h;
-        tmp += std::string(marqueTemporaire) + std::to_string(::getpid()) + "." +
-               std::to_string(compteurTemporaires++);
-        fd = ::open(tmp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST && essai < 100) continue;
-            throw ErreurSysteme(numeroErrno(errno, false), c);
-        }
-        // Marks it live; a cleaner that unlinked it before this lock leaves it unlinked.
-        poser(fd, 0, 1, F_WRLCK, false);
-        struct stat ts {};
-        if (fstat(fd, &ts) == 0 && ts.st_nlink == 0) { ::close(fd); fd = -1; }
-    }
+    int fd = creerTemporaire(h, tmp, c);
     try {
         if (existait) ::fchmod(fd, st.st_mode & 07777);
         pas(coupure_);
@@ -865,8 +884,7 @@ void Disque::ecrireTout(std::string_view chemin, std::string_view octets)
         throw;
     }
     ::close(fd);
-    int dfd = ::open(dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) { ::fsync(dfd); ::close(dfd); }
+    viderDossier(dossier);
     oublier(dossier);
     nettoyerTemporaires(h);
 }
@@ -885,20 +903,7 @@ std::unique_ptr<Fichier> Disque::creerTenu(std::string_view chemin, std::string_
     // Written whole under a temporary name, then given its own: nobody sees it half-made,
     // and its clause is taken before anybody can open it.
     fs::path tmp;
-    int fd = -1;
-    for (int essai = 0; fd < 0; ++essai) {
-        tmp = h;
-        tmp += std::string(marqueTemporaire) + std::to_string(::getpid()) + "." +
-               std::to_string(compteurTemporaires++);
-        fd = ::open(tmp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST && essai < 100) continue;
-            throw ErreurSysteme(numeroErrno(errno, false), c);
-        }
-        poser(fd, 0, 1, F_WRLCK, false);
-        struct stat ts {};
-        if (fstat(fd, &ts) == 0 && ts.st_nlink == 0) { ::close(fd); fd = -1; }
-    }
+    int fd = creerTemporaire(h, tmp, c);
     try {
         if (!prendrePartage(fd, true, true, true, true, true)) throw ErreurSysteme(err::PermissionRefusee, c);
         pas(coupure_);
@@ -922,8 +927,7 @@ std::unique_ptr<Fichier> Disque::creerTenu(std::string_view chemin, std::string_
         throw;
     }
     poser(fd, 0, 1, F_UNLCK, false);
-    int dfd = ::open(dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) { ::fsync(dfd); ::close(dfd); }
+    viderDossier(dossier);
     oublier(dossier);
     return nouveauFichier(fd, c, Acces::LectureEcriture, h);
 }

@@ -192,10 +192,9 @@ protected:
         fs::copy(modele_->racine.chemin(), r.chemin(),
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
-    // A workstation starting on that root: the start-up's recovery.
-    static void demarrer(const essai::RacineTemporaire& r)
+    // Another workstation on that root, its dictionary and index definitions loaded.
+    static void poste(Contexte& ctx, const essai::RacineTemporaire& r)
     {
-        Contexte ctx;
         ctx.disque = std::make_unique<Disque>(r.chemin());
         ctx.dialogues = std::make_unique<DialoguesScriptes>();
         ctx.horloge = std::make_unique<Horloge>();
@@ -206,6 +205,12 @@ protected:
         ctx.numPoste = 3;
         chargerMasque(ctx);
         chargerInverse(ctx);
+    }
+    // A workstation starting on that root: the start-up's recovery.
+    static void demarrer(const essai::RacineTemporaire& r)
+    {
+        Contexte ctx;
+        poste(ctx, r);
         journal::reprendreAuDemarrage(ctx);
     }
     // Runs the action killed before its n-th change; false when it ended first.
@@ -282,17 +287,7 @@ TEST_F(Coupure, LaSauvegardeSuivanteDuDossierFinitCelleQuiAEteCoupee)
 
         // Another workstation, still running, saves the same case.
         Contexte ctx;
-        ctx.disque = std::make_unique<Disque>(r.chemin());
-        auto d = std::make_unique<DialoguesScriptes>();
-        ctx.dialogues = std::move(d);
-        ctx.horloge = std::make_unique<Horloge>();
-        ctx.horloge->fixer({2026, 3, 17, 8, 0, 0});
-        ctx.cheminDonnees = "D:\\SITE";
-        ctx.extCible = "ABC";
-        ctx.cheminReglages = "D:\\VBkodlaf";
-        ctx.numPoste = 3;
-        chargerMasque(ctx);
-        chargerInverse(ctx);
+        poste(ctx, r);
         ctx.numDossier = "00002";
         ctx.dossiers.typeArret = arretTout;
         lecture(ctx);

@@ -5,8 +5,6 @@
 //     enregistrer: case 2 renamed DURAND, its section, insured name and NIR changed, saved
 //     creer: a new case
 //     fin: "FIN" of March 2024
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "attendance/ecranmois.h"
@@ -15,35 +13,13 @@
 #include "casefiles/lecture.h"
 #include "casefiles/magasin.h"
 #include "casefiles/masque.h"
-#include "platform/dialogues.h"
-#include "contexte/contexte.h"
-
-namespace {
-
-struct Aucune : Dialogues {
-    int message(const std::string& t, int, const std::string&) override
-    {
-        std::fprintf(stderr, "message inattendu : %s\n", t.c_str());
-        std::exit(3);
-    }
-    std::string saisie(const std::string&, const std::string&, const std::string&) override { std::exit(3); }
-    std::string motDePasse(const std::string&, const std::string&) override { std::exit(3); }
-};
-
-} // namespace
+#include "poste_site.h"
 
 int main(int argc, char** argv)
 {
     if (argc != 4) return 2;
     Contexte ctx;
-    ctx.disque = std::make_unique<Disque>(argv[1]);
-    ctx.dialogues = std::make_unique<Aucune>();
-    ctx.horloge = std::make_unique<Horloge>();
-    ctx.horloge->fixer({2026, 3, 16, 9, 0, 0});
-    ctx.cheminDonnees = "D:\\SITE";
-    ctx.extCible = "ABC";
-    ctx.cheminReglages = "D:\\VBkodlaf";
-    ctx.numPoste = 2;
+    poste::surSite(ctx, argv[1], 2);
     ctx.nbSections = 2;
     ctx.modeSaisie = "A";
     ctx.presences.attenteVerrouMs = 0;
@@ -78,7 +54,6 @@ int main(int argc, char** argv)
     }
     ctx.fs().couperAuPas(0);
     if (!fait) return 5;
-    std::printf("fini\n");
-    std::fflush(stdout);
+    poste::dire("fini");
     return 0;
 }

@@ -10,21 +10,14 @@
 #include "platform/cp1252.h"
 #include "platform/disque.h"
 #include "platform/erreurs.h"
+#include "echec_essai.h"
 #include "support/support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::pair<int, std::string> echec(const std::function<void()>& f)
-{
-    try {
-        f();
-        return {-1, {}};
-    } catch (const ErreurSysteme& e) {
-        return {e.numero(), e.chemin()};
-    }
-}
+using essai::echec;
 
 class Confinement : public ::testing::Test {
 protected:
