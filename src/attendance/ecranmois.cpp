@@ -501,17 +501,17 @@ bool EcranMois::FIN()
     }
     bool fait = true;
     if (!presences.empty()) {
-        // Not while a rebuild runs elsewhere: the screen stays open for another try.
-        verrousite::Verrou site = verrousite::partage(ctx_);
-        if (!site) {
-            grille1.setVisible(true);
-            return false;
-        }
         journal::Enregistrement j;
         j.genre = journal::Enregistrement::Genre::FinMois;
         for (const Presence& p : presences)
             j.presences.push_back({p.c, deuxChiffres(p.premier) + mois + an, deuxChiffres(p.dernier) + mois + an});
         try {
+            // Not while a rebuild runs elsewhere: the screen stays open for another try.
+            verrousite::Verrou site = verrousite::partage(ctx_);
+            if (!site) {
+                grille1.setVisible(true);
+                return false;
+            }
             std::optional<journal::Operation> operation;
             fait = avecAttenteVerrou(ctx_, [&] {
                 // Others may read the summary file meanwhile, not write it.

@@ -1,5 +1,6 @@
 #include "casefiles/journal.h"
 
+#include <cctype>
 #include <set>
 
 #include "casefiles/enregistrement.h"
@@ -7,6 +8,7 @@
 #include "casefiles/magasin.h"
 #include "casefiles/verrousite.h"
 #include "common/nombres.h"
+#include "platform/cp1252.h"
 #include "platform/disque.h"
 #include "platform/erreurs.h"
 #include "contexte/contexte.h"
@@ -354,6 +356,9 @@ int reprendre(Contexte& ctx, Fichier* fixe, int64_t seulDossier)
         if (seulDossier && (e->genre == Enregistrement::Genre::FinMois || e->dossier != seulDossier)) continue;
         try {
             finir(ctx, *e, fixe);
+            // What the cut block-file write left beside the case's file goes with it.
+            if (e->genre != Enregistrement::Genre::FinMois)
+                ctx.fs().nettoyerTemporairesDans(dossiers::dossierBloc(ctx, dossiers::numero(e->dossier)));
             ctx.fs().supprimerTenu(std::move(f));
             ++faits;
         } catch (const ErreurSysteme&) {
@@ -363,10 +368,40 @@ int reprendre(Contexte& ctx, Fichier* fixe, int64_t seulDossier)
     return faits;
 }
 
+namespace {
+
+// R00 to R99: only a save or a creation rewrites a file there, and each is in the journal.
+bool dossierDeBlocs(const std::string& nom)
+{
+    return nom.size() == 3 && (nom[0] == 'R' || nom[0] == 'r') && std::isdigit((unsigned char)nom[1]) &&
+           std::isdigit((unsigned char)nom[2]);
+}
+
+// The temporaries of dead writers, from the whole data root but the hundred folders of block
+// files (ten thousand names that reprendre looks at only where a record says so).
+void nettoyerSite(Contexte& ctx)
+{
+    Disque& d = ctx.fs();
+    const std::string& racine = ctx.cheminDonnees;
+    d.nettoyerTemporairesDans(racine);
+    for (const auto& s : d.lister(racine, "*", Disque::Genre::Dossiers)) {
+        const std::string p = Disque::joindre(racine, s);
+        if (cp1252::minuscules(s) != "dossier0") {
+            d.nettoyerTemporairesDans(p, true);
+            continue;
+        }
+        d.nettoyerTemporairesDans(p);
+        for (const auto& t : d.lister(p, "*", Disque::Genre::Dossiers))
+            if (!dossierDeBlocs(t)) d.nettoyerTemporairesDans(Disque::joindre(p, t), true);
+    }
+}
+
+} // namespace
+
 void reprendreAuDemarrage(Contexte& ctx)
 {
     try {
-        ctx.fs().nettoyerTemporairesDans(ctx.cheminDonnees, true);
+        nettoyerSite(ctx);
     } catch (const ErreurSysteme&) {
     }
     try {

@@ -77,12 +77,14 @@ private:
 // summary record and the empty block file it lacks; "FIN" widens the dates again. fixe: the
 // summary file when the caller holds it (the save), otherwise opened for each record;
 // seulDossier: only the saves and creations of that case. A record that cannot be finished
-// now stays for the next time. Returns how many were finished. Takes no site lock.
+// now stays for the next time; a finished save or creation takes with it the temporaries
+// of dead writers beside its block file. Returns how many were finished. Takes no site lock.
 int reprendre(Contexte& ctx, Fichier* fixe = nullptr, int64_t seulDossier = 0);
 
-// The start-up's part: the temporaries of dead writers removed from the data root's tree,
-// then, under the site lock shared (nothing while a rebuild runs elsewhere), the records
-// finished. Never fails: what cannot be done now is done another time.
+// The start-up's part: the temporaries of dead writers removed from the data root's tree
+// (those of the block files beside each case whose record is finished), then, under the site
+// lock shared (nothing while a rebuild runs elsewhere), the records finished. Never fails:
+// what cannot be done now is done another time.
 void reprendreAuDemarrage(Contexte& ctx);
 
 } // namespace journal

@@ -371,10 +371,15 @@ public:
     {
         Sablier sablier(av_);
         // Alone on the site for the whole run: a save meanwhile would lose its index entries.
-        verrousite::Verrou site = verrousite::exclusif(ctx_);
+        verrousite::Verrou site;
+        try {
+            site = verrousite::exclusif(ctx_);
+        } catch (const ErreurSysteme& e) {
+            signaler_(ligneEchecFichier(verrousite::chemin(ctx_), e.numero()));
+        }
         if (!site) {
             ctx_.etatEcran = 0;
-            return {};
+            return liste_;
         }
         if (ecran_.disposer) ecran_.disposer();
         compterDossiers();

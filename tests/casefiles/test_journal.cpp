@@ -96,3 +96,18 @@ TEST(Journal, LaRepriseLaisseCeQuiTourneEncoreEtCeQuiNEstPasUnEnregistrement)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Journal, LeDemarrageEnleveLesTemporairesDesEcrivainsMorts)
+{
+    essai::SiteDossiers site;
+    for (const char* t : {"d/SITE/tables/code.SSS.~qon999999.0", "d/SITE/dossier0/invnomen/L.ABC.~qon999999.1",
+                          "d/SITE/base202/AD202403.ABC.~qon999999.2", "d/SITE/moulin.ABC.~qon999999.3"})
+        site.racine.ecrire(t, "x");
+    journal::reprendreAuDemarrage(site.ctx);
+    for (const auto& f : std::filesystem::recursive_directory_iterator(site.racine.chemin()))
+        EXPECT_EQ(f.path().string().find(".~qon"), std::string::npos) << f.path();
+}
+
+} // namespace
