@@ -21,4 +21,9 @@ struct EtatFacturation {
     std::array<std::string, 29> tabValeursB2;         // field values of the record being composed
     // the forfait journalier: dated amounts in cents, first days increasing
     std::vector<PeriodeForfait> tabForfaits;
+    // teletransmission screen télétrans: the clicked row's B2 file (its path from the drive
+    // root) and destination (regime and caisse), and the colour answer of the bordereau
+    std::string fichierB2Courant;
+    std::string destinataireFichierB2;
+    std::string optionCouleur;
 };

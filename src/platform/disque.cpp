@@ -648,7 +648,11 @@ void Disque::nettoyerTemporaires(const fs::path& cible) const
     if (fait) oublier(dossier);
 }
 
-void Disque::ecrireTout(std::string_view chemin, std::string_view octets)
+void Disque::ecrireTout(std::string_view chemin, std::string_view octets) { ecrireToutMode(chemin, octets, false); }
+
+void Disque::ecrireToutPrive(std::string_view chemin, std::string_view octets) { ecrireToutMode(chemin, octets, true); }
+
+void Disque::ecrireToutMode(std::string_view chemin, std::string_view octets, bool prive)
 {
     std::string c = affiche(chemin);
     fs::path h = hote(chemin);
@@ -686,7 +690,7 @@ void Disque::ecrireTout(std::string_view chemin, std::string_view octets)
         tmp = h;
         tmp += std::string(marqueTemporaire) + std::to_string(::getpid()) + "." +
                std::to_string(compteurTemporaires++);
-        fd = ::open(tmp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = ::open(tmp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, prive ? 0600 : 0666);
         if (fd < 0) {
             if (errno == EEXIST && essai < 100) continue;
             throw ErreurSysteme(numeroErrno(errno, false), c);
@@ -697,7 +701,8 @@ void Disque::ecrireTout(std::string_view chemin, std::string_view octets)
         if (fstat(fd, &ts) == 0 && ts.st_nlink == 0) { ::close(fd); fd = -1; }
     }
     try {
-        if (existait) ::fchmod(fd, st.st_mode & 07777);
+        if (prive) ::fchmod(fd, 0600);
+        else if (existait) ::fchmod(fd, st.st_mode & 07777);
         if (panneApres_ >= 0) {
             size_t n = std::min<size_t>(size_t(panneApres_), octets.size());
             ecrireToutFd(fd, octets.substr(0, n), c);
@@ -807,6 +812,13 @@ void Disque::creerDossiers(std::string_view chemin)
         cache_.clear();
     }
     if (!estDossierHote(h)) throw ErreurSysteme(ec ? numeroErrno(ec.value(), true) : err::CheminIntrouvable, affiche(chemin));
+}
+
+void Disque::restreindreDossier(std::string_view chemin)
+{
+    fs::path h = hote(chemin);
+    if (!estDossierHote(h)) throw ErreurSysteme(err::CheminIntrouvable, affiche(chemin));
+    if (::chmod(h.c_str(), 0700) != 0) throw ErreurSysteme(numeroErrno(errno, false), affiche(chemin));
 }
 
 void Disque::supprimerUn(std::string_view chemin)
