@@ -537,7 +537,7 @@ bool ouvrir(Contexte& ctx, Ecran& e)
         return false;
     }
     if (l.endommagee)
-        ctx.dlg().message("Fichier  <<" + chemin + ">>  endommagé : longueur" + nombreTexte(l.longueur) +
+        ctx.dlg().message("Fichier  <<" + chemin + ">>  endommagé : longueur"_w + nombreTexte(l.longueur) +
                               ", pas un multiple de 64" + CRLF + "Seules les entrées entières sont listées."_w,
                           vb::Exclamation, "FACTURATION ");
     if (e.grille6) {
