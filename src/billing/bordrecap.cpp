@@ -1,5 +1,6 @@
 #include "billing/bordrecap.h"
 
+#include <algorithm>
 #include <array>
 
 #include "billing/destinations.h"
@@ -188,6 +189,8 @@ void BordRecap(Contexte& ctx, Grille& g, const Suivi& suivi, const std::function
         g = Grille(LignesFixes, NbColonnes, LignesFixes, 0);
         g.setVisible(false);
         g.police = "Arial";
+        // Small enough for a date, an amount and a NIR to show whole in their columns.
+        g.taillePolice = 7;
         g.fond = o.couleur ? Orange : couleur::Blanc;
         g.fondFixe = o.couleur ? GrisClair : couleur::Blanc;
         g.setFusion(Fusion::Libre);
@@ -199,7 +202,6 @@ void BordRecap(Contexte& ctx, Grille& g, const Suivi& suivi, const std::function
         // 5. establishment
         const std::string etab = blocEtablissement(ctx, section);
         for (int c = 0; c <= 5; ++c) g.cellule(0, c) = cellule(etab, 10, true, aligne::GaucheHaut);
-        g.setHauteurLigne(0, 1200);
         g.setFusionLigne(0, true);
 
         // 6. caisse
@@ -214,6 +216,9 @@ void BordRecap(Contexte& ctx, Grille& g, const Suivi& suivi, const std::function
         piege = "F";
         piege = "G";
         for (int c = 6; c < NbColonnes; ++c) g.cellule(0, c) = cellule(caisse, 8, true, aligne::GaucheHaut);
+        // Tall enough for every line of the establishment, its bank details included.
+        const int lignesEtab = int(std::count(etab.begin(), etab.end(), '\n')) + 1;
+        g.setHauteurLigne(0, std::max(1200, lignesEtab * 240 + 100));
 
         // 7. the full path
         const std::string racine = destinations::racineSite(ctx).racine;

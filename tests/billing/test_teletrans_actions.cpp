@@ -144,7 +144,7 @@ TEST(Bordereau, LeTableauDuFichier)
                              CRLF + "BP 12" + CRLF + "29000 QUIMPER" + CRLF + "RIB 30002 00550 0000157841Z 25";
     const std::string caisse = "CPAM DU FINISTERE (01-291)" + CRLF + "1 BD DU FINISTERE" + CRLF + "CS 30001" + CRLF + "29000 QUIMPER";
     for (int c = 0; c < 13; ++c) EXPECT_EQ(g.texte(0, c), c <= 5 ? etab : caisse) << c;
-    EXPECT_EQ(g.hauteurLigne(0), 1200);
+    EXPECT_EQ(g.hauteurLigne(0), 6 * 240 + 100); // the bank details' line too
     EXPECT_EQ(g.texte(1, 7), "BORDEREAU RECAPITULATIF DES FACTURES  - Date : 15/03/2026");
     EXPECT_EQ(ligne(g, 2), (std::vector<std::string>{"F", "NIR + clé"_w, "D", "Nom", "N", "R", "A", "AMO", "AMC", "TOT",
                                                       "Début"_w, "Fin", "Type"}));
