@@ -500,7 +500,8 @@ Renumerotation renumeroter(std::string& o)
     int64_t dernier = 0;
     for (size_t p = 0; p + 128 <= o.size(); p += 128)
         if (o[p] == '6') dernier = valeur(champ(std::string_view(o).substr(p, 128), 52, 3));
-    r.premier = r.prochain = dernier + 1;
+    // A damaged trailer ("-5") starts the numbering at 1, as a file without any.
+    r.premier = r.prochain = std::max<int64_t>(dernier, 0) + 1;
     for (size_t p = 0; p + 128 <= o.size(); p += 128) {
         const std::string lot = zeros(r.prochain % 1000, 3);
         if (o[p] == '1') {

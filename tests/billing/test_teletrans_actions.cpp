@@ -331,7 +331,10 @@ TEST(Renumerotation, NonSansLotsEtAuDelaDe999)
         if (r[0] != '6') sansFin += r;
     std::string haut = b;
     haut.replace(22 * 128 - 128 + 51, 3, "998"); // the last lot trailer says 998
+    std::string negatif = b;
+    negatif.replace(22 * 128 - 128 + 51, 3, "-5 "); // a damaged trailer
     for (const Cas& c : std::vector<Cas>{{sansFin, {"001", "001", "001"}, " 1", " 0", " 1", "  1"},
+                                         {negatif, {"001", "002", "003"}, " 1", " 3", " 4", "  4"},
                                          {haut, {"999", "000", "001"}, " 999", " 1001", " 1002", "  2"}}) {
         PosteTele p;
         p.ctx().disque->ecrireTout(F, c.fichier);
