@@ -26,4 +26,11 @@ struct EtatFacturation {
     std::string fichierB2Courant;
     std::string destinataireFichierB2;
     std::string optionCouleur;
+
+    // ---- Edition (cal3, cal5, cal6bis): the invoice the edition list hands to a print
+    std::string factureCourante;      // the 384-character record
+    std::string destinataireCourant;  // regime "-" destination caisse
+    int lotCourant = 0;
+    std::string numeroFactureCourant; // as the list shows it
+    std::string fondFormulaire;       // "OUI" while the form's drawing is painted under the text
 };
