@@ -78,6 +78,7 @@ void FormFtp::Envoyer_Click()
         }
     }
     MotDePasse->clear();
+    MotDePasse->setPlaceholderText(QString::fromUtf8(e_.motDePasse.empty() ? "(aucun)" : "(enregistré)"));
     Envoyer->setEnabled(false);
     abandon_ = false;
     Bar1->setValue(0);
