@@ -6,6 +6,7 @@
 #include "billing/destinations.h"
 #include "billing/prepa.h"
 #include "casefiles/lecture.h"
+#include "billing/fichiersfac.h"
 #include "common/dates.h"
 #include "common/echec.h"
 #include "common/montants.h"
@@ -44,12 +45,7 @@ const std::array<Colonne, NbColonnes> colonnes = {{
     {"Type", 0, aligne::CentreCentre},
 }};
 
-std::string champ(std::string_view r, size_t pos, size_t n)
-{
-    std::string s(n, ' ');
-    for (size_t i = 0; i < n && pos - 1 + i < r.size(); ++i) s[i] = r[pos - 1 + i];
-    return s;
-}
+std::string champ(std::string_view r, int pos, int n) { return fac::zone(r, {pos, n}); }
 
 Grille::Cellule cellule(std::string texte, float taille = 0, bool gras = false, int alignement = -1, int64_t fond = -1)
 {
@@ -84,12 +80,6 @@ std::string decimal(int64_t centimes)
     return r;
 }
 
-int64_t plus(int64_t a, int64_t b)
-{
-    int64_t r;
-    if (__builtin_add_overflow(a, b, &r)) return b > 0 ? INT64_MAX : INT64_MIN;
-    return r;
-}
 
 std::string nir(std::string_view r)
 {
@@ -119,9 +109,7 @@ Options options(Contexte& ctx)
 
 int sectionDestination(const Contexte& ctx, int rang)
 {
-    std::string p2;
-    if (rang >= 1 && size_t(rang) < ctx.tabTeletrans.size() && ctx.tabTeletrans[size_t(rang)].size() > 2)
-        p2 = ctx.tabTeletrans[size_t(rang)][2];
+    std::string p2 = destinations::parametre(ctx, rang, 2);
     p2 = p2.substr(0, p2.find(','));
     p2 = p2.substr(0, p2.find(' '));
     const int64_t s = valeur(p2);
@@ -332,8 +320,8 @@ void BordRecap(Contexte& ctx, Grille& g, const Suivi& suivi, const std::function
                 ligne(std::string(30, '_'));
                 const int64_t n = valeur(champ(r, 22, 3));
                 facturesFichier += n;
-                const int64_t montant = plus(valeur(champ(r, 34, 9)), valeur(champ(r, 43, 9)));
-                montantFichier = plus(montantFichier, montant);
+                const int64_t montant = sommeBornee(valeur(champ(r, 34, 9)), valeur(champ(r, 43, 9)));
+                montantFichier = sommeBornee(montantFichier, montant);
                 ligneFusionnee(g, "Total du Lot n° : "_w + lotTexte + "  [ " + nombreTexte(n) + " factures ] [Montant total : " +
                                       decimal(montant) + " ]",
                                0, 8, true, Gris);

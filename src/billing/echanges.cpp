@@ -12,14 +12,6 @@ namespace echanges {
 
 namespace {
 
-const std::string& parametre(const Contexte& ctx, int rang, int p)
-{
-    static const std::string vide;
-    if (rang < 1 || size_t(rang) >= ctx.tabTeletrans.size()) return vide;
-    const auto& l = ctx.tabTeletrans[size_t(rang)];
-    return size_t(p) < l.size() ? l[size_t(p)] : vide;
-}
-
 std::string premier(const std::string& s) { return s.empty() ? std::string(" ") : s.substr(0, 1); }
 
 // "2400", a blank, "1", "8", "S": the fixed head of both parameter files.
@@ -46,13 +38,13 @@ const char* code(Sens s) { return s == Sens::Envoi ? "E30" : "R30"; }
 Definition definition(const Contexte& ctx, int rang)
 {
     Definition d;
-    d.port = parametre(ctx, rang, 21);
-    d.prefixe = parametre(ctx, rang, 22);
-    d.telephone = parametre(ctx, rang, 23);
-    d.adresse = parametre(ctx, rang, 24);
-    d.appel = parametre(ctx, rang, 25);
-    d.identifiant = parametre(ctx, rang, 26);
-    d.motDePasse = parametre(ctx, rang, 27);
+    d.port = destinations::parametre(ctx, rang, 21);
+    d.prefixe = destinations::parametre(ctx, rang, 22);
+    d.telephone = destinations::parametre(ctx, rang, 23);
+    d.adresse = destinations::parametre(ctx, rang, 24);
+    d.appel = destinations::parametre(ctx, rang, 25);
+    d.identifiant = destinations::parametre(ctx, rang, 26);
+    d.motDePasse = destinations::parametre(ctx, rang, 27);
     return d;
 }
 
@@ -98,7 +90,7 @@ std::string listeWtcnam(std::string_view nom, Sens s)
 
 std::optional<std::string> dossierTravail(const Contexte& ctx, int rang)
 {
-    const std::string p16 = cp1252::majuscules(parametre(ctx, rang, 16));
+    const std::string p16 = cp1252::majuscules(destinations::parametre(ctx, rang, 16));
     if (!destinations::nomDossierSimple(p16)) return std::nullopt;
     return "C:\\" + p16 + "\\" + destinations::racineSite(ctx).code;
 }
@@ -113,7 +105,7 @@ void creerDossierTravail(Contexte& ctx, const std::string& w)
 bool ecrire(Contexte& ctx, int rang, const std::string& w, const std::string& nom, Sens sens,
             const std::function<void(const std::string&)>& trace)
 {
-    const Logiciel l = logiciel(parametre(ctx, rang, 16));
+    const Logiciel l = logiciel(destinations::parametre(ctx, rang, 16));
     if (l == Logiciel::Autre) return false;
     const Definition d = definition(ctx, rang);
     const bool tc = l == Logiciel::Telecnam;

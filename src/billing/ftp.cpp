@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 
+#include "billing/destinations.h"
 #include "common/nombres.h"
 #include "platform/cp1252.h"
 #include "platform/reglages.h"
@@ -140,9 +141,8 @@ std::string codeDestination(const Contexte& ctx, const std::string& destinataire
 {
     const int64_t regime = valeur(destinataire.substr(0, 2));
     const int64_t caisse = valeur(destinataire.size() > 2 ? destinataire.substr(2) : std::string());
-    for (int r = 1; r <= ctx.nbTeletrans && size_t(r) < ctx.tabTeletrans.size(); ++r) {
-        const auto& d = ctx.tabTeletrans[size_t(r)];
-        auto p = [&](size_t i) { return i < d.size() ? d[i] : std::string(); };
+    for (int r = 1; r <= ctx.nbTeletrans; ++r) {
+        auto p = [&](int i) { return destinations::parametre(ctx, r, i); };
         if (cp1252::majuscules(rognerChaine(p(1))) != cp1252::majuscules(rognerChaine(ctx.extCible))) continue;
         if (valeur(p(3)) != regime || valeur(p(5)) != caisse) continue;
         return zeros(valeur(p(20)) % 100, 2) + (destinataire.size() > 2 ? destinataire.substr(2) : std::string());

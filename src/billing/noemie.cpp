@@ -1,7 +1,7 @@
 #include "billing/noemie.h"
 
-#include <limits>
 
+#include "billing/fichiersfac.h"
 #include "common/montants.h"
 #include "common/nombres.h"
 #include "platform/cp1252.h"
@@ -11,20 +11,8 @@ namespace noemie {
 namespace {
 
 // Positions count from 1; what lies past the end of a short record reads as blanks.
-std::string champ(std::string_view r, size_t pos, size_t n)
-{
-    std::string s(n, ' ');
-    for (size_t i = 0; i < n && pos - 1 + i < r.size(); ++i) s[i] = r[pos - 1 + i];
-    return s;
-}
+std::string champ(std::string_view r, int pos, int n) { return fac::zone(r, {pos, n}); }
 
-int64_t plus(int64_t a, int64_t b)
-{
-    int64_t r;
-    if (__builtin_add_overflow(a, b, &r))
-        return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
-    return r;
-}
 
 std::string montant(int64_t c) { return montants::motif(c, "# ### ##0.00"); }
 
@@ -80,7 +68,7 @@ private:
         if (lotRegul_ != 0) imprimer("Total du lot :  REGULATION  = " + montant(lotRegul_));
         imprimer("Total du lot :  REGLEMENT   = " + montant(lotRegle_));
         imprimer("");
-        if (lotRegul_ != 0) imprimer(std::string(17, ' ') + "Difference  = " + montant(plus(lotRegul_, lotRegle_)));
+        if (lotRegul_ != 0) imprimer(std::string(17, ' ') + "Difference  = " + montant(sommeBornee(lotRegul_, lotRegle_)));
         imprimer("");
         imprimer("");
         imprimer(std::string(74, '-'));
@@ -93,7 +81,7 @@ private:
         imprimer("Total Caisse :  REGLEMENT   = " + montant(caisseRegle_));
         imprimer("");
         if (caisseRegul_ != 0)
-            imprimer(std::string(16, ' ') + "Difference  = " + montant(plus(caisseRegul_, caisseRegle_)));
+            imprimer(std::string(16, ' ') + "Difference  = " + montant(sommeBornee(caisseRegul_, caisseRegle_)));
     }
 
     void details()
@@ -101,13 +89,13 @@ private:
         for (const Entree& e : entrees_) {
             imprimer(ligneDetail(lot_, facture_, identite_, nom_, beneficiaire_, e.signe, e.centimes));
             if (e.signe == 'N') {
-                lotRegul_ = plus(lotRegul_, -e.centimes);
-                caisseRegul_ = plus(caisseRegul_, -e.centimes);
-                net_ = plus(net_, -e.centimes);
+                lotRegul_ = sommeBornee(lotRegul_, -e.centimes);
+                caisseRegul_ = sommeBornee(caisseRegul_, -e.centimes);
+                net_ = sommeBornee(net_, -e.centimes);
             } else {
-                lotRegle_ = plus(lotRegle_, e.centimes);
-                caisseRegle_ = plus(caisseRegle_, e.centimes);
-                net_ = plus(net_, e.centimes);
+                lotRegle_ = sommeBornee(lotRegle_, e.centimes);
+                caisseRegle_ = sommeBornee(caisseRegle_, e.centimes);
+                net_ = sommeBornee(net_, e.centimes);
             }
         }
         d_ = 0;

@@ -37,20 +37,7 @@ const Colonne6 colonnes6[NbColonnes] = {
     {"U", 200, true},
 };
 
-std::string champ(std::string_view r, size_t pos, size_t n)
-{
-    std::string s(n, ' ');
-    for (size_t i = 0; i < n && pos - 1 + i < r.size(); ++i) s[i] = r[pos - 1 + i];
-    return s;
-}
-
-const std::string& parametre(const Contexte& ctx, int rang, int p)
-{
-    static const std::string vide;
-    if (rang < 1 || size_t(rang) >= ctx.tabTeletrans.size()) return vide;
-    const auto& l = ctx.tabTeletrans[size_t(rang)];
-    return size_t(p) < l.size() ? l[size_t(p)] : vide;
-}
+std::string champ(std::string_view r, int pos, int n) { return fac::zone(r, {pos, n}); }
 
 char lecteur(const std::string& chemin) { return chemin.empty() ? ' ' : cp1252::majuscule(chemin[0]); }
 
@@ -219,7 +206,7 @@ private:
             trace("");
         }
         etape(ctx_, {}, [&] { echanges::ecrire(ctx_, f_.rang, w_, f_.nom, echanges::Sens::Envoi, e_.trace); });
-        if (cp1252::majuscules(rognerChaine(parametre(ctx_, f_.rang, 17))) == "FTP") envoiFtp();
+        if (cp1252::majuscules(rognerChaine(destinations::parametre(ctx_, f_.rang, 17))) == "FTP") envoiFtp();
     }
 
     void envoiFtp()
@@ -469,7 +456,7 @@ std::string ligneVidage(const Contexte& ctx, std::string_view r, int& dispositio
     if (c == '3' && champ(r, 39, 1) == "S") {
         static const int coupes[][2] = {{1, 1},   {2, 9},  {11, 14}, {25, 2}, {27, 3}, {30, 9}, {39, 1},
                                         {40, 2},  {42, 9}, {51, 1},  {52, 2}, {54, 6}, {60, 6}, {66, 1}};
-        for (const auto& z : coupes) l += champ(r, size_t(z[0]), size_t(z[1])) + "-";
+        for (const auto& z : coupes) l += champ(r, z[0], z[1]) + "-";
         return l;
     }
     const auto& f = ctx.facturation;
