@@ -9,6 +9,7 @@
 #include "billing/poste_tele.h"
 #include "common/echec.h"
 #include "platform/cp1252.h"
+#include "platform/erreurs.h"
 
 using namespace essai;
 using teletrans::ColBordereau;
@@ -234,4 +235,59 @@ TEST(Echanges, SurLeMemeLecteurRienNEstCopie)
     p.dlg().verifierFin();
     ASSERT_EQ(p.trace.size(), 3u);
     EXPECT_EQ(p.trace[0].substr(0, 12), "Paramétrage "_w);
+}
+
+// ---------------------------------------------------------------- failures
+
+TEST(Teletrans, ImprimanteEnPanne)
+{
+    for (bool abandon : {false, true}) {
+        SCOPED_TRACE(abandon);
+        PosteTele p;
+        ASSERT_TRUE(p.ouvrir());
+        p.site.imprimante.simulerPanne();
+        // Each failed step asks; any answer but "*" tries it again, "*" ends the program.
+        p.dlg().attendMessage("Imprimante !!!!").attendSaisie("Pour quitter appuyer sur * ", abandon ? "*" : "");
+        if (!abandon) {
+            p.e.debutVidage = [&](int) {};
+            // the printer comes back once asked
+            auto script = std::move(p.ctx().dialogues);
+            struct Reparer : Dialogues {
+                Dialogues& s;
+                ImprimanteEnregistree& imp;
+                Reparer(Dialogues& s_, ImprimanteEnregistree& i) : s(s_), imp(i) {}
+                int message(const std::string& t, int b, const std::string& ti) override { return s.message(t, b, ti); }
+                std::string saisie(const std::string& i, const std::string& t, const std::string& d) override
+                {
+                    imp.simulerPanne(false);
+                    return s.saisie(i, t, d);
+                }
+                std::string motDePasse(const std::string& i, const std::string& t) override { return s.motDePasse(i, t); }
+            };
+            p.ctx().dialogues = std::make_unique<Reparer>(*script, p.site.imprimante);
+            p.clic(1, ColVidage);
+            p.ctx().dialogues = std::move(script);
+            p.dlg().verifierFin();
+            ASSERT_EQ(p.site.imprimante.documents().size(), 1u);
+        } else {
+            EXPECT_THROW(p.clic(1, ColVidage), FinProgramme);
+            p.dlg().verifierFin();
+        }
+    }
+}
+
+TEST(Teletrans, UneAutreErreurFinitLeProgrammeApresSonMessage)
+{
+    // The return file is there, the B2 file's folder where its copy goes is not.
+    PosteTele p;
+    p.ctx().disque->creerDossiers("C:\\TELECNAM\\KRX");
+    p.ctx().disque->ecrireTout("C:\\TELECNAM\\KRX\\XRK501-A.DP3", std::string(128, '9'));
+    p.ctx().disque->supprimer("D:\\TELECNAM\\KRX\\KRX501-A");
+    p.ctx().disque->supprimerDossier("D:\\TELECNAM\\KRX");
+    ASSERT_TRUE(p.ouvrir());
+    p.dlg().attendMessage("C:\\TELECNAM\\KRX\\XRK501-A.DP3  Veuillez noter : " + CRLF + CRLF + "Erreur grave n° :  76"_w + CRLF +
+                          descriptionErreur(76) + CRLF + "- Programme : qon.exe" + CRLF +
+                          "- Procedure : Form1.Grille6_MouseDown");
+    EXPECT_THROW(p.clic(1, ColImpression), FinProgramme);
+    p.dlg().verifierFin();
 }
