@@ -147,3 +147,12 @@ TEST(Ftp, ReglagesParDefautDeLInstallation)
     EXPECT_EQ(stocke.rfind(tables::marqueProtection, 0), 0u);
     EXPECT_EQ(ftp::lireReglages(site.ctx).motDePasse, "nouveau");
 }
+
+TEST(Ftp, LesValeursLivreesParLInstallation)
+{
+    ReglagesInstallation i(std::filesystem::path(QON_SOURCE_DIR) / "installation/installation.ini");
+    EXPECT_EQ(i.lire("ftp/utilisateur"), "userftp");
+    EXPECT_EQ(i.lire("ftp/cheminB2"), "M:\\VOLEN\\WTCNAM\\KRX\\");
+    EXPECT_EQ(i.lire("ftp/cheminFTP"), "EMIS\\BX\\ORBANIC78\\CP");
+    EXPECT_EQ(i.lire("ftp/clair"), "");
+}
