@@ -10,6 +10,9 @@ class Contexte;
 
 namespace destinations {
 
+// Parameter p of the destination of rank r as the table holds it; empty out of range.
+const std::string& parametre(const Contexte& ctx, int rang, int p);
+
 // The letter of destination rank r is the r-th character.
 inline constexpr std::string_view alphabetDestinations = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890";
 

@@ -125,3 +125,10 @@ int64_t valeurArrondie(std::string_view t)
     }
     return arrondi(neg ? -x : x);
 }
+
+int64_t sommeBornee(int64_t a, int64_t b)
+{
+    int64_t r;
+    if (__builtin_add_overflow(a, b, &r)) return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+    return r;
+}

@@ -14,6 +14,8 @@ int64_t arrondi(double x);
 // The whole value of a typed text: its numeric prefix with a "." decimal part, rounded, a
 // half going to the even neighbour ("2.5" is 2, "12AB" is 12).
 int64_t valeurArrondie(std::string_view texte);
+// a + b, held at the bounds of int64_t instead of overflowing (totals of amounts read from files).
+int64_t sommeBornee(int64_t a, int64_t b);
 // A number placed in a text: one blank before a non-negative number (" 53"), "-" otherwise.
 std::string nombreTexte(int64_t n);
 inline std::string nombreTexte(int n) { return nombreTexte(int64_t(n)); }

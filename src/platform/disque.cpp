@@ -289,13 +289,13 @@ bool prendrePartage(int fd, bool inscriptible, bool lit, bool ecrit, bool refuse
 
 // A new temporary beside h, marked live by a lock on its first byte (a cleaner that unlinked
 // it before the lock leaves it unlinked, and another name is taken).
-int creerTemporaire(const fs::path& h, fs::path& tmp, const std::string& c)
+int creerTemporaire(const fs::path& h, fs::path& tmp, const std::string& c, mode_t mode = 0666)
 {
     for (int essai = 0;; ++essai) {
         tmp = h;
         tmp += std::string(Disque::marqueTemporaire) + std::to_string(::getpid()) + "." +
                std::to_string(compteurTemporaires++);
-        int fd = ::open(tmp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        int fd = ::open(tmp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd < 0) {
             if (errno == EEXIST && essai < 100) continue;
             throw ErreurSysteme(numeroErrno(errno, false), c);
@@ -831,7 +831,11 @@ void Disque::nettoyerTemporaires(const fs::path& cible) const
     if (fait) oublier(dossier);
 }
 
-void Disque::ecrireTout(std::string_view chemin, std::string_view octets)
+void Disque::ecrireTout(std::string_view chemin, std::string_view octets) { ecrireToutMode(chemin, octets, false); }
+
+void Disque::ecrireToutPrive(std::string_view chemin, std::string_view octets) { ecrireToutMode(chemin, octets, true); }
+
+void Disque::ecrireToutMode(std::string_view chemin, std::string_view octets, bool prive)
 {
     std::string c = affiche(chemin);
     fs::path h = hote(chemin);
@@ -864,9 +868,10 @@ void Disque::ecrireTout(std::string_view chemin, std::string_view octets)
     } fermerV{fdv};
 
     fs::path tmp;
-    int fd = creerTemporaire(h, tmp, c);
+    int fd = creerTemporaire(h, tmp, c, prive ? 0600 : 0666);
     try {
-        if (existait) ::fchmod(fd, st.st_mode & 07777);
+        if (prive) ::fchmod(fd, 0600);
+        else if (existait) ::fchmod(fd, st.st_mode & 07777);
         pas(coupure_);
         if (panneApres_ >= 0) {
             size_t n = std::min<size_t>(size_t(panneApres_), octets.size());
@@ -1032,6 +1037,13 @@ void Disque::creerDossiers(std::string_view chemin)
         cache_.clear();
     }
     if (!estDossierHote(h)) throw ErreurSysteme(ec ? numeroErrno(ec.value(), true) : err::CheminIntrouvable, affiche(chemin));
+}
+
+void Disque::restreindreDossier(std::string_view chemin)
+{
+    fs::path h = hote(chemin);
+    if (!estDossierHote(h)) throw ErreurSysteme(err::CheminIntrouvable, affiche(chemin));
+    if (::chmod(h.c_str(), 0700) != 0) throw ErreurSysteme(numeroErrno(errno, false), affiche(chemin));
 }
 
 void Disque::supprimerUn(std::string_view chemin)

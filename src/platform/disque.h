@@ -113,6 +113,9 @@ public:
     // 70 while another open (of this program too) writes it, denies writers or has locked
     // a range; a reader that holds it keeps reading the old content.
     void ecrireTout(std::string_view chemin, std::string_view octets);
+    // The same for a file that holds a secret: the new content is readable by its owner
+    // only from its first byte on, whatever the old file allowed.
+    void ecrireToutPrive(std::string_view chemin, std::string_view octets);
     void ajouter(std::string_view chemin, std::string_view octets);
     // "Open for read-write creates the file": the file exists afterwards.
     void creerSiAbsent(std::string_view chemin);
@@ -136,6 +139,8 @@ public:
     // MkDir: 75 when it exists, 76 when the parent is missing.
     void creerDossier(std::string_view chemin);
     void creerDossiers(std::string_view chemin); // every missing level, no error
+    // Leaves a folder open to its owner only (a working folder that holds secrets).
+    void restreindreDossier(std::string_view chemin);
     // Kill: 53 when absent, 70 while another holder has it open, 75 when read-only.
     // A last component with * or ? deletes every matching file (53 when none).
     void supprimer(std::string_view chemin);
@@ -201,6 +206,7 @@ private:
     }
     const Liste& liste(const std::string& dossier, bool relire, bool* relu = nullptr) const;
     void supprimerUn(std::string_view chemin);
+    void ecrireToutMode(std::string_view chemin, std::string_view octets, bool prive);
     void nettoyerTemporaires(const std::filesystem::path& cible) const;
     static void trierWindows(std::vector<std::string>& noms);
     // Refuses (75) a host path whose real place, links followed, is outside the workstation

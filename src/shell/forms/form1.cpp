@@ -23,6 +23,7 @@
 #include "platform/cp1252.h"
 #include "platform/disposition.h"
 #include "attendance/forms/cadremois.h"
+#include "billing/forms/ecranteletrans.h"
 #include "billing/forms/ecranedition.h"
 #include "casefiles/creation.h"
 #include "casefiles/forms/form10.h"
@@ -275,6 +276,26 @@ Form1::Form1(Contexte& c, QWidget* parent) : QWidget(parent), ctx(c)
     services[dispatcher::Action::Caisses] = [this] { editeurs->Caisses(); };
     services[dispatcher::Action::Transmissions] = [this] { editeurs->Transmissions(); };
     services[dispatcher::Action::PrixJournee] = [this] { editeurs->PrixJournee(); };
+    // "Télétransmission": the B2 files of the cycle and their actions.
+    ControlesTeletrans ct;
+    ct.fenetre = this;
+    ct.Frame3 = Frame3;
+    ct.Picture4 = Picture4;
+    ct.grille6 = grille6;
+    ct.grille5 = grille5;
+    ct.Grid1 = Grid1;
+    ct.Label2 = Label2;
+    ct.Label3 = Label3;
+    ct.Text3 = Text3;
+    ct.Text1 = Text1;
+    ct.Bar1 = Bar1;
+    ct.Command4 = Command4;
+    ct.couleur = [](QWidget* w, int64_t c) { setCouleur(w, c); };
+    ct.fin = [this] { terminer(); };
+    teletrans = new EcranTeletrans(ctx, ct, this);
+    controlesTravail.push_back(teletrans->List1);
+    controlesTravail.push_back(teletrans->Label1);
+    services[dispatcher::Action::Teletransmission] = [this] { teletrans->ouvrir(); };
     services[dispatcher::Action::Edition] = [this] { ecranEdition()->cal3(); };
     editeurCodes = [this](const std::string&) {
         if (QListWidgetItem* i = List1->currentItem()) editeurs->Codes(w(i->text()));
@@ -611,6 +632,7 @@ void Form1::zero()
     for (auto* b : Option22) b->hide();
     for (auto* b : Option23) b->hide();
     for (QWidget* c : std::initializer_list<QWidget*>{Text12, List2, Command8, Command5, Label2}) c->hide();
+    for (QWidget* c : controlesTravail) c->hide();
     Frame3->setTitle({});
     Text1->hide();
     Command4->hide();

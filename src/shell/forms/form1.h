@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "platform/grille.h"
 
@@ -17,6 +18,7 @@ class CadreMois;
 class EcranEdition;
 class Form10;
 class Contexte;
+class EcranTeletrans;
 class EditeursTables;
 class GrilleVue;
 class PanneauRecherche;
@@ -72,6 +74,10 @@ public:
     std::function<void()> finProgramme;
     // The reference-table editors on the work frame.
     EditeursTables* editeurs = nullptr;
+    // The teletransmission screen on the work frame.
+    EcranTeletrans* teletrans = nullptr;
+    // Work controls that the subsystems add to the work frame: zero hides them too.
+    std::vector<QWidget*> controlesTravail;
     // Trace of the failure report of a sub-menu click.
     std::string tracePiege;
 
