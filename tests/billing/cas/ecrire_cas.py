@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the "Lots B2" cases (tests/billing/cas/b2-*): the inputs FAC-B, FAC-C, FAC-S as
-pre-billing and the numbering leave them, the destinations, and the B2 files and FAC-F that
-the run must write, each built field by field from the record layouts below.
+"""Writes the billing cases of tests/billing/cas: for "Lots B2" (b2-*) the inputs FAC-B, FAC-C,
+FAC-S as pre-billing and the numbering leave them, the destinations, and the B2 files and
+FAC-F that the run must write, each built field by field from the record layouts below; for
+the marking (marquage-*) the invoices, the month files and the guide before, and the month
+files, log and guide after, written out day by day.
 
 Every record is one line of the .txt files followed by "|", so that no editor trims its
 trailing blanks; the test joins the lines.  Run it from anywhere: python3 b2_cas.py
@@ -78,11 +80,12 @@ class Ligne:
 
 class Facture:
     def __init__(self, dossier, nir, rang, lot, numero, lignes, caisse='751', regime='01', periode='20261',
-                 negative=False, bordereau=1, taux=100, contrat='', premiere=None):
+                 negative=False, bordereau=1, taux=100, contrat='', premiere=None, passe='1', rappel=False):
         self.dossier, self.nir, self.rang, self.lot, self.numero = dossier, nir, rang, lot, numero
         self.lignes, self.caisse, self.regime, self.periode = lignes, caisse, regime, periode
         self.negative, self.bordereau, self.taux, self.contrat = negative, bordereau, taux, contrat
         self.premiere = premiere  # record number in FAC-C of the first line, set when laid out
+        self.passe, self.rappel = passe, rappel
     def sommes(self):
         m = sum(l.montant() for l in self.lignes)
         r = sum(l.rembour() for l in self.lignes)
@@ -128,13 +131,14 @@ def head(f):
                     (17, '%03d' % f.taux), (20, f.caisse), (23, 'O'), (29, f.nir[1:13]),
                     (41, '%05d' % int(f.dossier)), (46, '01'), (48, f.lignes[0].debut[2:4] if f.lignes else '03'),
                     (50, str(f.rang)), (53, str(f.lot)), (56, f.numero), (65, str(f.premiere)), (70, str(der)),
-                    (75, nom), (87, 'PRENOM'), (99, '1'), (116, str(r)), (124, '1'),
+                    (75, nom), (87, 'PRENOM'), (99, '1'), (116, str(r)), (124, f.passe),
                     (125, '%3d' % f.bordereau), (128, 'A')])
 
 def fac_b(f):
-    return head(f) + rec(invoice_fields(f, FINESS_SECTION, '000000000')) + \
+    r = head(f) + rec(invoice_fields(f, FINESS_SECTION, '000000000')) + \
         rec(totals_fields(f, fit(str(f.lignes[-1].enreg).ljust(4), 9, 2) if f.lignes else '000000000',
                           '000000000'))
+    return r[:383] + 'R' if f.rappel else r
 
 def fac_c(f, l, appareil=False):
     return rec(act_fields(f, l, '000000000' if appareil else fit(str(l.enreg).ljust(4), 9, 2), '000000000'))
@@ -282,3 +286,89 @@ fs27 = [Facture(str(200 + r), NIRS[r % len(NIRS)], r, r, n(r), [Ligne('260302', 
 cas('b2-27-destinations', dests27, fs27, {'ABCDEFGHIJKLMNOPQRSTUVWXYZ1'[r - 1]: [fs27[r - 1]] for r in (1, 26, 27)},
     entrees=[f_entry(fs27[r - 1], 'TELECNAM\\ZEP\\' + EXT + CYCLE + '-' + 'ABCDEFGHIJKLMNOPQRSTUVWXYZ1'[r - 1], r)
              for r in range(1, 28)])
+
+# ---- the marking
+def ad(dossier, section, codes):
+    assert len(codes) == 31, codes
+    return dossier.ljust(5) + section.ljust(2) + codes
+
+def slot(marque, lots):
+    s = [' '] * 256
+    s[0] = marque
+    for t, lot in lots.items():
+        v = ('%3d' % lot)
+        s[t * 6 - 5:t * 6 - 2] = list(v)
+    return ''.join(s)
+
+def ecrire_brut(dossier, nom, octets):
+    os.makedirs(dossier, exist_ok=True)
+    with open(os.path.join(dossier, nom), 'w', encoding='latin-1', newline='\n') as o:
+        o.write(octets)
+
+def cas_marquage(nom, dests, factures, avant, apres, journal, guide_avant, guide_apres):
+    d = os.path.join(ICI, nom)
+    c = []
+    for f in factures:
+        f.premiere = len(c) + 1
+        for l in f.lignes:
+            c.append(fac_c(f, l))
+    os.makedirs(d, exist_ok=True)
+    with open(os.path.join(d, 'destinations.txt'), 'w', encoding='latin-1', newline='\n') as o:
+        for p in dests:
+            o.write('\t'.join(p) + '\n')
+    ecrire(d, 'FAC-B.txt', [fac_b(f) for f in factures], 384)
+    ecrire(d, 'FAC-C.txt', c, 128)
+    for mois, recs in avant.items():
+        ecrire(d, 'AD' + mois + '.txt', recs, 38)
+    ecrire(d, 'GUIDEFAC.txt', guide_avant, 256)
+    a = os.path.join(d, 'attendu')
+    for mois, recs in apres.items():
+        ecrire(a, 'AD' + mois + '.txt', recs, 38)
+    ecrire(a, 'inout' + CYCLE + '.txt', journal, 66)
+    ecrire(a, 'GUIDEFAC.txt', guide_apres, 256)
+
+def entree(mois, enreg, avant, cle, etat='-'):
+    return mois + ('%4d' % enreg) + avant + cle[:17] + etat
+
+# March 2026 begins on a Sunday, February 2026 too.
+mars17 = '.PXPEP..PAPPP..PPPPP..PPPPP..PP'
+mars = '.PPPPP..PPPPP..PPPPP..PPPPP..PP'
+fev = '.PPPPP..PPPPP..PPPPP..PPPPP....'
+janv = '.PPP..PPPPP..PPPPP..PPPPP..PPPP'
+m1 = Facture('17', NIRS[0], 1, 7, n(1), [Ligne('260302', '260306', 4550, enreg=1), Ligne('260309', '260309', 4550, enreg=1)])
+m2 = Facture('23', NIRS[1], 1, 8, n(2), [Ligne('260310', '260310', 4550, enreg=2)])
+m3 = Facture('31', NIRS[2], 2, 12, n(3), [Ligne('260216', '260217', 4550, enreg=1)], caisse='381')
+m4 = Facture('40', NIRS[3], 0, 1, n(4), [Ligne('260311', '260311', 1800, enreg=3)], passe='2')
+m5 = Facture('52', NIRS[4], 1, 8, n(5), [Ligne('260312', '260312', 4550, enreg=4)], rappel=True)
+marques = ['M' + ' ' * 255] * 11
+cas_marquage(
+    'marquage-cycle512', [destination('751'), destination('381')], [m1, m2, m3, m4, m5],
+    {'202601': [ad('17', '1', janv)], '202602': [ad('31', '2', fev)],
+     '202603': [ad('17', '1', mars17), ad('23', '1', mars), ad('40', '2', mars), ad('52', '1', mars)]},
+    {'202601': [ad('17', '1', janv)],
+     '202602': [ad('31', '2', '.PPPPP..PPPPP..FFPPP..PPPPP....')],
+     '202603': [ad('17', '1', '.FFFFF..FAPPP..PPPPP..PPPPP..PP'), ad('23', '1', '.PPPPP..PFPPP..PPPPP..PPPPP..PP'),
+                ad('40', '2', mars), ad('52', '1', mars)]},
+    [entree('202602', 1, ad('31', '2', fev), '20260216-20260217-'),
+     entree('202603', 1, ad('17', '1', mars17), '20260302-20260306-'),
+     entree('202603', 1, ad('17', '1', '.FFFFF..PAPPP..PPPPP..PPPPP..PP'), '20260309-20260309-'),
+     entree('202603', 2, ad('23', '1', mars), '20260310-20260310-')],
+    marques + [slot(' ', {1: 7, 2: 12})],
+    marques + [slot('M', {1: 7, 2: 12}), slot(' ', {1: 9, 2: 13})])
+
+# Keys whose record no longer holds their case: another case's record, one past the end, a
+# blank one. Only the first is marked.
+s1 = Facture('17', NIRS[0], 1, 7, n(1), [Ligne('260302', '260302', 4550, enreg=1)])
+s2 = Facture('23', NIRS[1], 1, 7, n(2), [Ligne('260303', '260303', 4550, enreg=2)])
+s3 = Facture('31', NIRS[2], 1, 7, n(3), [Ligne('260304', '260304', 4550, enreg=5)])
+s4 = Facture('40', NIRS[3], 1, 7, n(4), [Ligne('260305', '260305', 4550, enreg=3)])
+cas_marquage(
+    'marquage-cles-sautees', [destination('751')], [s1, s2, s3, s4],
+    {'202603': [ad('17', '1', mars), ad('99', '1', mars), ' ' * 38]},
+    {'202603': [ad('17', '1', '.FPPPP..PPPPP..PPPPP..PPPPP..PP'), ad('99', '1', mars), ' ' * 38]},
+    [entree('202603', 1, ad('17', '1', mars), '20260302-20260302-'),
+     entree('202603', 2, ad('99', '1', mars), '20260303-20260303-', 'A'),
+     entree('202603', 5, ' ' * 38, '20260304-20260304-', 'V'),
+     entree('202603', 3, ' ' * 38, '20260305-20260305-', 'V')],
+    marques + [slot(' ', {1: 7})],
+    marques + [slot('M', {1: 7}), slot(' ', {1: 8})])
