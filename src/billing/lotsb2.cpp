@@ -512,6 +512,9 @@ Resultat cal2(Contexte& ctx, const Ecran& ecran)
         ctx.avancement->cacherBarre();
         texte += std::to_string(res.fichiers.size()) + "  Fichiers de télétransmissions "_w + CRLF;
         for (const auto& f : res.fichiers) texte += f + CRLF;
+        auto montrer = [&] {
+            if (ecran.rapport) ecran.rapport(texte);
+        };
         if (!res.echecs.empty()) {
             texte += CRLF + std::to_string(res.echecs.size()) + " fichier(s) en erreur, ni listé(s) ni copié(s) :"_w + CRLF;
             std::string boite;
@@ -521,8 +524,10 @@ Resultat cal2(Contexte& ctx, const Ecran& ecran)
                 boite += "Erreur très grave fichier "_w + e.chemin + "  non conforme appuyer sur ok et signaler à "_w +
                          telephoneSupport(ctx);
             }
+            montrer();
             dlg.message(boite, vb::Critical);
         }
+        montrer();
         ctx.etatEcran = 12;
         res.termine = true;
         return res;

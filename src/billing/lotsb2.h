@@ -15,6 +15,8 @@ namespace lotsb2 {
 // What the screen shows while the run goes: the status label (Label2).
 struct Ecran {
     std::function<void(const std::string&)> statut;
+    // The report for Text1, once the files are made (before the box of any failure).
+    std::function<void(const std::string&)> rapport;
 };
 
 // A destination whose file was not passed on (not listed in FAC-F, nothing under WINTRANS).

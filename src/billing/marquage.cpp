@@ -327,6 +327,7 @@ Resultat marquer(Contexte& ctx, const Ecran& ecran)
     }
     t += "Veuillez noter sur votre cahier de bord :" + CRLF + "Le numéro du cycle "_w + CRLF +
          "Les prochains premiers numéros de lots !!!! "_w + CRLF + textesRangs;
+    if (ecran.rapport) ecran.rapport(t);
 
     const std::string aujourdhui = deux(m.jour) + "-" + deux(m.mois) + "-" + zeros(m.annee, 4);
     echec::avecImprimante(dlg, [&] {

@@ -16,7 +16,9 @@ class Contexte;
 namespace marquage {
 
 struct Ecran {
-    std::function<void(const std::string&)> statut; // Label2
+    std::function<void(const std::string&)> statut;  // Label2
+    // The report for Text1, once the guide is written (before the print and the last boxes).
+    std::function<void(const std::string&)> rapport;
 };
 
 // An act key whose days were not marked, and why.
