@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QTextEdit>
 
+#include <algorithm>
+
 #include "billing/lotsb2.h"
 #include "billing/marquage.h"
 #include "contexte/contexte.h"
@@ -57,7 +59,11 @@ bool marquage(Contexte& ctx, ZoneTravail& z)
     z.Text1->clear();
     montrerTexte(z.Text1, {});
     z.couleur(z.Command4, 0x8080FF);
+    // The back button at the foot of the work frame, where the report leaves room for it.
+    z.Command4->setText("Quitter");
+    z.Command4->move((z.Frame3->width() - z.Command4->width()) / 2, z.Frame3->height() - px(800 * h));
     z.Command4->show();
+    z.Command4->raise();
     z.Label1->setText(qt::texteAffiche("Marquage en cours.\r\nVeuillez patientez..."));
     z.Label1->show();
     z.Label2->move(z.Text1->x(), z.Text1->y() + z.Text1->height() + px(100 * h));
@@ -72,7 +78,8 @@ bool marquage(Contexte& ctx, ZoneTravail& z)
         z.Bar1->hide();
         z.Label2->hide();
         z.Label1->clear();
-        z.Text1->resize(z.Text1->width(), z.Text1->height() + px(500 * h));
+        const int bas = z.Command4->y() - px(100 * h) - z.Text1->y();
+        z.Text1->resize(z.Text1->width(), std::min(z.Text1->height() + px(500 * h), bas));
         montrerTexte(z.Text1, s);
     };
     marquage::Resultat r = marquage::marquer(ctx, e);
