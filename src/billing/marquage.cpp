@@ -308,7 +308,6 @@ Resultat marquer(Contexte& ctx, const Ecran& ecran)
         }
         guide->ecrire(guidefac::positionSlot(numCycle + 1), suivant);
     }
-    guide.reset();
 
     ctx.avancement->cacherBarre();
     const DateHeure m = ctx.horloge->maintenant();
@@ -381,6 +380,7 @@ Resultat marquer(Contexte& ctx, const Ecran& ecran)
         }
 
     guidefac::viderPreFac(ctx);
+    guide.reset(); // held to the end: a second marking is refused while this one runs
     res.termine = true;
     std::string fin = "Maquage terminé"_w;
     if (!res.sautees.empty())
