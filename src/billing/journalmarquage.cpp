@@ -8,14 +8,6 @@ namespace marquage {
 
 namespace {
 
-bool chiffres(std::string_view s)
-{
-    if (s.empty()) return false;
-    for (char c : s)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
-
 std::string champ(std::string_view s, size_t pos, size_t n)
 {
     std::string r(n, ' ');

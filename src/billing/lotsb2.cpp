@@ -296,7 +296,7 @@ Resultat cal2(Contexte& ctx, const Ecran& ecran)
         return res;
     };
     // The cycle names files: digits only.
-    if (cycle.empty() || chiffresDe(cycle) != cycle) return refus(guidefac::messageNonAutorise(cycle));
+    if (!chiffres(cycle)) return refus(guidefac::messageNonAutorise(cycle));
     const int64_t numCycle = valeur(cycle);
     if (numCycle != 500) {
         if (numCycle < guidefac::PremierCycle) return refus(guidefac::messageNonAutorise(cycle));

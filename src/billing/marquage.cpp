@@ -26,14 +26,6 @@ const std::string CRLF = "\r\n";
 
 std::string deux(int n) { return zeros(n, 2); }
 
-bool chiffres(std::string_view s)
-{
-    if (s.empty()) return false;
-    for (char c : s)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
-
 // The guide held for the whole run: a second marking meets it and is refused.
 std::unique_ptr<Fichier> prendreGuide(Contexte& ctx)
 {

@@ -117,3 +117,9 @@ TEST(Nombres, ValeurArrondieDUnTexteTape)
     };
     for (const auto& [texte, attendu] : cas) EXPECT_EQ(valeurArrondie(texte), attendu) << texte;
 }
+
+TEST(Nombres, QueDesChiffres)
+{
+    EXPECT_TRUE(chiffres("0512"));
+    for (const char* t : {"", " 512", "512 ", "-5", "5\\12", "5.1"}) EXPECT_FALSE(chiffres(t)) << t;
+}

@@ -211,8 +211,8 @@ def ecrire(dossier, nom, recs, longueur):
             assert len(r) == longueur, (nom, len(r))
             o.write(r + '|\n')
 
-def cas(nom, dests, factures, attendus, appareil=False, entrees=None):
-    """attendus: {letter: [invoices in FAC-B order]} for the files that must be written."""
+def entrees_cas(nom, dests, factures, appareil=False, sans_s=False):
+    """The case's folder with its destinations, FAC-B, FAC-C and (unless sans_s) FAC-S."""
     d = os.path.join(ICI, nom)
     c, s = [], []
     for f in factures:
@@ -227,7 +227,13 @@ def cas(nom, dests, factures, attendus, appareil=False, entrees=None):
             o.write('\t'.join(p) + '\n')
     ecrire(d, 'FAC-B.txt', [fac_b(f) for f in factures], 384)
     ecrire(d, 'FAC-C.txt', c, 128)
-    ecrire(d, 'FAC-S.txt', s, 128)
+    if not sans_s:
+        ecrire(d, 'FAC-S.txt', s, 128)
+    return d
+
+def cas(nom, dests, factures, attendus, appareil=False, entrees=None):
+    """attendus: {letter: [invoices in FAC-B order]} for the files that must be written."""
+    d = entrees_cas(nom, dests, factures, appareil)
     for lettre, fs in attendus.items():
         rang = 'ABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890'.index(lettre) + 1
         ecrire(os.path.join(d, 'attendu'), EXT + CYCLE + '-' + lettre + '.txt', b2_file(dests[rang - 1], fs, appareil),
@@ -306,18 +312,7 @@ def ecrire_brut(dossier, nom, octets):
         o.write(octets)
 
 def cas_marquage(nom, dests, factures, avant, apres, journal, guide_avant, guide_apres):
-    d = os.path.join(ICI, nom)
-    c = []
-    for f in factures:
-        f.premiere = len(c) + 1
-        for l in f.lignes:
-            c.append(fac_c(f, l))
-    os.makedirs(d, exist_ok=True)
-    with open(os.path.join(d, 'destinations.txt'), 'w', encoding='latin-1', newline='\n') as o:
-        for p in dests:
-            o.write('\t'.join(p) + '\n')
-    ecrire(d, 'FAC-B.txt', [fac_b(f) for f in factures], 384)
-    ecrire(d, 'FAC-C.txt', c, 128)
+    d = entrees_cas(nom, dests, factures, sans_s=True)
     for mois, recs in avant.items():
         ecrire(d, 'AD' + mois + '.txt', recs, 38)
     ecrire(d, 'GUIDEFAC.txt', guide_avant, 256)
