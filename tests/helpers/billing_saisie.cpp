@@ -1,8 +1,9 @@
 // A workstation typing attendance into March 2026 of the billing site while another one
 // marks cycles, for the two-process test of the marking.
 // billing_saisie <workstation root>
-//   loads the month screen, answers "pret", waits for "go", then types "X" on days 16 to 20
-//   of every case row, one day after the other, a little apart; answers "fini <cells>".
+//   loads the month screen, answers "pret"; on each "suite" types "X" on one more of the days
+//   16 to 20 of every case row, a little apart, while the other side marks a cycle; answers
+//   "fini <cells>" after the last day.
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -46,9 +47,9 @@ int main(int argc, char** argv)
     if (!e.AFFICHE()) return 3;
     std::cout << "pret" << std::endl;
     std::string l;
-    if (!std::getline(std::cin, l) || l != "go") return 4;
     int cellules = 0;
-    for (int jour = 16; jour <= 20; ++jour)
+    for (int jour = 16; jour <= 20; ++jour) {
+        if (!std::getline(std::cin, l) || l != "suite") return 4;
         for (int r = 1; r < e.grille1.lignes(); ++r) {
             if (e.cle(r) < 1 || e.enregLigne(r).estEmplacementVide()) continue;
             e.allerA(r, EcranMois::ColJour1 + jour - 1);
@@ -56,6 +57,7 @@ int main(int argc, char** argv)
             ++cellules;
             std::this_thread::sleep_for(std::chrono::microseconds(300));
         }
+    }
     std::cout << "fini " << cellules << std::endl;
     return 0;
 }
