@@ -4,9 +4,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/disque.h"
 #include "contexte/contexte.h"
@@ -44,11 +46,11 @@ Morceau noms(Contexte& ctx, const std::string& chemin) { return {hote(ctx, chemi
 
 namespace {
 
-double unePasse(const std::vector<Morceau>& entrees, std::vector<char>& tampon)
+// Pieces debut..fin-1, those of one file in a row read through one open, as the operations do.
+void lireMorceaux(const std::vector<Morceau>& entrees, size_t debut, size_t fin, std::vector<char>& tampon)
 {
-    auto t0 = horloge::now();
     int fd = -1;
-    for (size_t i = 0; i < entrees.size(); ++i) {
+    for (size_t i = debut; i < fin; ++i) {
         const Morceau& m = entrees[i];
         if (m.n == Morceau::dossier) {
             if (DIR* d = ::opendir(m.hote.c_str())) {
@@ -57,8 +59,7 @@ double unePasse(const std::vector<Morceau>& entrees, std::vector<char>& tampon)
             }
             continue;
         }
-        // Pieces of one file in a row are read through one open, as the operations do.
-        if (i == 0 || m.hote != entrees[i - 1].hote) fd = ::open(m.hote.c_str(), O_RDONLY);
+        if (i == debut || m.hote != entrees[i - 1].hote) fd = ::open(m.hote.c_str(), O_RDONLY);
         if (fd >= 0) {
             int64_t reste = m.n < 0 ? INT64_MAX : m.n;
             off_t pos = off_t(m.pos - 1);
@@ -70,23 +71,46 @@ double unePasse(const std::vector<Morceau>& entrees, std::vector<char>& tampon)
                 pos += k;
             }
         }
-        if (fd >= 0 && (i + 1 == entrees.size() || entrees[i + 1].hote != m.hote)) {
+        if (fd >= 0 && (i + 1 == fin || entrees[i + 1].hote != m.hote)) {
             ::close(fd);
             fd = -1;
         }
+    }
+}
+
+// One pass; on several threads each takes the next file (its pieces in a row) as it goes.
+double unePasse(const std::vector<Morceau>& entrees, std::vector<char>& tampon, unsigned fils)
+{
+    auto t0 = horloge::now();
+    if (fils <= 1) {
+        lireMorceaux(entrees, 0, entrees.size(), tampon);
+    } else {
+        std::vector<size_t> debuts;
+        for (size_t i = 0; i < entrees.size(); ++i)
+            if (i == 0 || entrees[i].hote != entrees[i - 1].hote) debuts.push_back(i);
+        debuts.push_back(entrees.size());
+        std::atomic<size_t> suivant{0};
+        auto lire = [&] {
+            std::vector<char> t(1 << 16);
+            for (size_t g; (g = suivant++) + 1 < debuts.size();) lireMorceaux(entrees, debuts[g], debuts[g + 1], t);
+        };
+        std::vector<std::thread> autres;
+        for (unsigned k = 1; k < fils; ++k) autres.emplace_back(lire);
+        lire();
+        for (auto& f : autres) f.join();
     }
     return std::chrono::duration<double>(horloge::now() - t0).count();
 }
 
 } // namespace
 
-double tempsLecture(const std::vector<Morceau>& entrees)
+double tempsLecture(const std::vector<Morceau>& entrees, unsigned fils)
 {
     std::vector<char> tampon(1 << 16);
-    double meilleur = unePasse(entrees, tampon); // also brings the files into the cache
+    double meilleur = unePasse(entrees, tampon, fils); // also brings the files into the cache
     double total = 0;
     for (int i = 0; i < 20 && total < 0.5; ++i) {
-        double t = unePasse(entrees, tampon);
+        double t = unePasse(entrees, tampon, fils);
         total += t;
         meilleur = std::min(meilleur, t);
     }
@@ -132,7 +156,7 @@ double tempsEcriture(const std::vector<int64_t>& tailles) { return tempsFichiers
 double tempsRemplacement(const std::vector<int64_t>& tailles) { return tempsFichiers(tailles, true); }
 
 void mesurer(benchmark::State& st, const std::vector<Morceau>& entrees, const std::function<void()>& op,
-             const std::function<void()>& avant, double ecritureS)
+             const std::function<void()>& avant, double ecritureS, unsigned fils)
 {
     // The operation's best run against the reading's best pass: both warm, both spared
     // the other builds' noise as far as one run can be.
@@ -147,7 +171,7 @@ void mesurer(benchmark::State& st, const std::vector<Morceau>& entrees, const st
         op();
         opS = std::min(opS, std::chrono::duration<double>(horloge::now() - t0).count());
     }
-    const double lectureS = tempsLecture(entrees);
+    const double lectureS = tempsLecture(entrees, fils);
     int64_t octets = 0;
     for (const Morceau& m : entrees) {
         std::error_code ec;
@@ -163,6 +187,7 @@ void mesurer(benchmark::State& st, const std::vector<Morceau>& entrees, const st
         if (entrees[i].n != Morceau::dossier && (i == 0 || entrees[i].hote != entrees[i - 1].hote)) ++fichiers;
     st.counters["fichiers"] = double(fichiers);
     st.counters["octets"] = double(octets);
+    if (fils > 1) st.counters["fils"] = fils;
     if (ecritureS >= 0) {
         st.counters["ecriture_ms"] = ecritureS * 1e3;
         st.counters["rapport_es"] = opS / (lectureS + ecritureS);

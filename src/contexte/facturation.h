@@ -21,4 +21,11 @@ struct EtatFacturation {
     std::array<std::string, 29> tabValeursB2;         // field values of the record being composed
     // the forfait journalier: dated amounts in cents, first days increasing
     std::vector<PeriodeForfait> tabForfaits;
+
+    // ---- Edition (cal3, cal5, cal6bis): the invoice the edition list hands to a print
+    std::string factureCourante;      // the 384-character record
+    std::string destinataireCourant;  // regime "-" destination caisse
+    int lotCourant = 0;
+    std::string numeroFactureCourant; // as the list shows it
+    std::string fondFormulaire;       // "OUI" while the form's drawing is painted under the text
 };

@@ -24,6 +24,7 @@
 #include "platform/disposition.h"
 #include "attendance/forms/cadremois.h"
 #include "billing/forms/travaux.h"
+#include "billing/forms/ecranedition.h"
 #include "casefiles/creation.h"
 #include "casefiles/forms/form10.h"
 #include "casefiles/forms/panneaurecherche.h"
@@ -36,6 +37,8 @@
 #include "platform/forms/qtexte.h"
 #include "contexte/contexte.h"
 #include "shell/sauvegarde.h"
+#include "statistics/forms/form31.h"
+#include "statistics/forms/form32.h"
 
 namespace {
 
@@ -236,6 +239,15 @@ Form1::Form1(Contexte& c, QWidget* parent) : QWidget(parent), ctx(c)
         if (facturation::marquage(ctx, z)) throw FinProgramme("marquage");
     };
 
+    // Statistics: the follow-ups of care authorisations and of billing per case and fund.
+    services[dispatcher::Action::SuiviPC] = [this] { ::SuiviPC(ctx, this); };
+    services[dispatcher::Action::SuiviDossierCaisse] = [this] {
+        Bar1->setGeometry(px(500), Bar1->y(), std::max(0, Frame3->width() - px(1000)), Bar1->height());
+        ::SuiviDossierCaisse(ctx, int(arrondi(twips(Frame3->y()) + 100 * ctx.coefHauteur)),
+                             int(arrondi(twips(Frame3->x()) + 100 * ctx.coefLargeur)),
+                             int(std::lround(twips(Frame3->width()))), this);
+    };
+
     // Attendance month box: its OK opens the month screen.
     Text2 = Frame1->Text2();
     Text88 = Frame1->Text88();
@@ -288,6 +300,7 @@ Form1::Form1(Contexte& c, QWidget* parent) : QWidget(parent), ctx(c)
     services[dispatcher::Action::Caisses] = [this] { editeurs->Caisses(); };
     services[dispatcher::Action::Transmissions] = [this] { editeurs->Transmissions(); };
     services[dispatcher::Action::PrixJournee] = [this] { editeurs->PrixJournee(); };
+    services[dispatcher::Action::Edition] = [this] { ecranEdition()->cal3(); };
     editeurCodes = [this](const std::string&) {
         if (QListWidgetItem* i = List1->currentItem()) editeurs->Codes(w(i->text()));
     };
@@ -569,6 +582,34 @@ Form10* Form1::carte()
         Frame7->reprendre();
     };
     return form10_;
+}
+
+EcranEdition* Form1::ecranEdition()
+{
+    if (edition_) return edition_;
+    ControlesEdition c;
+    c.fenetre = this;
+    c.Frame3 = Frame3;
+    c.grille5 = grille5;
+    c.Option1 = Option1;
+    c.Frame8 = Frame8;
+    c.Label8 = Label8;
+    c.Label9 = Label9;
+    c.Text8 = Text8;
+    c.Text9 = Text9;
+    c.Command15 = Command15;
+    c.Command16 = Command16;
+    c.Command4 = Command4;
+    c.Label1 = Label1;
+    c.Label2 = Label2;
+    c.Bar1 = Bar1;
+    c.Text1 = Text1;
+    c.List1 = List1;
+    c.grille4 = grille4;
+    c.Picture4 = Picture4;
+    c.fin = [this] { terminer(); };
+    edition_ = new EcranEdition(ctx, c, this);
+    return edition_;
 }
 
 void Form1::focusMenu() { Command6[1]->setFocus(); }

@@ -14,6 +14,7 @@
 #include "shell/principal.h"
 
 class CadreMois;
+class EcranEdition;
 class Form10;
 class Contexte;
 class EditeursTables;
@@ -67,6 +68,8 @@ public:
     std::function<void()> ouvrirFiche;
     // The case card, built at its first use and kept for the run.
     Form10* carte();
+    // The invoice edition screen, built at its first use (the options exist by then).
+    EcranEdition* ecranEdition();
     // Called once the program is to end; by default closes the window and leaves the loop.
     std::function<void()> finProgramme;
     // The reference-table editors on the work frame.
@@ -181,6 +184,7 @@ private:
     GrilleVue* grille(QWidget* parent, const char* nom);
     std::deque<Grille> modeles_; // stable addresses for the views
     Form10* form10_ = nullptr;
+    EcranEdition* edition_ = nullptr;
     bool fini_ = false;
 };
 
