@@ -1,5 +1,6 @@
 #include "billing/fichierb2.h"
 
+#include "billing/fichiersfac.h"
 #include "common/nombres.h"
 #include "platform/cp1252.h"
 
@@ -15,15 +16,6 @@ std::vector<std::string_view> enregistrements(std::string_view o)
 
 bool longueurConforme(std::string_view o) { return o.size() % LongEnreg == 0; }
 
-int64_t nombre(std::string_view c)
-{
-    size_t i = 0;
-    while (i < c.size() && c[i] == '0') ++i;
-    if (i < c.size() && c[i] == '-' && i + 1 < c.size() && c[i + 1] >= '0' && c[i + 1] <= '9')
-        return -valeur(c.substr(i + 1));
-    return valeur(c);
-}
-
 bool Controle::ecartGrave() const
 {
     for (const auto& l : lots)
@@ -36,6 +28,7 @@ Controle controler(std::string_view o)
     Controle c;
     int64_t s1 = 0, s2 = 0, s3 = 0;
     const std::string fin = "\r\n";
+    auto nombre = [](std::string_view c) { return fac::montantB2(c); };
     for (std::string_view e : enregistrements(o)) {
         switch (e[0]) {
         case '1':
@@ -48,7 +41,7 @@ Controle controler(std::string_view o)
             break;
         case '6': {
             LotControle l;
-            l.lot = nombre(e.substr(51, 3));
+            l.lot = valeur(e.substr(51, 3));
             l.facture = s1;
             l.remboursable = s2;
             l.mutuelle = s3;

@@ -17,14 +17,10 @@ inline constexpr size_t LongEnreg = 128;
 std::vector<std::string_view> enregistrements(std::string_view octets);
 bool longueurConforme(std::string_view octets); // a multiple of 128
 
-// The numeric value of a field. Digits as they stand; the amounts of a negative invoice
-// are written zeros first, then "-" and the digits ("000-4550"), and read as negative.
-// Anything else reads up to its first character that is not a digit (0 without digits).
-int64_t nombre(std::string_view champ);
-
 // The control pass over a written file, record by record: a lot header clears the three
 // sums, an invoice totals record adds its positions 115-122, 50-57 and 82-89, a lot
-// trailer is compared with them (positions 25-33, 34-42, 43-51).
+// trailer is compared with them (positions 25-33, 34-42, 43-51). Amounts are read as
+// fac::montantB2 reads them (a negative invoice's "000-4550" is -4550).
 struct LotControle {
     int64_t lot = 0;           // positions 52-54 of the trailer
     int64_t facture = 0;       // S1: sum of the MTFPH

@@ -249,9 +249,9 @@ FichierCompose composerFichier(Contexte& ctx, const Destination& d, const std::v
         c.v(17).clear();
         o += c.composer(Totaux);
         ++nbEnregs;
-        s1 += fichierb2::nombre(c.v(16));
-        s2 += fichierb2::nombre(c.v(9));
-        s3 += fichierb2::nombre(c.v(13));
+        s1 += fac::montantB2(c.v(16));
+        s2 += fac::montantB2(c.v(9));
+        s3 += fac::montantB2(c.v(13));
         r.regimeCaisse = f.substr(0, 5);
     }
     if (lotOuvert) finLot();

@@ -137,9 +137,9 @@ TEST(LotsB2, ControleDesLotsRelu)
     EXPECT_TRUE(c.ecartGrave());
     EXPECT_EQ(c.texte, "Lot numéro  7\r\nMontant total facturé  160\r\nMontant remboursable caisse  130\r\n"_w
                        "Montant mutuelle  20\r\n\r\nEcart grave type 5 zone 115 et type 6 zone 25\r\n");
-    EXPECT_EQ(fichierb2::nombre("000-4550"), -4550);
-    EXPECT_EQ(fichierb2::nombre("00004550"), 4550);
-    EXPECT_EQ(fichierb2::nombre("0000-455"), -455);
+    EXPECT_EQ(fac::montantB2("000-4550"), -4550);
+    EXPECT_EQ(fac::montantB2("00004550"), 4550);
+    EXPECT_EQ(fac::montantB2("0000-455"), -455);
 }
 
 TEST(LotsB2, ArretsAvantToutEcrit)
