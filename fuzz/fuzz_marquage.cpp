@@ -22,9 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     c.presences.attenteVerrouMs = 0;
     c.derniereAnnee = 2026;
     c.tabParamEdition[5].valeur = "512";
-    std::string g;
-    for (int k = 501; k <= 512; ++k) g += (k < 512 ? "M" : " ") + std::string(255, ' ');
-    banc::poser(guidefac::chemin(c), g);
+    banc::guideOuvert(c, 512);
 
     const size_t nbB = data[0] % 4, nbC = data[1] % 8;
     std::string_view reste = banc::texte(data + 2, size - 2);
