@@ -16,6 +16,9 @@ const std::string& parametre(const Contexte& ctx, int rang, int p);
 // The letter of destination rank r is the r-th character.
 inline constexpr std::string_view alphabetDestinations = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890";
 
+// Parameter p (0..30) of destination rank r as loaded; empty beyond the table.
+const std::string& parametre(const Contexte& ctx, int rang, int p);
+
 // Parameter 2, the sections of a destination: numbers separated by commas or blanks, each
 // piece longer than two characters cut into 2-character groups ("0102", "01 02" and "1,2"
 // all give 1 and 2). Pieces without a digit are left out.

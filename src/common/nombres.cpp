@@ -100,6 +100,14 @@ std::string zeros(int64_t n, size_t l)
     return n < 0 ? "-" + d : d;
 }
 
+bool chiffres(std::string_view t)
+{
+    if (t.empty()) return false;
+    for (char c : t)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
 std::string_view rogner(std::string_view s)
 {
     size_t a = 0, b = s.size();

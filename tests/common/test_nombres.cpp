@@ -128,3 +128,9 @@ TEST(Nombres, SommeBorneeSansDebordement)
     EXPECT_EQ(sommeBornee(valeur("999999999999999999"), M), M);
     EXPECT_EQ(sommeBornee(m, -1), m);
 }
+
+TEST(Nombres, QueDesChiffres)
+{
+    EXPECT_TRUE(chiffres("0512"));
+    for (const char* t : {"", " 512", "512 ", "-5", "5\\12", "5.1"}) EXPECT_FALSE(chiffres(t)) << t;
+}

@@ -64,6 +64,8 @@ public:
     // Shows the edition-parameter dialog modally for ctx.jeuParam (sets ctx.retourParam);
     // by default Form95 at hautParam, gaucheParam.
     std::function<void()> form95;
+    // Run on the dialog's grid before it is shown (the cells a caller colours), once.
+    std::function<void(Grille&)> preparerParam;
     // Loads and shows the case card of the case just read or created (the card's window).
     std::function<void()> ouvrirFiche;
     // The case card, built at its first use and kept for the run.
