@@ -117,7 +117,11 @@ double tempsLecture(const std::vector<Morceau>& entrees, unsigned fils)
     return meilleur;
 }
 
-double tempsEcriture(const std::vector<int64_t>& tailles)
+namespace {
+
+// The best of a few passes writing files of these sizes, each flushed; replaced: each
+// written to a new temporary, renamed over the old one, its folder flushed.
+double tempsFichiers(const std::vector<int64_t>& tailles, bool remplace)
 {
     fs::path d = fs::temp_directory_path() / ("qon-banc-ecriture-" + std::to_string(::getpid()));
     fs::create_directories(d);
@@ -126,16 +130,30 @@ double tempsEcriture(const std::vector<int64_t>& tailles)
         auto t0 = horloge::now();
         for (size_t i = 0; i < tailles.size(); ++i) {
             std::string o(size_t(tailles[i]), 'x');
-            int fd = ::open((d / std::to_string(i)).c_str(), O_WRONLY | O_CREAT, 0644);
+            const fs::path cible = d / std::to_string(i), tmp = d / (std::to_string(i) + ".tmp");
+            int fd = remplace ? ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644)
+                              : ::open(cible.c_str(), O_WRONLY | O_CREAT, 0644);
             if (fd < 0) throw std::runtime_error("écriture impossible dans " + d.string());
             if (::pwrite(fd, o.data(), o.size(), 0) < 0 || ::fsync(fd) != 0) throw std::runtime_error("écriture");
             ::close(fd);
+            if (!remplace) continue;
+            if (::rename(tmp.c_str(), cible.c_str()) != 0) throw std::runtime_error("renommage");
+            int dfd = ::open(d.c_str(), O_RDONLY | O_DIRECTORY);
+            if (dfd >= 0) {
+                ::fsync(dfd);
+                ::close(dfd);
+            }
         }
         meilleur = std::min(meilleur, std::chrono::duration<double>(horloge::now() - t0).count());
     }
     fs::remove_all(d);
     return meilleur;
 }
+
+} // namespace
+
+double tempsEcriture(const std::vector<int64_t>& tailles) { return tempsFichiers(tailles, false); }
+double tempsRemplacement(const std::vector<int64_t>& tailles) { return tempsFichiers(tailles, true); }
 
 void mesurer(benchmark::State& st, const std::vector<Morceau>& entrees, const std::function<void()>& op,
              const std::function<void()>& avant, double ecritureS, unsigned fils)

@@ -47,6 +47,9 @@ Morceau noms(Contexte& ctx, const std::string& chemin);
 double tempsLecture(const std::vector<Morceau>& entrees, unsigned fils = 1);
 // Seconds for writing files of these sizes, each flushed to the disk, in a temporary folder.
 double tempsEcriture(const std::vector<int64_t>& tailles);
+// The same for files rewritten whole as the file API rewrites them: each written to a new
+// temporary beside it, flushed, renamed over the old one, its folder flushed.
+double tempsRemplacement(const std::vector<int64_t>& tailles);
 
 // Runs op in the benchmark's loop (avant, untimed, before each run) and adds the counters
 // op_ms (one run), lecture_ms (one read of the input files), rapport (op / lecture).

@@ -23,6 +23,8 @@
 #include "platform/cp1252.h"
 #include "platform/disposition.h"
 #include "attendance/forms/cadremois.h"
+#include "billing/forms/ecranteletrans.h"
+#include "billing/forms/travaux.h"
 #include "billing/forms/ecranedition.h"
 #include "casefiles/creation.h"
 #include "casefiles/forms/form10.h"
@@ -183,6 +185,8 @@ Form1::Form1(Contexte& c, QWidget* parent) : QWidget(parent), ctx(c)
     };
     form95 = [this] {
         Form95 f(ctx, ctx.jeuParam, ctx.hautParam, ctx.gaucheParam, int(std::lround(twips(Frame3->width()))), this);
+        if (preparerParam) preparerParam(f.grille());
+        preparerParam = nullptr;
         f.executer();
     };
 
@@ -236,6 +240,28 @@ Form1::Form1(Contexte& c, QWidget* parent) : QWidget(parent), ctx(c)
             prefacturation_ = new EcranPrefacturation(ctx, c, this);
         }
         prefacturation_->cal1();
+    };
+
+    // "Lots B2" and "Marquage" on the work area; the marking ends the program.
+    auto zoneFacturation = [this] {
+        facturation::ZoneTravail z;
+        z.Frame3 = Frame3;
+        z.Text1 = Text1;
+        z.Label1 = Label1;
+        z.Label2 = Label2;
+        z.Bar1 = Bar1;
+        z.Command4 = Command4;
+        z.Picture4 = Picture4;
+        z.couleur = [](QWidget* w, int64_t c) { setCouleur(w, c); };
+        return z;
+    };
+    services[dispatcher::Action::LotsB2] = [this, zoneFacturation] {
+        auto z = zoneFacturation();
+        facturation::lotsB2(ctx, z);
+    };
+    services[dispatcher::Action::Marquage] = [this, zoneFacturation] {
+        auto z = zoneFacturation();
+        if (facturation::marquage(ctx, z)) throw FinProgramme("marquage");
     };
 
     // Statistics: the follow-ups of care authorisations and of billing per case and fund.
@@ -299,6 +325,26 @@ Form1::Form1(Contexte& c, QWidget* parent) : QWidget(parent), ctx(c)
     services[dispatcher::Action::Caisses] = [this] { editeurs->Caisses(); };
     services[dispatcher::Action::Transmissions] = [this] { editeurs->Transmissions(); };
     services[dispatcher::Action::PrixJournee] = [this] { editeurs->PrixJournee(); };
+    // "Télétransmission": the B2 files of the cycle and their actions.
+    ControlesTeletrans ct;
+    ct.fenetre = this;
+    ct.Frame3 = Frame3;
+    ct.Picture4 = Picture4;
+    ct.grille6 = grille6;
+    ct.grille5 = grille5;
+    ct.Grid1 = Grid1;
+    ct.Label2 = Label2;
+    ct.Label3 = Label3;
+    ct.Text3 = Text3;
+    ct.Text1 = Text1;
+    ct.Bar1 = Bar1;
+    ct.Command4 = Command4;
+    ct.couleur = [](QWidget* w, int64_t c) { setCouleur(w, c); };
+    ct.fin = [this] { terminer(); };
+    teletrans = new EcranTeletrans(ctx, ct, this);
+    controlesTravail.push_back(teletrans->List1);
+    controlesTravail.push_back(teletrans->Label1);
+    services[dispatcher::Action::Teletransmission] = [this] { teletrans->ouvrir(); };
     services[dispatcher::Action::Edition] = [this] { ecranEdition()->cal3(); };
     editeurCodes = [this](const std::string&) {
         if (QListWidgetItem* i = List1->currentItem()) editeurs->Codes(w(i->text()));
@@ -841,6 +887,24 @@ void Form1::executer(dispatcher::Action a, int)
         service();
         return;
     }
+    case Action::Marquage:
+        ctx.etatEcran = 61;
+        ctx.jeuParam = "file95-8";
+        // Every other row shaded.
+        preparerParam = [](Grille& g) {
+            for (int r = 1; r < g.lignes(); r += 2)
+                if (g.colonnes() > 1) g.setFond(r, 1, r, g.colonnes() - 1, 0xD9F1FF);
+        };
+        ctx.hautParam = int(arrondi(twips(Frame3->y()) + 100 * ctx.coefHauteur));
+        ctx.gaucheParam = int(arrondi(twips(Frame3->x()) + 100 * ctx.coefLargeur));
+        ctx.retourParam = 0;
+        if (form95) form95();
+        if (ctx.retourParam == 0) {
+            Picture4->show();
+            return;
+        }
+        service();
+        return;
     case Action::Edition:
         if (!dispatcher::questionCycle(ctx, true)) return;
         Label3->hide();

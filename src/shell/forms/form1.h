@@ -19,6 +19,7 @@ class EcranEdition;
 class Form10;
 class Contexte;
 class EcranPrefacturation;
+class EcranTeletrans;
 class EditeursTables;
 class GrilleVue;
 class PanneauRecherche;
@@ -64,6 +65,8 @@ public:
     // Shows the edition-parameter dialog modally for ctx.jeuParam (sets ctx.retourParam);
     // by default Form95 at hautParam, gaucheParam.
     std::function<void()> form95;
+    // Run on the dialog's grid before it is shown (the cells a caller colours), once.
+    std::function<void(Grille&)> preparerParam;
     // Loads and shows the case card of the case just read or created (the card's window).
     std::function<void()> ouvrirFiche;
     // The case card, built at its first use and kept for the run.
@@ -74,10 +77,12 @@ public:
     std::function<void()> finProgramme;
     // The reference-table editors on the work frame.
     EditeursTables* editeurs = nullptr;
+    // The teletransmission screen on the work frame.
+    EcranTeletrans* teletrans = nullptr;
+    // Work controls that the subsystems add to the work frame: zero hides them too.
+    std::vector<QWidget*> controlesTravail;
     // Trace of the failure report of a sub-menu click.
     std::string tracePiege;
-    // Controls that a subsystem's screen adds to the work area: zero hides them too.
-    std::vector<QWidget*> controlesTravail;
 
     Contexte& ctx;
 
