@@ -367,7 +367,9 @@ void Run::derouler()
         }
     } else {
         fenetre_.anneeDebut = 1980;
-        fenetre_.anneeFin = std::max(ctx_.derniereAnnee, 1980);
+        // The last year of the attendance files was taken at start-up: a year whose first
+        // month was typed since then is scanned all the same.
+        fenetre_.anneeFin = std::max({ctx_.derniereAnnee, dates::aujourdhui(*ctx_.horloge).annee, 1980});
         const int nbMois = (fenetre_.anneeFin - fenetre_.anneeDebut + 1) * 12;
         etape_ = "1";
         label2("Phase I");

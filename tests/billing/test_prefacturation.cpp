@@ -110,6 +110,16 @@ TEST(Prefacturation, SectionSansForfaitAnnoncee)
     EXPECT_EQ(prefacturation::cal1(s.ctx, s.p).fin, Fin::Terminee);
 }
 
+TEST(Prefacturation, MoisDUneAnneeCreeeDepuisLeDemarrage)
+{
+    SiteSimple s; // its month is March 2026, today's year
+    s.ctx.derniereAnnee = 2025;
+    s.lotPropose();
+    EXPECT_EQ(prefacturation::cal1(s.ctx, s.p).fin, Fin::Terminee);
+    EXPECT_EQ(s.lire('A').size(), 384u);
+    EXPECT_EQ(s.ctx.derniereAnnee, 2025);
+}
+
 TEST(Prefacturation, RienAFacturerLaisseLesFichiersVides)
 {
     SiteSimple s;
