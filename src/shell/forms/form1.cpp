@@ -35,6 +35,7 @@
 #include "platform/forms/qtexte.h"
 #include "contexte/contexte.h"
 #include "shell/sauvegarde.h"
+#include "statistics/forms/ecranstatistiques.h"
 
 namespace {
 
@@ -263,6 +264,9 @@ Form1::Form1(Contexte& c, QWidget* parent) : QWidget(parent), ctx(c)
     services[dispatcher::Action::Caisses] = [this] { editeurs->Caisses(); };
     services[dispatcher::Action::Transmissions] = [this] { editeurs->Transmissions(); };
     services[dispatcher::Action::PrixJournee] = [this] { editeurs->PrixJournee(); };
+    // The statistics of the STATISTIQUES sub-menu on the result screen.
+    services[dispatcher::Action::AttestTrimestriel] = [this] { statistiques()->AttestTrimestriel(); };
+
     editeurCodes = [this](const std::string&) {
         if (QListWidgetItem* i = List1->currentItem()) editeurs->Codes(w(i->text()));
     };
@@ -544,6 +548,31 @@ Form10* Form1::carte()
         Frame7->reprendre();
     };
     return form10_;
+}
+
+EcranStatistiques* Form1::statistiques()
+{
+    if (statistiques_) return statistiques_;
+    ControlesStatistiques c;
+    c.Frame3 = Frame3;
+    c.Label1 = Label1;
+    c.Bar1 = Bar1;
+    c.Grid2 = Grid2;
+    c.Grid91 = Grid91;
+    c.Grid92 = Grid92;
+    c.List9 = List9;
+    c.List19 = List19;
+    c.Command9 = Command9;
+    c.Command2 = Command2;
+    c.Command3 = Command3;
+    c.form95 = [this] { if (form95) form95(); };
+    c.quitter = [this] {
+        zero();
+        Picture4->show();
+    };
+    c.fin = [this] { terminer(); };
+    statistiques_ = new EcranStatistiques(ctx, std::move(c), this);
+    return statistiques_;
 }
 
 void Form1::focusMenu() { Command6[1]->setFocus(); }

@@ -17,6 +17,7 @@ class CadreMois;
 class Form10;
 class Contexte;
 class EditeursTables;
+class EcranStatistiques;
 class GrilleVue;
 class PanneauRecherche;
 class QGroupBox;
@@ -65,6 +66,9 @@ public:
     std::function<void()> ouvrirFiche;
     // The case card, built at its first use and kept for the run.
     Form10* carte();
+    // The statistics result screen, built at its first use (the toolbar exists once the
+    // load step has run).
+    EcranStatistiques* statistiques();
     // Called once the program is to end; by default closes the window and leaves the loop.
     std::function<void()> finProgramme;
     // The reference-table editors on the work frame.
@@ -179,6 +183,7 @@ private:
     GrilleVue* grille(QWidget* parent, const char* nom);
     std::deque<Grille> modeles_; // stable addresses for the views
     Form10* form10_ = nullptr;
+    EcranStatistiques* statistiques_ = nullptr;
     bool fini_ = false;
 };
 

@@ -515,6 +515,6 @@ TEST(Form1, StatistiqueAbsenteLeDit)
     ASSERT_TRUE(w.charger());
     w.f->Command6_Click(6);
     w.site.dialogues->attendMessage("Fonction non disponible dans cette version"_w);
-    w.f->Command1[0]->click();
+    w.f->Command1[4]->click();
     EXPECT_TRUE(w.site.dialogues->tousRepondus());
 }

@@ -1,0 +1,253 @@
+#include "statistics/forms/ecranstatistiques.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QWidget>
+
+#include <cmath>
+
+#include "common/echec.h"
+#include "common/nombres.h"
+#include "platform/cp1252.h"
+#include "platform/disposition.h"
+#include "platform/erreurs.h"
+#include "platform/forms/grillevue.h"
+#include "platform/forms/qtexte.h"
+#include "statistics/attestation.h"
+#include "statistics/resultats.h"
+#include "statistics/sources.h"
+#include "contexte/contexte.h"
+
+namespace {
+
+int px(double twips) { return disposition::pixels(twips); }
+double twips(int pixels) { return disposition::twips(pixels); }
+
+constexpr int64_t RougeClair = couleur::rgb(255, 128, 128);
+
+void colorer(QPushButton* b, int64_t c)
+{
+    // The main window's colour property, so that its checks read it.
+    b->setProperty("couleur", qlonglong(c));
+    if (couleur::systeme(c)) b->setStyleSheet({});
+    else
+        b->setStyleSheet(QString("background-color: rgb(%1,%2,%3);")
+                             .arg(couleur::rouge(c))
+                             .arg(couleur::vert(c))
+                             .arg(couleur::bleu(c)));
+}
+
+} // namespace
+
+EcranStatistiques::EcranStatistiques(Contexte& ctx, ControlesStatistiques c, QObject* parent)
+    : QObject(parent), ctx_(ctx), c_(std::move(c))
+{
+    for (int i = 0; i < 5; ++i)
+        connect(c_.Command9[size_t(i)], &QPushButton::pressed, this, [this, i] { Command9_MouseDown(i); });
+    connect(c_.List19, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* it) { List19_Click(c_.List19->row(it)); });
+    connect(c_.Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(c_.Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+}
+
+int EcranStatistiques::tw(double d) const { return px(d * ctx_.coefLargeur); }
+int EcranStatistiques::th(double d) const { return px(d * ctx_.coefHauteur); }
+
+template <class F> void EcranStatistiques::garde(F&& f)
+{
+    try {
+        f();
+    } catch (const FinProgramme&) {
+        if (c_.fin) c_.fin();
+    } catch (const stats::Abandon&) {
+        c_.Bar1->hide();
+        statut({});
+    }
+}
+
+void EcranStatistiques::statut(const std::string& t)
+{
+    c_.Label1->setText(qt::texte(t));
+    if (!t.empty()) c_.Label1->show();
+}
+
+void EcranStatistiques::placer(QWidget* w, int gauche, int haut, int largeur, int hauteur)
+{
+    w->setGeometry(px(gauche), px(haut), px(largeur), px(hauteur));
+}
+
+bool EcranStatistiques::parametres(const std::string& jeu)
+{
+    ctx_.jeuParam = jeu;
+    ctx_.hautParam = int(arrondi(twips(c_.Frame3->y()) + 100 * ctx_.coefHauteur));
+    ctx_.gaucheParam = int(arrondi(twips(c_.Frame3->x()) + 100 * ctx_.coefLargeur));
+    ctx_.retourParam = 0;
+    if (c_.form95) c_.form95();
+    return ctx_.retourParam != 0;
+}
+
+void EcranStatistiques::remplirTri(const std::vector<std::string>& cles)
+{
+    c_.List19->clear();
+    for (const auto& k : cles) c_.List19->addItem(qt::texte(k));
+}
+
+// ---------------------------------------------------------------- quarterly attestation
+
+void EcranStatistiques::disposerAttestation()
+{
+    const auto d = stats::disposition(twips(c_.Frame3->width()), twips(c_.Frame3->height()), ctx_.coefLargeur,
+                                      ctx_.coefHauteur, int(arrondi(375 * ctx_.coefHauteur)), {}, {});
+    c_.Grid91->grille() = Grille();
+    c_.Grid91->grille().setVisible(false);
+    placer(c_.Grid91, d.grid91.gauche, d.grid91.haut, d.grid91.largeur, d.grid91.hauteur);
+    placer(c_.Grid92, d.grid91.gauche, d.grid91.haut, d.grid91.largeur, d.grid91.hauteur);
+    const char* legendes[5] = {"Quitter", "Synthèse", "Tri", "Erreurs", "Imprimer"};
+    for (int i = 0; i < 5; ++i) {
+        QPushButton* b = c_.Command9[size_t(i)];
+        b->setText(qt::texte(cp1252::depuisUtf8(legendes[i])));
+        const auto& p = d.command9[size_t(i)];
+        placer(b, p.gauche, p.haut, p.largeur, p.hauteur);
+    }
+    placer(c_.List19, d.list19.gauche, d.list19.haut, d.list19.largeur, d.list19.hauteur);
+    c_.List19->hide();
+    placer(c_.Bar1, d.bar1.gauche, d.bar1.haut, d.bar1.largeur, d.bar1.hauteur);
+    c_.Bar1->show();
+}
+
+void EcranStatistiques::legendeErreurs()
+{
+    QPushButton* b = c_.Command9[3];
+    const auto& e = ctx_.statistiques.erreursAttest;
+    c_.List9->clear();
+    for (const auto& l : e) c_.List9->addItem(qt::texte(l));
+    if (e.empty()) {
+        b->setText("Erreurs");
+        colorer(b, couleur::FaceBouton);
+    } else {
+        b->setText(qt::texte("Erreurs (" + std::to_string(e.size()) + ")"));
+        colorer(b, RougeClair);
+    }
+}
+
+void EcranStatistiques::AttestTrimestriel()
+{
+    garde([&] {
+        std::optional<stats::ParametresAttest> p;
+        std::vector<stats::LigneCodeAttest> codes;
+        for (;;) {
+            if (!parametres("cmd-TRIM")) {
+                ctx_.dlg().message("Problème de paramétrage"_w);
+                return;
+            }
+            std::optional<std::vector<stats::LigneCodeAttest>> lues;
+            try {
+                lues = stats::lireCodesAttest(ctx_);
+            } catch (const stats::CodesAttestIncorrects& e) {
+                ctx_.dlg().message(e.what(), vb::OKOnly + vb::Exclamation, "Attestation");
+                return;
+            }
+            if (!lues) {
+                ctx_.dlg().message("Il vous manque le fichier codAtest.txt\r\nVeuillez nous contacter",
+                                   vb::OKOnly + vb::Information, "Attestation");
+                return;
+            }
+            codes = std::move(*lues);
+            statut("lecture " + stats::cheminCodesAttest(ctx_));
+            disposerAttestation();
+            p = stats::parametresAttest(ctx_);
+            if (p) break;
+            c_.Bar1->hide();
+            ctx_.dlg().message("Indiquer jour mois exemple 0101");
+        }
+        ctx_.statistiques.orientationAttest = p->orientation;
+        ctx_.statistiques.optionCouleur = p->couleur;
+        remplirTri(stats::clesListe());
+        try {
+            stats::AttestTrimestriel(ctx_, *p, codes, c_.Grid91->grille(), c_.Grid92->grille(),
+                                     [this](const std::string& t) { statut(t); });
+        } catch (const stats::CodesAttestIncorrects& e) {
+            c_.Bar1->hide();
+            statut({});
+            ctx_.dlg().message(e.what(), vb::OKOnly + vb::Exclamation, "Attestation");
+            return;
+        }
+        legendeErreurs();
+        statut({});
+        c_.Bar1->hide();
+        c_.Grid91->synchroniser();
+        c_.Grid92->synchroniser();
+        ctx_.jeuParam = "cmd-TRIM";
+        for (auto* b : c_.Command9) b->show();
+        c_.Grid91->setFocus();
+    });
+}
+
+// ---------------------------------------------------------------- toolbar
+
+void EcranStatistiques::Command9_MouseDown(int index)
+{
+    garde([&] {
+        c_.List19->hide();
+        switch (index) {
+        case 0:
+            if (c_.quitter) c_.quitter();
+            break;
+        case 1: {
+            std::vector<std::string> cles;
+            const std::string legende =
+                stats::basculerVue(ctx_, c_.Grid91->grille(), c_.Grid92->grille(), cles);
+            c_.Command9[1]->setText(qt::texte(legende));
+            remplirTri(cles);
+            c_.Grid91->synchroniser();
+            c_.Grid92->synchroniser();
+            (ctx_.statistiques.vueResultat == "TABLEAU" ? c_.Grid92 : c_.Grid91)->setFocus();
+            break;
+        }
+        case 2: {
+            const QRect r = c_.List19->geometry();
+            const auto p = stats::placeTri({int(twips(r.x())), int(twips(r.y())), 0, 0}, c_.List19->count(),
+                                           ctx_.coefLargeur, ctx_.coefHauteur);
+            c_.List19->resize(px(p.largeur), px(p.hauteur));
+            c_.List19->show();
+            c_.List19->raise();
+            c_.List19->setFocus();
+            break;
+        }
+        case 3:
+            stats::imprimerErreurs(ctx_, ctx_.statistiques.erreursAttest);
+            break;
+        case 4: {
+            const bool liste = c_.Grid91->grille().visible();
+            stats::imprimerResultat(ctx_, c_.Grid91->grille(), c_.Grid92->grille());
+            (liste ? c_.Grid91 : c_.Grid92)->setFocus();
+            break;
+        }
+        default: break;
+        }
+    });
+}
+
+void EcranStatistiques::List19_Click(int ligne)
+{
+    garde([&] {
+        c_.List19->hide();
+        if (stats::trierVue(ctx_, c_.Grid91->grille(), c_.Grid92->grille(), ligne) ||
+            ctx_.statistiques.vueResultat == "TABLEAU")
+            (ctx_.statistiques.vueResultat == "TABLEAU" ? c_.Grid92 : c_.Grid91)->setFocus();
+    });
+}
+
+// ---------------------------------------------------------------- activity list buttons
+
+void EcranStatistiques::Command3_Click()
+{
+    garde([&] { stats::imprimerActivite(ctx_, c_.Grid2->grille()); });
+}
+
+void EcranStatistiques::Command2_Click()
+{
+    garde([&] { stats::exporterGeneral(ctx_, c_.Grid2->grille()); });
+}
