@@ -439,10 +439,10 @@ ResultatAttest AttestTrimestriel(Contexte& ctx, const ParametresAttest& p, const
     for (int c = 0; c < synthese.colonnes(); ++c) synthese.cellule(r, c).alignement = aligne::GaucheHaut;
     synthese.setHauteurLigne(r, 800);
 
-    liste.setVisible(true);
-    synthese.setVisible(false);
     grid91 = std::move(liste);
     grid92 = std::move(synthese);
+    grid91.setVisible(true);
+    grid92.setVisible(false);
     erreurs = rapport.lignes();
     ctx.statistiques.vueResultat = "LISTE";
     dire({});

@@ -75,7 +75,7 @@ struct ResultatAttest {
 };
 
 // The run: counts the attended days of the window, fills the list and the synthesis (both
-// replaced whole, shown as they were) and puts its error lines in
+// replaced whole; the list shown, the synthesis hidden) and puts its error lines in
 // ctx.statistiques.erreursAttest (emptied first). The month records whose case number is
 // not a case file and the case files that cannot be read are skipped with an error line.
 // Throws CodesAttestIncorrects when a listed child's code has an official number that is not

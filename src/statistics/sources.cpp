@@ -1,5 +1,9 @@
 #include "statistics/sources.h"
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 #include "casefiles/lecture.h"
 #include "casefiles/magasin.h"
 #include "common/dates.h"
@@ -21,10 +25,19 @@ std::string moisTexte(int mois, int annee) { return zeros(mois, 2) + "/" + zeros
 
 } // namespace
 
+void montrerAvertissements(Contexte& ctx, const Rapport& r)
+{
+    const auto& l = r.lignes();
+    if (l.empty()) return;
+    std::string t = "Le calcul a relevé :"_w;
+    for (size_t i = 0; i < l.size() && i < 20; ++i) t += "\r\n" + l[i];
+    if (l.size() > 20) t += "\r\n... et " + std::to_string(l.size() - 20) + " autres";
+    ctx.dlg().message(t, vb::OKOnly + vb::Exclamation, "Avertissements");
+}
+
 int compterDossiers(Contexte& ctx)
 {
     const std::string p = dossiers::cheminAuxil(ctx);
-    if (!ctx.fs().estFichier(p)) return 0;
     try {
         return int(ctx.fs().longueur(p) / dossiers::tailleAuxil);
     } catch (const ErreurSysteme& e) {
@@ -35,16 +48,20 @@ int compterDossiers(Contexte& ctx)
 
 std::vector<EnregAD> lireMois(Contexte& ctx, int annee, int mois, Rapport& r)
 {
+    return decouperMois(lireOctetsMois(ctx, annee, mois, r));
+}
+
+std::string lireOctetsMois(Contexte& ctx, int annee, int mois, Rapport& r)
+{
     const std::string chemin = cheminMois(ctx, annee, mois);
     std::string octets;
     bool lu = avecAttenteVerrou(ctx, [&] {
         octets.clear();
-        if (!ctx.fs().estFichier(chemin)) return;
         try {
+            // Opened to read only: a missing month stays missing.
             FichierMois f(ctx.fs(), chemin, Acces::Lecture, Partage::Partage);
             octets = f.fichier().lire(1, size_t(f.longueur()));
         } catch (const ErreurSysteme& e) {
-            // Removed between the look and the open ("Supprimer TOUT" elsewhere).
             if (!absent(e)) throw;
             octets.clear();
         }
@@ -53,12 +70,12 @@ std::vector<EnregAD> lireMois(Contexte& ctx, int annee, int mois, Rapport& r)
     if (!longueurMoisSaine(int64_t(octets.size())))
         r.uneFois("longueur " + chemin, "Fichier "_w + chemin + " : longueur " + std::to_string(octets.size()) +
                                             " (pas un multiple de 38), le dernier enregistrement incomplet est ignoré"_w);
-    return decouperMois(octets);
+    octets.resize(octets.size() - octets.size() % TAILLE_AD);
+    return octets;
 }
 
-bool dansFichier(int64_t n, int nbDossiers, int annee, int mois, Rapport& r)
+bool horsFichier(int64_t n, int annee, int mois, Rapport& r)
 {
-    if (n >= 1 && n <= nbDossiers) return true;
     r.uneFois("numero " + std::to_string(n),
               "Dossier n° "_w + std::to_string(n) + " (mois " + moisTexte(mois, annee) +
                   ") : ce numéro n'est pas dans le fichier des dossiers, ses jours sont ignorés"_w);
@@ -100,6 +117,36 @@ std::string entreeJour(int jour, int mois, int annee)
     return e;
 }
 
+JoursEnreg joursEnreg(const char* e, int n)
+{
+    const uint32_t dans = n >= 32 ? ~0u : n <= 0 ? 0u : (1u << n) - 1;
+    JoursEnreg j;
+#if defined(__SSE2__) || defined(_M_X64)
+    // Days 1-16 and 16-31, both loads inside the record; sixteen comparisons each.
+    auto masques = [](const char* p, uint32_t& absents, uint32_t& factures) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        auto eq = [&](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+        const __m128i a = _mm_or_si128(_mm_or_si128(_mm_or_si128(eq(' '), eq('.')), _mm_or_si128(eq('A'), eq('a'))),
+                                       _mm_or_si128(_mm_or_si128(eq('C'), eq('c')), _mm_or_si128(eq('<'), eq('>'))));
+        absents = uint32_t(_mm_movemask_epi8(a));
+        factures = uint32_t(_mm_movemask_epi8(_mm_or_si128(eq('F'), eq('f'))));
+    };
+    uint32_t a1, f1, a2, f2;
+    masques(e + 7, a1, f1);
+    masques(e + 22, a2, f2);
+    j.presents = ~(a1 | (a2 << 15)) & dans;
+    j.factures = (f1 | (f2 << 15)) & dans;
+#else
+    for (int d = 1; d <= n && d <= NB_JOURS_AD; ++d) {
+        const char c = e[6 + d];
+        if (!jourPresent(c, d, n)) continue;
+        j.presents |= 1u << (d - 1);
+        if (c == 'F' || c == 'f') j.factures |= 1u << (d - 1);
+    }
+#endif
+    return j;
+}
+
 std::string aujourdhuiTexte(const Contexte& ctx) { return dates::ecran(dates::aujourdhui(*ctx.horloge)); }
 
 int anneeParametre(const Contexte& ctx, const std::string& v)
@@ -107,15 +154,6 @@ int anneeParametre(const Contexte& ctx, const std::string& v)
     int64_t a = valeur(v);
     if (a <= 0 || a > 9999) return dates::aujourdhui(*ctx.horloge).annee;
     return int(a);
-}
-
-bool jourPresent(char code, int jour, int joursDuMois)
-{
-    if (jour > joursDuMois) return false;
-    switch (code) {
-    case ' ': case '.': case 'A': case 'a': case 'C': case 'c': case '<': case '>': return false;
-    default: return true;
-    }
 }
 
 } // namespace stats

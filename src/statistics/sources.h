@@ -33,6 +33,10 @@ private:
     std::set<std::string> dits_;
 };
 
+// The warnings of a run, in one box at its end: the first twenty lines, then how many more;
+// no box when there are none.
+void montrerAvertissements(Contexte& ctx, const Rapport& r);
+
 // The user gave up on a file that another workstation held: the run stops, unshown.
 class Abandon : public std::runtime_error {
 public:
@@ -48,10 +52,37 @@ int compterDossiers(Contexte& ctx);
 // "Patientez Fichier ou Dossier réservé !!! " (Annuler throws Abandon); a length that is
 // not a multiple of 38 loses only its partial last record, with a warning.
 std::vector<EnregAD> lireMois(Contexte& ctx, int annee, int mois, Rapport& r);
+// The same, as the bytes of its whole records (the counting loops read them in place).
+std::string lireOctetsMois(Contexte& ctx, int annee, int mois, Rapport& r);
+// The numeric value of a short field, as valeur() reads it (blanks, a sign, digits).
+inline int64_t valeurCourte(const char* p, size_t n)
+{
+    size_t i = 0;
+    while (i < n && (p[i] == ' ' || p[i] == '\t')) ++i;
+    bool neg = false;
+    if (i < n && (p[i] == '-' || p[i] == '+')) neg = p[i++] == '-';
+    int64_t v = 0;
+    for (; i < n && p[i] >= '0' && p[i] <= '9'; ++i) v = v * 10 + (p[i] - '0');
+    return neg ? -v : v;
+}
+// A record's case number (bytes 1-5) and section (6-7), read in place.
+inline int64_t numeroEnreg(std::string_view e) { return valeurCourte(e.data(), 5); }
+inline int64_t sectionEnreg(std::string_view e) { return valeurCourte(e.data() + 5, 2); }
+// The days of a bit mask.
+inline int compterJours(uint32_t m)
+{
+    m = m - ((m >> 1) & 0x55555555u);
+    m = (m & 0x33333333u) + ((m >> 2) & 0x33333333u);
+    return int((((m + (m >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
+}
 
 // True when n names a case file (1..nbDossiers); otherwise the record is to be skipped,
 // with one warning per number.
-bool dansFichier(int64_t n, int nbDossiers, int annee, int mois, Rapport& r);
+bool horsFichier(int64_t n, int annee, int mois, Rapport& r);
+inline bool dansFichier(int64_t n, int nbDossiers, int annee, int mois, Rapport& r)
+{
+    return (n >= 1 && n <= nbDossiers) || horsFichier(n, annee, mois, r);
+}
 
 // Reads case n up to its care authorisations (numDossier is set first). A case held by a
 // workstation is tried again as a month is; a missing or damaged case file gives a warning
@@ -73,6 +104,20 @@ int anneeParametre(const Contexte& ctx, const std::string& valeur);
 // A day of a month record that is a presence for the activity, the indicators and the
 // yearly statistics: not blank, ".", "A", "C" (either case), "<" or ">", and a day the
 // month has.
-bool jourPresent(char code, int jour, int joursDuMois);
+// The same for the first n days of a 38-byte record at once: bit d - 1 for day d, the
+// days of presence and the billed days ("F", "f") among them.
+struct JoursEnreg {
+    uint32_t presents = 0, factures = 0;
+};
+JoursEnreg joursEnreg(const char* enreg, int n);
+
+inline bool jourPresent(char code, int jour, int joursDuMois)
+{
+    if (jour > joursDuMois) return false;
+    switch (code) {
+    case ' ': case '.': case 'A': case 'a': case 'C': case 'c': case '<': case '>': return false;
+    default: return true;
+    }
+}
 
 } // namespace stats

@@ -155,4 +155,41 @@ struct TrimestreStat : SiteStats {
     }
 };
 
+// The year 2024 of the yearly statistics and the indicators: the quarter's months, June,
+// July, a price change on 16 September for section 2, a record of an unknown section in
+// October, four children seen in November only; December 2023 for the year before.
+// Daily prices: section 1 100.50 to 30 June and 110.00 from 1 July; section 2 80.25 to 15
+// September and 90.00 from 16 September; in 2023 section 2 alone has a price, 75.00.
+struct AnneeStat : TrimestreStat {
+    AnneeStat()
+    {
+        ecrire("tables\\nsignal2.SSS", "1\t2024\t0101\t3006\t100.50\t\r\n1\t2024\t0107\t3112\t110.00\t\r\n"
+                                        "2\t2023\t0101\t3112\t75.00\t\r\n2\t2024\t0101\t1509\t80.25\t\r\n"
+                                        "2\t2024\t1609\t3112\t90.00\t\r\n\r\n\r\n");
+        // 7: left in 2024, seen in 2023 only.
+        ajouter({"RIOU", "Jeanne", "01012021", "15062024", "12052015", "1", "Riou", "Marc", "2870156000111", "11", "",
+                 "1", "291", "MAL"});
+        // 8: three years old on 31 December 2024 exactly; 9: no birth date; 10: too old for
+        // any class; 11: four and a half.
+        ajouter({"ABGRALL", "Malo", "01092024", "", "31122021", "2", "Abgrall", "Eric", "1800929000222", "22", "", "1",
+                 "291", "MAL"});
+        ajouter({"CARIOU", "Lou", "01092024", "", "00000000", "2", "Cariou", "Yves", "1800929000333", "33", "", "1", "291",
+                 "MAL"});
+        ajouter({"DANIEL", "Hervé"_w, "01092024", "", "01011990", "2", "Daniel", "Hervé"_w, "1900129000444", "44", "", "1",
+                 "291", "MAL"});
+        ajouter({"EVEN", "Nina", "01092024", "", "01072020", "2", "Even", "Tristan", "1820729000555", "55", "", "1", "291",
+                 "MAL"});
+        mois(2024, 6, {enregistrement(1, 1, repete('F', 10) + repete('P', 5) + repete('.', 16))}); // 15, 10 billed
+        mois(2024, 7, {enregistrement(1, 1, repete('F', 5) + repete('P', 5) + repete('.', 21))});  // 10, 5 billed
+        mois(2024, 9, {enregistrement(2, 2, repete('P', 31))});                 // 15 at 80.25, 15 at 90.00
+        mois(2024, 10, {enregistrement(6, 5, "PP" + repete('.', 29))});         // section 5: counted in section 1
+        mois(2024, 11,
+             {enregistrement(8, 2, "PP" + repete('.', 29)), enregistrement(9, 2, "PP" + repete('.', 29)),
+              enregistrement(10, 2, "PP" + repete('.', 29)), enregistrement(11, 2, "PP" + repete('.', 29))});
+        mois(2023, 12,
+             {enregistrement(1, 1, repete('P', 31)), enregistrement(2, 2, repete('P', 31)),
+              enregistrement(4, 1, repete('A', 31)), enregistrement(7, 1, repete('P', 10) + repete('.', 21))});
+    }
+};
+
 } // namespace essai

@@ -266,6 +266,9 @@ Form1::Form1(Contexte& c, QWidget* parent) : QWidget(parent), ctx(c)
     services[dispatcher::Action::PrixJournee] = [this] { editeurs->PrixJournee(); };
     // The statistics of the STATISTIQUES sub-menu on the result screen.
     services[dispatcher::Action::AttestTrimestriel] = [this] { statistiques()->AttestTrimestriel(); };
+    services[dispatcher::Action::ActiviteDossier] = [this] { statistiques()->ActiviteDossier(); };
+    services[dispatcher::Action::StatsAnnee] = [this] { statistiques()->StatsAnnee(); };
+    services[dispatcher::Action::Indicateurs] = [this] { statistiques()->Indicateurs(); };
 
     editeurCodes = [this](const std::string&) {
         if (QListWidgetItem* i = List1->currentItem()) editeurs->Codes(w(i->text()));

@@ -15,9 +15,12 @@
 #include "platform/erreurs.h"
 #include "platform/forms/grillevue.h"
 #include "platform/forms/qtexte.h"
+#include "statistics/activite.h"
 #include "statistics/attestation.h"
+#include "statistics/indicateurs.h"
 #include "statistics/resultats.h"
 #include "statistics/sources.h"
+#include "statistics/statsannee.h"
 #include "contexte/contexte.h"
 
 namespace {
@@ -182,6 +185,85 @@ void EcranStatistiques::AttestTrimestriel()
         ctx_.jeuParam = "cmd-TRIM";
         for (auto* b : c_.Command9) b->show();
         c_.Grid91->setFocus();
+    });
+}
+
+// ---------------------------------------------------------------- activity, yearly statistics, indicators
+
+stats::DispositionResultats EcranStatistiques::disposition() const
+{
+    const stats::Place b{0, 0, int(arrondi(1300 * ctx_.coefLargeur)), int(arrondi(375 * ctx_.coefHauteur))};
+    return stats::disposition(twips(c_.Frame3->width()), twips(c_.Frame3->height()), ctx_.coefLargeur,
+                              ctx_.coefHauteur, b.hauteur, b, b);
+}
+
+void EcranStatistiques::placerGrid2()
+{
+    const auto d = disposition();
+    c_.Grid2->grille().setVisible(false);
+    placer(c_.Grid2, d.grid2.gauche, d.grid2.haut, d.grid2.largeur, d.grid2.hauteur);
+}
+
+void EcranStatistiques::ActiviteDossier()
+{
+    garde([&] {
+        if (!parametres("oxu-56")) return;
+        const auto d = disposition();
+        placerGrid2();
+        c_.Command3->setText("Imprimer");
+        c_.Command2->setText("Export");
+        placer(c_.Command3, d.command3.gauche, d.command3.haut, d.command3.largeur, d.command3.hauteur);
+        placer(c_.Command2, d.command2.gauche, d.command2.haut, d.command2.largeur, d.command2.hauteur);
+        c_.Command3->show();
+        c_.Command2->show();
+        const auto r = stats::ActiviteDossier(ctx_, stats::parametresActivite(ctx_), c_.Grid2->grille(),
+                                              [this](const std::string& t) { statut(t); });
+        c_.Grid2->synchroniser();
+        c_.Grid2->setFocus();
+        ctx_.jeuParam = "oxu-56";
+        stats::montrerAvertissements(ctx_, r.rapport);
+    });
+}
+
+void EcranStatistiques::StatsAnnee()
+{
+    garde([&] {
+        if (!parametres("cmd-STATS")) return;
+        const auto d = disposition();
+        c_.Grid92->grille().setVisible(false);
+        c_.List19->hide();
+        placer(c_.Grid91, d.grid91.gauche, d.grid91.haut, d.grid91.largeur, d.grid91.hauteur);
+        const auto r = stats::StatsAnnee(ctx_, stats::parametresStats(ctx_), c_.Grid91->grille(),
+                                         [this](const std::string& t) { statut(t); });
+        c_.Grid91->synchroniser();
+        c_.Grid92->synchroniser();
+        c_.Command9[0]->setText("Quitter");
+        c_.Command9[4]->setText("Imprimer");
+        const auto& p0 = d.command9[0];
+        const auto& p4 = d.command9Stats4;
+        placer(c_.Command9[0], p0.gauche, p0.haut, p0.largeur, p0.hauteur);
+        placer(c_.Command9[4], p4.gauche, p4.haut, p4.largeur, p4.hauteur);
+        c_.Command9[0]->show();
+        c_.Command9[4]->show();
+        statut({});
+        ctx_.jeuParam = "cmd-STATS";
+        c_.Grid91->setFocus();
+        stats::montrerAvertissements(ctx_, r.rapport);
+    });
+}
+
+void EcranStatistiques::Indicateurs()
+{
+    garde([&] {
+        if (!parametres("oxu-57")) return;
+        placerGrid2();
+        c_.Grid2->synchroniser();
+        const auto r = stats::Indicateurs(ctx_, stats::anneeIndicateurs(ctx_), c_.Grid2->grille(),
+                                          [this](const std::string& t) { statut(t); });
+        c_.Grid2->synchroniser();
+        statut({});
+        ctx_.jeuParam = "oxu-57";
+        stats::montrerAvertissements(ctx_, r.rapport);
     });
 }
 

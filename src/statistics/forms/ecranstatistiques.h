@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+#include "statistics/resultats.h"
+
 class Contexte;
 class GrilleVue;
 class QLabel;
@@ -59,6 +61,8 @@ private:
     bool parametres(const std::string& jeu);
     void statut(const std::string& texte);
     void disposerAttestation();
+    stats::DispositionResultats disposition() const;
+    void placerGrid2();
     void placer(QWidget* w, int gauche, int haut, int largeur, int hauteur);
     void remplirTri(const std::vector<std::string>& cles);
     void legendeErreurs();

@@ -25,7 +25,7 @@ namespace essai {
 
 inline std::string t(const QString& s) { return cp1252::depuisUtf8(s.toStdString()); }
 
-struct FenetreStats : TrimestreStat {
+struct FenetreStats : AnneeStat {
     ImprimanteEnregistree imprimante;
     std::unique_ptr<Form1> f;
     int fins = 0;
