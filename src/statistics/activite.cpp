@@ -90,6 +90,7 @@ ResultatActivite ActiviteDossier(Contexte& ctx, const ParametresActivite& p, Gri
         ctx.avancement->cacherBarre();
     }
     g.ajouterLigne({"", "", "", "Total général = "_w + std::to_string(res.journees), ""});
+    g.ligne = g.ligneSel = 1;
     grid2 = std::move(g);
     grid2.setVisible(true);
     if (statut) statut({});

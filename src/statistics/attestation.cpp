@@ -82,10 +82,12 @@ Grille grilleListe(const std::string& entete, bool detail)
     g.setHauteurLigne(0, 1500);
     g.setHauteurLigne(1, 600);
     struct Titre { const char* texte; int largeur; };
+    // The detail's five entries a line, whatever the font draws them with; the sort columns
+    // hidden.
     const Titre titres[Nombre] = {{"Régime", 800}, {"Nom Assuré(e)", 2500}, {"Nir et Clé", 1850},
                                   {"Organisme", 950}, {"Nom Prénom Enfant", 2500}, {"N°", 600},
-                                  {"Naissance", 900}, {"Séances", 900}, {"Détail", detail ? 4900 : 0},
-                                  {"Centre", 500}, {"Entrée", 900}, {"Sortie", 900}, {"", 1}, {"", 1}, {"", 1}};
+                                  {"Naissance", 900}, {"Séances", 900}, {"Détail", detail ? Grille::LargeurAuto : 0},
+                                  {"Centre", 500}, {"Entrée", 900}, {"Sortie", 900}, {"", 0}, {"", 0}, {"", 0}};
     for (int c = 0; c < Nombre; ++c) {
         g.setTexte(2, c, cp1252::depuisUtf8(titres[c].texte));
         g.cellule(2, c).fond = Gris;
@@ -439,6 +441,9 @@ ResultatAttest AttestTrimestriel(Contexte& ctx, const ParametresAttest& p, const
     for (int c = 0; c < synthese.colonnes(); ++c) synthese.cellule(r, c).alignement = aligne::GaucheHaut;
     synthese.setHauteurLigne(r, 800);
 
+    // The current cell on the first data row, not on the heading.
+    liste.ligne = liste.ligneSel = std::min(fixesListe, liste.lignes() - 1);
+    synthese.ligne = synthese.ligneSel = fixesSynthese;
     grid91 = std::move(liste);
     grid92 = std::move(synthese);
     grid91.setVisible(true);

@@ -128,6 +128,7 @@ ResultatIndicateurs Indicateurs(Contexte& ctx, int annee, Grille& grid2, const S
     bool imprimante = true;
     const std::string aujourdhui = aujourdhuiTexte(ctx);
     auto imprimer = [&](const std::string& titre) {
+        if (grid2.lignes() > 2) grid2.ligne = grid2.ligneSel = 2;
         grid2.setVisible(true);
         ctx.avancement->rafraichir();
         if (imprimante)
@@ -173,7 +174,8 @@ ResultatIndicateurs Indicateurs(Contexte& ctx, int annee, Grille& grid2, const S
     for (int c = 0; c < 3; ++c) {
         grid2.setTexte(1, c, entetes[c]);
         grid2.cellule(1, c).fond = couleur::FaceBouton;
-        grid2.setLargeurColonne(c, 1000);
+        // Wide enough for the title over the three columns.
+        grid2.setLargeurColonne(c, 2000);
     }
     for (size_t i = 0; i < classesAge.size(); ++i)
         grid2.ajouterLigne({std::to_string(classesAge[i].de), std::to_string(classesAge[i].a),
@@ -181,7 +183,6 @@ ResultatIndicateurs Indicateurs(Contexte& ctx, int annee, Grille& grid2, const S
     const std::string titre = "Répartition par âge des enfants actifs au 31/12/"_w + std::to_string(annee) + " (" +
                               nombreTexte(int64_t(res.repartis)) + ")";
     titreListe(grid2, titre, 2);
-    grid2.setLargeurColonne(0, std::max(1000, grid2.largeurColonne(0)));
     imprimer(titre);
     return res;
 }

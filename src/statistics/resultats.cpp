@@ -67,6 +67,10 @@ DispositionResultats disposition(double largeur, double hauteur, double cl, doub
     d.list19 = {ech(3000, cl), ech(2000, ch), ech(1500, cl), ech(3000, ch)};
     d.bar1 = {d.grid91.gauche, int(std::lround(hauteur - 600 * ch)), d.grid91.largeur, ech(150, ch)};
     d.grid2 = {50, 300, int(std::lround(largeur - 300)), int(std::lround(hauteur - 800))};
+    // On a tall screen the scaled buttons would pass the frame's bottom under the unscaled
+    // list: the list gives them the room.
+    const int depasse = d.grid2.haut + d.grid2.hauteur + 100 + command3.hauteur - int(std::lround(hauteur));
+    if (depasse > 0) d.grid2.hauteur = std::max(0, d.grid2.hauteur - depasse);
     d.command3 = {d.grid2.gauche, d.grid2.haut + d.grid2.hauteur + 100, command3.largeur, command3.hauteur};
     d.command2 = {d.command3.gauche + d.command3.largeur + 100, d.command3.haut, command2.largeur, command2.hauteur};
     return d;

@@ -1,9 +1,5 @@
 #include "statistics/sources.h"
 
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#endif
-
 #include "casefiles/lecture.h"
 #include "casefiles/magasin.h"
 #include "common/dates.h"
@@ -117,25 +113,49 @@ std::string entreeJour(int jour, int mois, int annee)
     return e;
 }
 
+#ifdef QON_STATS_SSE2
+namespace {
+
+// Sixteen days from p: the bytes that are no presence, and the billed ones, as 0xFF.
+inline void masques(const char* p, __m128i& absents, __m128i& factures)
+{
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    auto eq = [](__m128i x, char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); };
+    // One bit set folds the pairs: "A" or "a", "C" or "c", "F" or "f" with 0x20, "<" or ">"
+    // with 0x02; no other byte folds onto them.
+    const __m128i casse = _mm_or_si128(v, _mm_set1_epi8(0x20));
+    absents = _mm_or_si128(_mm_or_si128(eq(v, ' '), eq(v, '.')),
+                           _mm_or_si128(_mm_or_si128(eq(casse, 'a'), eq(casse, 'c')),
+                                        eq(_mm_or_si128(v, _mm_set1_epi8(0x02)), '>')));
+    factures = eq(casse, 'f');
+}
+
+// The bytes of days 1-16 (from byte 8) and of days 17-31 (from byte 23, its first byte
+// being day 16 again) that the month has.
+inline void masquesMois(int n, __m128i& m1, __m128i& m2)
+{
+    alignas(16) uint8_t a[16], b[16];
+    for (int i = 0; i < 16; ++i) {
+        a[i] = i + 1 <= n ? 0xFF : 0;
+        b[i] = i >= 1 && 16 + i <= n ? 0xFF : 0;
+    }
+    m1 = _mm_load_si128(reinterpret_cast<const __m128i*>(a));
+    m2 = _mm_load_si128(reinterpret_cast<const __m128i*>(b));
+}
+
+} // namespace
+#endif
+
 JoursEnreg joursEnreg(const char* e, int n)
 {
-    const uint32_t dans = n >= 32 ? ~0u : n <= 0 ? 0u : (1u << n) - 1;
     JoursEnreg j;
-#if defined(__SSE2__) || defined(_M_X64)
-    // Days 1-16 and 16-31, both loads inside the record; sixteen comparisons each.
-    auto masques = [](const char* p, uint32_t& absents, uint32_t& factures) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        auto eq = [&](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
-        const __m128i a = _mm_or_si128(_mm_or_si128(_mm_or_si128(eq(' '), eq('.')), _mm_or_si128(eq('A'), eq('a'))),
-                                       _mm_or_si128(_mm_or_si128(eq('C'), eq('c')), _mm_or_si128(eq('<'), eq('>'))));
-        absents = uint32_t(_mm_movemask_epi8(a));
-        factures = uint32_t(_mm_movemask_epi8(_mm_or_si128(eq('F'), eq('f'))));
-    };
-    uint32_t a1, f1, a2, f2;
+#ifdef QON_STATS_SSE2
+    const uint32_t dans = n >= 32 ? ~0u : n <= 0 ? 0u : (1u << n) - 1;
+    __m128i a1, f1, a2, f2;
     masques(e + 7, a1, f1);
     masques(e + 22, a2, f2);
-    j.presents = ~(a1 | (a2 << 15)) & dans;
-    j.factures = (f1 | (f2 << 15)) & dans;
+    j.presents = ~(uint32_t(_mm_movemask_epi8(a1)) | uint32_t(_mm_movemask_epi8(a2)) << 15) & dans;
+    j.factures = (uint32_t(_mm_movemask_epi8(f1)) | uint32_t(_mm_movemask_epi8(f2)) << 15) & dans;
 #else
     for (int d = 1; d <= n && d <= NB_JOURS_AD; ++d) {
         const char c = e[6 + d];
@@ -145,6 +165,62 @@ JoursEnreg joursEnreg(const char* e, int n)
     }
 #endif
     return j;
+}
+
+#ifdef QON_STATS_SSE2
+CompteurJours::CompteurJours(int n)
+    : p1_(_mm_setzero_si128()), p2_(_mm_setzero_si128()), f1_(_mm_setzero_si128()), f2_(_mm_setzero_si128())
+{
+    masquesMois(n, m1_, m2_);
+}
+
+void CompteurJours::ajouter(const char* e)
+{
+    __m128i a1, f1, a2, f2;
+    masques(e + 7, a1, f1);
+    masques(e + 22, a2, f2);
+    // A byte of 0xFF is -1: subtracting it counts the day.
+    p1_ = _mm_sub_epi8(p1_, _mm_andnot_si128(a1, m1_));
+    p2_ = _mm_sub_epi8(p2_, _mm_andnot_si128(a2, m2_));
+    f1_ = _mm_sub_epi8(f1_, _mm_and_si128(f1, m1_));
+    f2_ = _mm_sub_epi8(f2_, _mm_and_si128(f2, m2_));
+    if (++enAttente_ == 255) vider();
+}
+
+void CompteurJours::vider()
+{
+    auto somme = [](__m128i& x) {
+        const __m128i s = _mm_sad_epu8(x, _mm_setzero_si128());
+        x = _mm_setzero_si128();
+        return int64_t(_mm_cvtsi128_si32(s)) + int64_t(_mm_cvtsi128_si32(_mm_srli_si128(s, 8)));
+    };
+    presents_ += somme(p1_) + somme(p2_);
+    factures_ += somme(f1_) + somme(f2_);
+    enAttente_ = 0;
+}
+#else
+CompteurJours::CompteurJours(int n) : n_(n) {}
+
+void CompteurJours::ajouter(const char* e)
+{
+    const JoursEnreg j = joursEnreg(e, n_);
+    presents_ += compterJours(j.presents);
+    factures_ += compterJours(j.factures);
+}
+
+void CompteurJours::vider() {}
+#endif
+
+int64_t CompteurJours::presents()
+{
+    vider();
+    return presents_;
+}
+
+int64_t CompteurJours::factures()
+{
+    vider();
+    return factures_;
 }
 
 std::string aujourdhuiTexte(const Contexte& ctx) { return dates::ecran(dates::aujourdhui(*ctx.horloge)); }

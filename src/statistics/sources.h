@@ -1,6 +1,8 @@
 #pragma once
 // What every statistic reads, and how: the month files read-only and shared, never created;
 // the case files through the reader; the report that collects a run's warnings.
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -9,6 +11,11 @@
 #include <vector>
 
 #include "attendance/fichiermois.h"
+
+#if defined(__SSE2__) || defined(_M_X64)
+#define QON_STATS_SSE2 1
+#include <emmintrin.h>
+#endif
 
 class Contexte;
 
@@ -65,9 +72,37 @@ inline int64_t valeurCourte(const char* p, size_t n)
     for (; i < n && p[i] >= '0' && p[i] <= '9'; ++i) v = v * 10 + (p[i] - '0');
     return neg ? -v : v;
 }
+// The same when the field starts with a digit, as the writers leave it: without a branch
+// on where the digits end, which varies from one record to the next, nor a chain of
+// multiplications.
+template <size_t N> inline int64_t valeurChiffres(const char* p)
+{
+    static_assert(N >= 1 && N <= 8);
+    if (unsigned(uint8_t(p[0])) - '0' >= 10) return valeurCourte(p, N);
+    unsigned d[N], chiffres = 0;
+    for (size_t i = 0; i < N; ++i) {
+        d[i] = unsigned(uint8_t(p[i])) - '0';
+        chiffres |= unsigned(d[i] < 10) << i;
+    }
+    const int n = std::countr_one(chiffres); // the digits before the first other character
+    static constexpr auto poids = [] {
+        std::array<std::array<int64_t, N>, N + 1> t{};
+        for (size_t k = 1; k <= N; ++k) {
+            int64_t w = 1;
+            for (size_t i = k; i-- > 0;) {
+                t[k][i] = w;
+                w *= 10;
+            }
+        }
+        return t;
+    }();
+    int64_t v = 0;
+    for (size_t i = 0; i < N; ++i) v += int64_t(d[i] < 10 ? d[i] : 0) * poids[size_t(n)][i];
+    return v;
+}
 // A record's case number (bytes 1-5) and section (6-7), read in place.
-inline int64_t numeroEnreg(std::string_view e) { return valeurCourte(e.data(), 5); }
-inline int64_t sectionEnreg(std::string_view e) { return valeurCourte(e.data() + 5, 2); }
+inline int64_t numeroEnreg(std::string_view e) { return valeurChiffres<5>(e.data()); }
+inline int64_t sectionEnreg(std::string_view e) { return valeurChiffres<2>(e.data() + 5); }
 // The days of a bit mask.
 inline int compterJours(uint32_t m)
 {
@@ -110,6 +145,26 @@ struct JoursEnreg {
     uint32_t presents = 0, factures = 0;
 };
 JoursEnreg joursEnreg(const char* enreg, int n);
+
+// The same summed over many records of one month, sixteen days at a time: for the months
+// whose price is the same every day, where only the counts matter.
+class CompteurJours {
+public:
+    explicit CompteurJours(int joursDuMois);
+    void ajouter(const char* enreg);
+    int64_t presents();
+    int64_t factures();
+
+private:
+    void vider();
+#ifdef QON_STATS_SSE2
+    __m128i p1_, p2_, f1_, f2_, m1_, m2_;
+    int enAttente_ = 0;
+#else
+    int n_;
+#endif
+    int64_t presents_ = 0, factures_ = 0;
+};
 
 inline bool jourPresent(char code, int jour, int joursDuMois)
 {

@@ -86,6 +86,7 @@ void compterMois(std::string_view octets, const std::string& chemin, int annee, 
     std::vector<bool> sansPrix(size_t(nbSections) + 1);
     // The month's measures per section, added to the subtotals and the whole at the end.
     std::vector<Mesures> somme(size_t(nbSections) + 1);
+    std::vector<CompteurJours> compteurs(size_t(nbSections) + 1, CompteurJours(n));
     for (size_t pos = 0; pos + TAILLE_AD <= octets.size(); pos += TAILLE_AD) {
         const std::string_view e = octets.substr(pos, TAILLE_AD);
         const int64_t k = numeroEnreg(e);
@@ -98,25 +99,24 @@ void compterMois(std::string_view octets, const std::string& chemin, int annee, 
                                                std::to_string(k) + " inconnue, ses jours sont comptés en section 1"_w);
             s = 1;
         }
+        const int64_t unique = prix.unique(int(s), mois);
+        if (unique >= 0) {
+            // One price for the whole month: the days are only counted.
+            compteurs[size_t(s)].ajouter(e.data());
+            continue;
+        }
         const int64_t* p = prix.mois(int(s), mois);
         const JoursEnreg j = joursEnreg(e.data(), n);
         Mesures x;
         x.presences = compterJours(j.presents);
         x.factures = compterJours(j.factures);
         bool manque = false;
-        const int64_t unique = prix.unique(int(s), mois);
-        if (unique >= 0) {
-            // One price for the whole month.
-            x.montant = x.presences * unique;
-            x.montantFacture = x.factures * unique;
-        } else {
-            for (uint32_t b = j.presents; b; b &= b - 1) {
-                const int d = compterJours((b & -b) - 1) + 1;
-                const int64_t pj = p[d] < 0 ? 0 : p[d];
-                manque |= p[d] < 0;
-                x.montant += pj;
-                if (j.factures >> (d - 1) & 1) x.montantFacture += pj;
-            }
+        for (uint32_t b = j.presents; b; b &= b - 1) {
+            const int d = compterJours((b & -b) - 1) + 1;
+            const int64_t pj = p[d] < 0 ? 0 : p[d];
+            manque |= p[d] < 0;
+            x.montant += pj;
+            if (j.factures >> (d - 1) & 1) x.montantFacture += pj;
         }
         if (manque && !sansPrix[size_t(s)]) {
             sansPrix[size_t(s)] = true;
@@ -128,6 +128,16 @@ void compterMois(std::string_view octets, const std::string& chemin, int annee, 
         m.montant += x.montant;
         m.factures += x.factures;
         m.montantFacture += x.montantFacture;
+    }
+    for (int s = 1; s <= nbSections; ++s) {
+        const int64_t unique = prix.unique(s, mois);
+        if (unique >= 0) {
+            Mesures& m = somme[size_t(s)];
+            m.presences += compteurs[size_t(s)].presents();
+            m.factures += compteurs[size_t(s)].factures();
+            m.montant = m.presences * unique;
+            m.montantFacture = m.factures * unique;
+        }
     }
     for (int s = 1; s <= nbSections; ++s)
         for (Mesures* m : {&t.sections[size_t(s)][size_t(mois)], &t.sections[size_t(s)][13], &t.general}) {
@@ -158,6 +168,7 @@ ResultatStats StatsAnnee(Contexte& ctx, const ParametresStats& p, Grille& grid91
     }
     Grille g;
     grilleStats(t, p.annee, g);
+    g.ligne = g.ligneSel = 2;
     grid91 = std::move(g);
     grid91.setVisible(true);
     if (statut) statut({});

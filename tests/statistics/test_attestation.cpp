@@ -201,7 +201,7 @@ TEST(Attestation, DetailCinqSeancesParLigne)
     Attestation a;
     a.reponses("2024", "0101", "3103", "", "Oui");
     a.lancer();
-    EXPECT_EQ(a.liste.largeurColonne(col::Detail), 4900);
+    EXPECT_EQ(a.liste.largeurColonne(col::Detail), Grille::LargeurAuto);
     EXPECT_TRUE(a.liste.retourLigne);
     // Case 4 (first row): its two January records, then March up to the day before its exit.
     std::string attendu;

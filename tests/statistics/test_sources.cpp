@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/nombres.h"
 #include "statistics/sources.h"
 
 // Every byte, at every day, for every length of month: the masks say what jourPresent says.
@@ -29,6 +30,9 @@ TEST(Sources, JoursDUnEnregistrementCommeJourParJour)
 TEST(Sources, EntreesEtChamps)
 {
     EXPECT_EQ(stats::entreeJour(3, 11, 2024), "(03/11/2024)");
+    // As valeur() reads them: the digits up to the first other character.
+    for (const char* n : {"12   ", "99999", "1a3  ", "00012", "-5   ", "  7  ", "7 7  ", "0    ", "     ", "+3   ", "5\t   "})
+        EXPECT_EQ(stats::numeroEnreg(std::string(n) + "1 "), valeur(n)) << n;
     EXPECT_EQ(stats::numeroEnreg("12   1 "), 12);
     EXPECT_EQ(stats::numeroEnreg("  7  1 "), 7);
     EXPECT_EQ(stats::numeroEnreg("0    0 "), 0);
@@ -36,4 +40,25 @@ TEST(Sources, EntreesEtChamps)
     EXPECT_EQ(stats::sectionEnreg("12   2 "), 2);
     EXPECT_EQ(stats::sectionEnreg("12   12"), 12);
     EXPECT_EQ(stats::sectionEnreg("12     "), 0);
+}
+
+// Summed over many records (more than the 255 a byte counter holds), as record by record.
+TEST(Sources, CompteurDeJoursCommeEnregistrementParEnregistrement)
+{
+    for (int n : {28, 29, 30, 31}) {
+        stats::CompteurJours c(n);
+        int64_t p = 0, f = 0;
+        for (int k = 0; k < 700; ++k) {
+            std::string e = "1    1 ";
+            for (int d = 1; d <= 31; ++d) e += "PFfAaCc.<> XT"[size_t((k * 7 + d * 3) % 13)];
+            e += "9";
+            c.ajouter(e.data());
+            const stats::JoursEnreg j = stats::joursEnreg(e.data(), n);
+            p += stats::compterJours(j.presents);
+            f += stats::compterJours(j.factures);
+        }
+        EXPECT_EQ(c.presents(), p) << n;
+        EXPECT_EQ(c.factures(), f) << n;
+        EXPECT_GT(p, 0);
+    }
 }

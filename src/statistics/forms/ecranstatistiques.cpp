@@ -101,8 +101,7 @@ void EcranStatistiques::remplirTri(const std::vector<std::string>& cles)
 
 void EcranStatistiques::disposerAttestation()
 {
-    const auto d = stats::disposition(twips(c_.Frame3->width()), twips(c_.Frame3->height()), ctx_.coefLargeur,
-                                      ctx_.coefHauteur, int(arrondi(375 * ctx_.coefHauteur)), {}, {});
+    const auto d = disposition();
     c_.Grid91->grille() = Grille();
     c_.Grid91->grille().setVisible(false);
     placer(c_.Grid91, d.grid91.gauche, d.grid91.haut, d.grid91.largeur, d.grid91.hauteur);
