@@ -71,15 +71,22 @@ void ligneFusionnee(Grille& g, int r, const std::string& texte, bool gris)
     g.setFusionLigne(r, true);
 }
 
-Grille grilleListe(const std::string& entete, bool detail)
+// Both grids: Arial 8 in black, the heading in bold over the whole of row 0.
+Grille grilleAttest(int fixes, int colonnes, const std::string& entete)
 {
-    Grille g(fixesListe, Nombre, fixesListe, 0);
+    Grille g(fixes, colonnes, fixes, 0);
     g.police = "Arial";
     g.taillePolice = 8;
     g.couleurTexte = couleur::Noir;
     g.setFusion(Fusion::Libre);
     ligneFusionnee(g, 0, entete, false);
     g.setHauteurLigne(0, 1500);
+    return g;
+}
+
+Grille grilleListe(const std::string& entete, bool detail)
+{
+    Grille g = grilleAttest(fixesListe, Nombre, entete);
     g.setHauteurLigne(1, 600);
     struct Titre { const char* texte; int largeur; };
     // The detail's five entries a line, whatever the font draws them with; the sort columns
@@ -100,13 +107,7 @@ Grille grilleListe(const std::string& entete, bool detail)
 
 Grille grilleSynthese(const std::string& entete)
 {
-    Grille g(fixesSynthese, 5, fixesSynthese, 0);
-    g.police = "Arial";
-    g.taillePolice = 8;
-    g.couleurTexte = couleur::Noir;
-    g.setFusion(Fusion::Libre);
-    ligneFusionnee(g, 0, entete, false);
-    g.setHauteurLigne(0, 1500);
+    Grille g = grilleAttest(fixesSynthese, 5, entete);
     const char* titres[5] = {"Code", "Libellé", "Séances", "Dossiers", "Tri"};
     const int largeurs[5] = {1000, 4500, 1000, 1000, 0};
     for (int c = 0; c < 5; ++c) {

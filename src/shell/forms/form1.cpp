@@ -50,12 +50,6 @@ QString q(const std::string& s)
 }
 std::string w(const QString& s) { return cp1252::depuisUtf8(s.toStdString()); }
 
-QString css(int64_t c)
-{
-    int64_t r = couleur::resoudre(c);
-    return QString("rgb(%1,%2,%3)").arg(couleur::rouge(r)).arg(couleur::vert(r)).arg(couleur::bleu(r));
-}
-
 int px(double twips) { return disposition::pixels(twips); }
 double twips(int pixels) { return disposition::twips(pixels); }
 
@@ -299,12 +293,7 @@ QString Form1::chemin(const std::string& fichier) const
     return QString::fromStdString(ctx.disque->hote(ctx.cheminAppli + "\\" + fichier).string());
 }
 
-void Form1::setCouleur(QWidget* w, int64_t c)
-{
-    w->setProperty("couleur", qlonglong(c));
-    if (couleur::systeme(c)) w->setStyleSheet({});
-    else w->setStyleSheet(QString("background-color: %1;").arg(css(c)));
-}
+void Form1::setCouleur(QWidget* w, int64_t c) { qt::colorer(w, c); }
 
 int64_t Form1::couleur(const QWidget* w)
 {

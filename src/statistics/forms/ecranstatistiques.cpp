@@ -30,18 +30,6 @@ double twips(int pixels) { return disposition::twips(pixels); }
 
 constexpr int64_t RougeClair = couleur::rgb(255, 128, 128);
 
-void colorer(QPushButton* b, int64_t c)
-{
-    // The main window's colour property, so that its checks read it.
-    b->setProperty("couleur", qlonglong(c));
-    if (couleur::systeme(c)) b->setStyleSheet({});
-    else
-        b->setStyleSheet(QString("background-color: rgb(%1,%2,%3);")
-                             .arg(couleur::rouge(c))
-                             .arg(couleur::vert(c))
-                             .arg(couleur::bleu(c)));
-}
-
 } // namespace
 
 EcranStatistiques::EcranStatistiques(Contexte& ctx, ControlesStatistiques c, QObject* parent)
@@ -127,10 +115,10 @@ void EcranStatistiques::legendeErreurs()
     for (const auto& l : e) c_.List9->addItem(qt::texte(l));
     if (e.empty()) {
         b->setText("Erreurs");
-        colorer(b, couleur::FaceBouton);
+        qt::colorer(b, couleur::FaceBouton);
     } else {
         b->setText(qt::texte("Erreurs (" + std::to_string(e.size()) + ")"));
-        colorer(b, RougeClair);
+        qt::colorer(b, RougeClair);
     }
 }
 

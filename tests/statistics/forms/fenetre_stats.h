@@ -7,16 +7,21 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "attendance/forms/pilote.h"
 #include "platform/cp1252.h"
 #include "platform/forms/grillevue.h"
+#include "platform/forms/imprimanteqt.h"
 #include "platform/imprimante.h"
 #include "shell/forms/form1.h"
 #include "statistics/site_stats.h"
@@ -24,6 +29,27 @@
 namespace essai {
 
 inline std::string t(const QString& s) { return cp1252::depuisUtf8(s.toStdString()); }
+
+// A printed PDF as pdftotext lays it out; nothing without the tool.
+inline std::optional<QString> textePdf(const std::filesystem::path& pdf)
+{
+    const QString outil = QStandardPaths::findExecutable("pdftotext");
+    if (outil.isEmpty()) return std::nullopt;
+    QProcess p;
+    p.start(outil, {"-layout", QString::fromStdString(pdf.string()), "-"});
+    if (!p.waitForFinished(30000)) return std::nullopt;
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+// Its first page wider than high.
+inline bool paysage(const std::filesystem::path& pdf)
+{
+    QProcess info;
+    info.start(QStandardPaths::findExecutable("pdfinfo"), {QString::fromStdString(pdf.string())});
+    info.waitForFinished(30000);
+    auto m = QRegularExpression("Page size:\\s+([0-9.]+) x ([0-9.]+)").match(QString::fromUtf8(info.readAllStandardOutput()));
+    EXPECT_TRUE(m.hasMatch());
+    return m.hasMatch() && m.captured(1).toDouble() > m.captured(2).toDouble();
+}
 
 struct FenetreStats : AnneeStat {
     ImprimanteEnregistree imprimante;
@@ -55,6 +81,7 @@ struct FenetreStats : AnneeStat {
     ~FenetreStats()
     {
         f.reset();
+        ctx.imprimante = nullptr;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     // Items 1 to 16 of "cmd-TRIM".
@@ -71,6 +98,16 @@ struct FenetreStats : AnneeStat {
         ASSERT_TRUE(f->Command1[size_t(bouton)]->isVisible());
         pilote::clic(f->Command1[size_t(bouton)]);
         QApplication::processEvents();
+    }
+    // The prints go to a PDF file of the root, each replacing it.
+    std::unique_ptr<ImprimanteQt> pdf;
+    std::filesystem::path imprimerEnPdf(const std::string& nom)
+    {
+        pdf = std::make_unique<ImprimanteQt>();
+        const auto fichier = racine.chemin() / nom;
+        pdf->setSortiePdf(fichier);
+        ctx.imprimante = pdf.get();
+        return fichier;
     }
     Grille& grid91() { return f->Grid91->grille(); }
     Grille& grid92() { return f->Grid92->grille(); }

@@ -1,14 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QGroupBox>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QStandardPaths>
 
 #include <cmath>
 
 #include "platform/disposition.h"
-#include "platform/forms/imprimanteqt.h"
 #include "reftables/forms/form95.h"
 #include "statistics/attestation.h"
 #include "statistics/forms/fenetre_stats.h"
@@ -294,29 +290,15 @@ TEST(EcranAttestation, QuitterRevientAuLogo)
 TEST(EcranAttestation, ImpressionEnPdf)
 {
     FenetreStats w;
-    ImprimanteQt pdf;
-    const auto fichier = w.racine.chemin() / "liste.pdf";
-    pdf.setSortiePdf(fichier);
-    w.ctx.imprimante = &pdf;
+    const auto fichier = w.imprimerEnPdf("liste.pdf");
     w.trimestre();
     w.statistique(0);
     appui(w.f->Command9[4]);
     ASSERT_TRUE(std::filesystem::exists(fichier));
-    const QString outil = QStandardPaths::findExecutable("pdftotext");
-    if (outil.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
-    QProcess p;
-    p.start(outil, {"-layout", QString::fromStdString(fichier.string()), "-"});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    const QString texte = QString::fromUtf8(p.readAllStandardOutput());
+    auto texte = essai::textePdf(fichier);
+    if (!texte) GTEST_SKIP() << "pdftotext is not installed";
     for (const char* mot : {"Liste nominative des enfants suivis", "Nombre de dossiers 5", "BERNARD Tom",
                             "MARTIN Léa", "289072A12345645", "Nom Assuré(e)"})
-        EXPECT_TRUE(texte.contains(QString::fromUtf8(mot))) << mot << "\n" << texte.toStdString();
-    QProcess info;
-    info.start(QStandardPaths::findExecutable("pdfinfo"), {QString::fromStdString(fichier.string())});
-    ASSERT_TRUE(info.waitForFinished(30000));
-    const QString i = QString::fromUtf8(info.readAllStandardOutput());
-    const QRegularExpression taille("Page size:\\s+([0-9.]+) x ([0-9.]+)");
-    auto m = taille.match(i);
-    ASSERT_TRUE(m.hasMatch()) << i.toStdString();
-    EXPECT_GT(m.captured(1).toDouble(), m.captured(2).toDouble()) << "landscape";
+        EXPECT_TRUE(texte->contains(QString::fromUtf8(mot))) << mot << "\n" << texte->toStdString();
+    EXPECT_TRUE(essai::paysage(fichier));
 }

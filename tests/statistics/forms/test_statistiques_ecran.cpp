@@ -1,14 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QGroupBox>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QStandardPaths>
 
 #include <cmath>
 
 #include "platform/disposition.h"
-#include "platform/forms/imprimanteqt.h"
 #include "statistics/forms/fenetre_stats.h"
 #include "support/tableur.h"
 
@@ -26,25 +22,6 @@ void appui(QWidget* w)
 {
     essai::pilote::appui(w);
     QApplication::processEvents();
-}
-
-std::optional<QString> textePdf(const std::filesystem::path& pdf)
-{
-    const QString outil = QStandardPaths::findExecutable("pdftotext");
-    if (outil.isEmpty()) return std::nullopt;
-    QProcess p;
-    p.start(outil, {"-layout", QString::fromStdString(pdf.string()), "-"});
-    if (!p.waitForFinished(30000)) return std::nullopt;
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-bool paysage(const std::filesystem::path& pdf)
-{
-    QProcess info;
-    info.start(QStandardPaths::findExecutable("pdfinfo"), {QString::fromStdString(pdf.string())});
-    info.waitForFinished(30000);
-    auto m = QRegularExpression("Page size:\\s+([0-9.]+) x ([0-9.]+)").match(QString::fromUtf8(info.readAllStandardOutput()));
-    return m.hasMatch() && m.captured(1).toDouble() > m.captured(2).toDouble();
 }
 
 const std::string avertissementsAnnee =
@@ -102,20 +79,17 @@ TEST(EcranActivite, ListeImpressionEtExport)
 TEST(EcranActivite, ImpressionEnPdf)
 {
     FenetreStats w;
-    ImprimanteQt pdf;
-    const auto fichier = w.racine.chemin() / "activite.pdf";
-    pdf.setSortiePdf(fichier);
-    w.ctx.imprimante = &pdf;
+    const auto fichier = w.imprimerEnPdf("activite.pdf");
     w.reponses = {"", "1", "PDF", "V", "9", "2024", "6", "7", ""};
     w.statistique(1);
     essai::pilote::clic(w.f->Command3);
     ASSERT_TRUE(std::filesystem::exists(fichier));
-    auto texte = textePdf(fichier);
+    auto texte = essai::textePdf(fichier);
     if (!texte) GTEST_SKIP() << "pdftotext is not installed";
     for (const char* mot : {"Attestation trimestrielle 15/03/2026", "JOURNEES", "DUPONT", "2 85 03 75 123 456",
                             "Total général = 25"})
         EXPECT_TRUE(texte->contains(QString::fromUtf8(mot))) << mot << "\n" << texte->toStdString();
-    EXPECT_TRUE(paysage(fichier));
+    EXPECT_TRUE(essai::paysage(fichier));
 }
 
 TEST(EcranStatsAnnee, TableauImpressionEtTableur)
@@ -226,16 +200,13 @@ TEST(EcranIndicateurs, QuatreTableauxImprimesLeDernierAffiche)
 TEST(EcranIndicateurs, ImpressionsEnPdf)
 {
     FenetreStats w;
-    ImprimanteQt pdf;
-    const auto fichier = w.racine.chemin() / "indicateurs.pdf";
-    pdf.setSortiePdf(fichier); // each document replaces the file: the age table stays
-    w.ctx.imprimante = &pdf;
+    const auto fichier = w.imprimerEnPdf("indicateurs.pdf"); // the age table is the last print
     w.reponses = {"", "1", "PDF", "V", "9", "2024"};
     w.dialogues->attendMessageDebut("Le calcul a relevé :"_w);
     w.statistique(5);
-    auto texte = textePdf(fichier);
+    auto texte = essai::textePdf(fichier);
     if (!texte) GTEST_SKIP() << "pdftotext is not installed";
     for (const char* mot : {"Répartition par âge des enfants actifs au 31/12/2024 ( 7)15/03/2026", "Nombre", "25"})
         EXPECT_TRUE(texte->contains(QString::fromUtf8(mot))) << mot << "\n" << texte->toStdString();
-    EXPECT_FALSE(paysage(fichier));
+    EXPECT_FALSE(essai::paysage(fichier));
 }
