@@ -116,20 +116,6 @@ std::string entreeJour(int jour, int mois, int annee)
 #ifdef QON_STATS_SSE2
 namespace {
 
-// Sixteen days from p: the bytes that are no presence, and the billed ones, as 0xFF.
-inline void masques(const char* p, __m128i& absents, __m128i& factures)
-{
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    auto eq = [](__m128i x, char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); };
-    // One bit set folds the pairs: "A" or "a", "C" or "c", "F" or "f" with 0x20, "<" or ">"
-    // with 0x02; no other byte folds onto them.
-    const __m128i casse = _mm_or_si128(v, _mm_set1_epi8(0x20));
-    absents = _mm_or_si128(_mm_or_si128(eq(v, ' '), eq(v, '.')),
-                           _mm_or_si128(_mm_or_si128(eq(casse, 'a'), eq(casse, 'c')),
-                                        eq(_mm_or_si128(v, _mm_set1_epi8(0x02)), '>')));
-    factures = eq(casse, 'f');
-}
-
 // The bytes of days 1-16 (from byte 8) and of days 17-31 (from byte 23, its first byte
 // being day 16 again) that the month has.
 inline void masquesMois(int n, __m128i& m1, __m128i& m2)
@@ -152,8 +138,8 @@ JoursEnreg joursEnreg(const char* e, int n)
 #ifdef QON_STATS_SSE2
     const uint32_t dans = n >= 32 ? ~0u : n <= 0 ? 0u : (1u << n) - 1;
     __m128i a1, f1, a2, f2;
-    masques(e + 7, a1, f1);
-    masques(e + 22, a2, f2);
+    masquesJours(e + 7, a1, f1);
+    masquesJours(e + 22, a2, f2);
     j.presents = ~(uint32_t(_mm_movemask_epi8(a1)) | uint32_t(_mm_movemask_epi8(a2)) << 15) & dans;
     j.factures = (uint32_t(_mm_movemask_epi8(f1)) | uint32_t(_mm_movemask_epi8(f2)) << 15) & dans;
 #else
@@ -174,19 +160,6 @@ CompteurJours::CompteurJours(int n)
     masquesMois(n, m1_, m2_);
 }
 
-void CompteurJours::ajouter(const char* e)
-{
-    __m128i a1, f1, a2, f2;
-    masques(e + 7, a1, f1);
-    masques(e + 22, a2, f2);
-    // A byte of 0xFF is -1: subtracting it counts the day.
-    p1_ = _mm_sub_epi8(p1_, _mm_andnot_si128(a1, m1_));
-    p2_ = _mm_sub_epi8(p2_, _mm_andnot_si128(a2, m2_));
-    f1_ = _mm_sub_epi8(f1_, _mm_and_si128(f1, m1_));
-    f2_ = _mm_sub_epi8(f2_, _mm_and_si128(f2, m2_));
-    if (++enAttente_ == 255) vider();
-}
-
 void CompteurJours::vider()
 {
     auto somme = [](__m128i& x) {
@@ -200,13 +173,6 @@ void CompteurJours::vider()
 }
 #else
 CompteurJours::CompteurJours(int n) : n_(n) {}
-
-void CompteurJours::ajouter(const char* e)
-{
-    const JoursEnreg j = joursEnreg(e, n_);
-    presents_ += compterJours(j.presents);
-    factures_ += compterJours(j.factures);
-}
 
 void CompteurJours::vider() {}
 #endif

@@ -8,6 +8,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "attendance/fichiermois.h"
@@ -74,18 +75,13 @@ inline int64_t valeurCourte(const char* p, size_t n)
 }
 // The same when the field starts with a digit, as the writers leave it: without a branch
 // on where the digits end, which varies from one record to the next, nor a chain of
-// multiplications.
+// multiplications (this runs for every record of every month a statistic reads).
 template <size_t N> inline int64_t valeurChiffres(const char* p)
 {
     static_assert(N >= 1 && N <= 8);
     if (unsigned(uint8_t(p[0])) - '0' >= 10) return valeurCourte(p, N);
-    unsigned d[N], chiffres = 0;
-    for (size_t i = 0; i < N; ++i) {
-        d[i] = unsigned(uint8_t(p[i])) - '0';
-        chiffres |= unsigned(d[i] < 10) << i;
-    }
-    const int n = std::countr_one(chiffres); // the digits before the first other character
     static constexpr auto poids = [] {
+        // poids[n][i]: the weight of digit i in a number of n digits, 0 past them.
         std::array<std::array<int64_t, N>, N + 1> t{};
         for (size_t k = 1; k <= N; ++k) {
             int64_t w = 1;
@@ -96,9 +92,12 @@ template <size_t N> inline int64_t valeurChiffres(const char* p)
         }
         return t;
     }();
-    int64_t v = 0;
-    for (size_t i = 0; i < N; ++i) v += int64_t(d[i] < 10 ? d[i] : 0) * poids[size_t(n)][i];
-    return v;
+    return [&]<size_t... I>(std::index_sequence<I...>) {
+        const unsigned d[N] = {(unsigned(uint8_t(p[I])) - '0')...};
+        const unsigned chiffres = ((unsigned(d[I] < 10) << I) | ...);
+        const auto& w = poids[size_t(std::countr_one(chiffres))];
+        return ((int64_t(d[I]) * w[I]) + ...);
+    }(std::make_index_sequence<N>{});
 }
 // A record's case number (bytes 1-5) and section (6-7), read in place.
 inline int64_t numeroEnreg(std::string_view e) { return valeurChiffres<5>(e.data()); }
@@ -146,12 +145,45 @@ struct JoursEnreg {
 };
 JoursEnreg joursEnreg(const char* enreg, int n);
 
+#ifdef QON_STATS_SSE2
+// Sixteen days from p: the bytes that are no presence, and the billed ones, as 0xFF.
+inline void masquesJours(const char* p, __m128i& absents, __m128i& factures)
+{
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    auto eq = [](__m128i x, char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); };
+    // One bit set folds the pairs: "A" or "a", "C" or "c", "F" or "f" with 0x20, "<" or ">"
+    // with 0x02; no other byte folds onto them.
+    const __m128i casse = _mm_or_si128(v, _mm_set1_epi8(0x20));
+    absents = _mm_or_si128(_mm_or_si128(eq(v, ' '), eq(v, '.')),
+                           _mm_or_si128(_mm_or_si128(eq(casse, 'a'), eq(casse, 'c')),
+                                        eq(_mm_or_si128(v, _mm_set1_epi8(0x02)), '>')));
+    factures = eq(casse, 'f');
+}
+#endif
+
 // The same summed over many records of one month, sixteen days at a time: for the months
 // whose price is the same every day, where only the counts matter.
 class CompteurJours {
 public:
     explicit CompteurJours(int joursDuMois);
-    void ajouter(const char* enreg);
+    void ajouter(const char* enreg)
+    {
+#ifdef QON_STATS_SSE2
+        __m128i a1, f1, a2, f2;
+        masquesJours(enreg + 7, a1, f1);
+        masquesJours(enreg + 22, a2, f2);
+        // A byte of 0xFF is -1: subtracting it counts the day.
+        p1_ = _mm_sub_epi8(p1_, _mm_andnot_si128(a1, m1_));
+        p2_ = _mm_sub_epi8(p2_, _mm_andnot_si128(a2, m2_));
+        f1_ = _mm_sub_epi8(f1_, _mm_and_si128(f1, m1_));
+        f2_ = _mm_sub_epi8(f2_, _mm_and_si128(f2, m2_));
+        if (++enAttente_ == 255) vider();
+#else
+        const JoursEnreg j = joursEnreg(enreg, n_);
+        presents_ += compterJours(j.presents);
+        factures_ += compterJours(j.factures);
+#endif
+    }
     int64_t presents();
     int64_t factures();
 

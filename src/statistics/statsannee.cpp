@@ -87,6 +87,8 @@ void compterMois(std::string_view octets, const std::string& chemin, int annee, 
     // The month's measures per section, added to the subtotals and the whole at the end.
     std::vector<Mesures> somme(size_t(nbSections) + 1);
     std::vector<CompteurJours> compteurs(size_t(nbSections) + 1, CompteurJours(n));
+    std::vector<int64_t> uniques(size_t(nbSections) + 1);
+    for (int s = 1; s <= nbSections; ++s) uniques[size_t(s)] = prix.unique(s, mois);
     for (size_t pos = 0; pos + TAILLE_AD <= octets.size(); pos += TAILLE_AD) {
         const std::string_view e = octets.substr(pos, TAILLE_AD);
         const int64_t k = numeroEnreg(e);
@@ -99,8 +101,7 @@ void compterMois(std::string_view octets, const std::string& chemin, int annee, 
                                                std::to_string(k) + " inconnue, ses jours sont comptés en section 1"_w);
             s = 1;
         }
-        const int64_t unique = prix.unique(int(s), mois);
-        if (unique >= 0) {
+        if (uniques[size_t(s)] >= 0) {
             // One price for the whole month: the days are only counted.
             compteurs[size_t(s)].ajouter(e.data());
             continue;
