@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <set>
 #include <stdexcept>
@@ -99,8 +100,26 @@ template <size_t N> inline int64_t valeurChiffres(const char* p)
         return ((int64_t(d[I]) * w[I]) + ...);
     }(std::make_index_sequence<N>{});
 }
-// A record's case number (bytes 1-5) and section (6-7), read in place.
-inline int64_t numeroEnreg(std::string_view e) { return valeurChiffres<5>(e.data()); }
+// A record's case number (bytes 1-5) and section (6-7), read in place. The number's
+// digits are found and weighed eight bytes at once.
+inline int64_t numeroEnreg(std::string_view e)
+{
+    const char* p = e.data();
+    if (std::endian::native != std::endian::little || unsigned(uint8_t(p[0])) - '0' >= 10) return valeurCourte(p, 5);
+    uint64_t w;
+    std::memcpy(&w, p, 8); // bytes 1 to 8, the first at the bottom
+    constexpr uint64_t H = 0x8080808080808080u;
+    const uint64_t x = w ^ 0x3030303030303030u;              // a digit is now 0 to 9
+    const uint64_t chiffres = ~((x | H) - 0x0A0A0A0A0A0A0A0Au) & ~x & H;
+    int n = std::countr_zero(~chiffres & H) / 8;             // the digits before the first other byte
+    if (n > 5) n = 5;
+    // The n digits at the top, zeros below them: then three multiplications weigh them.
+    uint64_t v = (x & 0x0F0F0F0F0F0F0F0Fu) << (8 * (8 - n));
+    v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;
+    v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;
+    v = (v * 10000 + (v >> 32)) & 0x00000000FFFFFFFFu;
+    return int64_t(v);
+}
 inline int64_t sectionEnreg(std::string_view e) { return valeurChiffres<2>(e.data() + 5); }
 // The days of a bit mask.
 inline int compterJours(uint32_t m)

@@ -43,9 +43,9 @@ PrixAnnee::PrixAnnee(const Contexte& ctx, int annee) : sections_(std::max(1, ctx
     struct Ligne { int64_t section, debut, fin, centimes; };
     std::vector<Ligne> lignes;
     for (const auto& r : ctx.tabPrixJournee) {
+        if (valeur(r[1]) != annee || annee == 0) continue;
         const Ligne l{valeur(r[0]), valeur(r[2]), valeur(r[3]), centimes(r[4])};
-        const int64_t an = valeur(r[1]);
-        if (l.section == 0 || an == 0 || l.debut == 0 || l.fin == 0 || l.centimes == 0 || an != annee) continue;
+        if (l.section == 0 || l.debut == 0 || l.fin == 0 || l.centimes == 0) continue;
         lignes.push_back(l);
     }
     for (int s = 1; s <= sections_; ++s)

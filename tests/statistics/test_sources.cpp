@@ -33,6 +33,14 @@ TEST(Sources, EntreesEtChamps)
     // As valeur() reads them: the digits up to the first other character.
     for (const char* n : {"12   ", "99999", "1a3  ", "00012", "-5   ", "  7  ", "7 7  ", "0    ", "     ", "+3   ", "5\t   "})
         EXPECT_EQ(stats::numeroEnreg(std::string(n) + "1 "), valeur(n)) << n;
+    // Every number as the writers leave it, and followed at once by the section.
+    for (int n = 0; n <= 99999; ++n) {
+        const std::string t = std::to_string(n);
+        ASSERT_EQ(stats::numeroEnreg(t + std::string(5 - t.size(), ' ') + "1 P"), n);
+        if (t.size() < 5) {
+            ASSERT_EQ(stats::numeroEnreg(t + std::string(5 - t.size(), 'x') + "12P"), n);
+        }
+    }
     EXPECT_EQ(stats::numeroEnreg("12   1 "), 12);
     EXPECT_EQ(stats::numeroEnreg("  7  1 "), 7);
     EXPECT_EQ(stats::numeroEnreg("0    0 "), 0);
