@@ -179,3 +179,23 @@ TEST(StatsAnnee, AnneeParDefautEtMoisAbsents)
     a.lancer("2031");
     EXPECT_FALSE(std::filesystem::exists(a.racine.chemin() / "d/VBKRXSSS/base203"));
 }
+
+TEST(StatsAnnee, MontantSousUnEuroAffiche)
+{
+    essai::SiteStats s;
+    s.ecrire("tables\\nsignal2.SSS", "1\t2024\t0101\t3112\t0.40\t\r\n\r\n");
+    s.ajouter({"KERVELLA", "Noé"_w, "01012023", "", "01012018", "1", "Kervella", "Yves", "1850629000111", "22", "", "1",
+               "291", "MAL"});
+    s.mois(2024, 5, {enregistrement(1, 1, "F" + repete('.', 30))});
+    s.demarrer();
+    s.ctx.tabParamEdition[5].valeur = "2024";
+    Grille g;
+    stats::StatsAnnee(s.ctx, stats::parametresStats(s.ctx), g);
+    EXPECT_EQ(g.texte(6, 1), "05");
+    EXPECT_EQ(g.texte(6, 2), "1");
+    EXPECT_EQ(g.texte(6, 3), "0,40"); // only a true zero is left empty
+    EXPECT_EQ(g.texte(6, 5), "0,40");
+    EXPECT_EQ(g.texte(6, 6), "");
+    EXPECT_EQ(g.texte(6, 7), "");
+    EXPECT_EQ(g.texte(6, 8), "0,4");
+}

@@ -149,6 +149,22 @@ TEST(EcranStatsAnnee, TableauImpressionEtTableur)
     EXPECT_EQ(l[31], (std::vector<std::string>{"GENERAL", "", "240", "23587.5", "17", "1756", "223", "21831.5", ""}));
 }
 
+TEST(EcranStatsAnnee, ImpressionEnPdf)
+{
+    FenetreStats w;
+    const auto fichier = w.imprimerEnPdf("annee.pdf");
+    w.reponses = {"", "1", "PDF", "V", "9", "2024", ""};
+    w.dialogues->attendMessageDebut("Le calcul a relevé :"_w).attendSaisie("1- imprimante\r\n2- Excel", "1");
+    w.statistique(3);
+    appui(w.f->Command9[4]);
+    ASSERT_TRUE(std::filesystem::exists(fichier));
+    auto texte = essai::textePdf(fichier);
+    if (!texte) GTEST_SKIP() << "pdftotext is not installed";
+    for (const char* mot : {"Stat suivi annuel (Imprimé le 15/03/2026 )", "Stats 2024", "Présences", "s/total",
+                            "19 912,50", "GENERAL", "23 587,50", "100,5"})
+        EXPECT_TRUE(texte->contains(QString::fromUtf8(mot))) << mot << "\n" << texte->toStdString();
+}
+
 TEST(EcranStatsAnnee, ApresLAttestationPasDeTri)
 {
     FenetreStats w;
