@@ -58,6 +58,21 @@ template <class F> void EcranStatistiques::garde(F&& f)
     }
 }
 
+// The screen's own buttons run outside the dispatcher: what fails there is said, and the
+// program goes on.
+template <class F> void EcranStatistiques::gardeBouton(F&& f)
+{
+    try {
+        garde(f);
+    } catch (const ErreurSysteme& e) {
+        ctx_.dlg().message("Erreur" + nombreTexte(int64_t(e.numero())) + " " + e.description(), vb::OKOnly + vb::Critical);
+    } catch (const std::exception&) {
+        ctx_.dlg().message("Erreur" + nombreTexte(int64_t(echec::numeroCourant())) + " " +
+                               descriptionErreur(echec::numeroCourant()),
+                           vb::OKOnly + vb::Critical);
+    }
+}
+
 void EcranStatistiques::statut(const std::string& t)
 {
     c_.Label1->setText(qt::texte(t));
@@ -258,7 +273,7 @@ void EcranStatistiques::Indicateurs()
 
 void EcranStatistiques::Command9_MouseDown(int index)
 {
-    garde([&] {
+    gardeBouton([&] {
         c_.List19->hide();
         switch (index) {
         case 0:
@@ -301,7 +316,7 @@ void EcranStatistiques::Command9_MouseDown(int index)
 
 void EcranStatistiques::List19_Click(int ligne)
 {
-    garde([&] {
+    gardeBouton([&] {
         c_.List19->hide();
         if (stats::trierVue(ctx_, c_.Grid91->grille(), c_.Grid92->grille(), ligne) ||
             ctx_.statistiques.vueResultat == "TABLEAU")
@@ -313,10 +328,10 @@ void EcranStatistiques::List19_Click(int ligne)
 
 void EcranStatistiques::Command3_Click()
 {
-    garde([&] { stats::imprimerActivite(ctx_, c_.Grid2->grille()); });
+    gardeBouton([&] { stats::imprimerActivite(ctx_, c_.Grid2->grille()); });
 }
 
 void EcranStatistiques::Command2_Click()
 {
-    garde([&] { stats::exporterGeneral(ctx_, c_.Grid2->grille()); });
+    gardeBouton([&] { stats::exporterGeneral(ctx_, c_.Grid2->grille()); });
 }

@@ -67,6 +67,7 @@ private:
     void remplirTri(const std::vector<std::string>& cles);
     void legendeErreurs();
     template <class F> void garde(F&& f);
+    template <class F> void gardeBouton(F&& f);
     int tw(double design) const;
     int th(double design) const;
 
