@@ -50,23 +50,17 @@ void BM_Attestation(benchmark::State& st)
     for (int r = stats::fixesListe; r < liste.lignes(); ++r)
         entrees.push_back(banc::entier(
             c, dossiers::cheminBloc(c, dossiers::numero(valeur(liste.texte(r, stats::colAttest::Numero))))));
-    banc::mesurer(st, entrees, run);
+    // The case files are read ahead on a few threads: the reading compared is on as many.
+    banc::mesurer(st, entrees, run, {}, -1, banc::filsLectureAnticipee());
     st.counters["dossiers"] = liste.lignes() - stats::fixesListe;
     st.counters["erreurs"] = double(c.statistiques.erreursAttest.size());
 }
 BENCHMARK(BM_Attestation)->Unit(benchmark::kMillisecond);
 
-// The last complete year of the site.
-int anneeComplete()
-{
-    const banc::Resume& r = banc::resume();
-    return r.moisFin == 12 ? r.anneeFin : r.anneeFin - 1;
-}
-
 void BM_StatsAnnee(benchmark::State& st)
 {
     Contexte& c = site();
-    const stats::ParametresStats p{anneeComplete(), 0};
+    const stats::ParametresStats p{banc::anneeEntiere(), 0};
     std::vector<banc::Morceau> entrees;
     for (int m = 1; m <= 12; ++m) entrees.push_back(banc::entier(c, cheminMois(c, p.annee, m)));
     Grille g;
@@ -82,7 +76,7 @@ void BM_Indicateurs(benchmark::State& st)
     // The four tables are printed as they are built: on the recording printer here.
     ImprimanteEnregistree imprimante;
     c.imprimante = &imprimante;
-    const int annee = anneeComplete();
+    const int annee = banc::anneeEntiere();
     std::vector<banc::Morceau> entrees;
     for (int a = annee - 1; a <= annee; ++a)
         for (int m = 1; m <= 12; ++m) entrees.push_back(banc::entier(c, cheminMois(c, a, m)));
@@ -98,7 +92,7 @@ void BM_Indicateurs(benchmark::State& st)
         if (actif[size_t(n)]) entrees.push_back(banc::entier(c, dossiers::cheminBloc(c, dossiers::numero(n))));
     Grille g;
     stats::ResultatIndicateurs res;
-    banc::mesurer(st, entrees, [&] { res = stats::Indicateurs(c, annee, g); });
+    banc::mesurer(st, entrees, [&] { res = stats::Indicateurs(c, annee, g); }, {}, -1, banc::filsLectureAnticipee());
     st.counters["actifs"] = res.actifs;
     c.imprimante = nullptr;
 }

@@ -40,17 +40,27 @@ Morceau entier(Contexte& ctx, const std::string& chemin);
 Morceau partie(Contexte& ctx, const std::string& chemin, int64_t pos, int64_t n);
 Morceau noms(Contexte& ctx, const std::string& chemin);
 
+// The threads of the case files' read-ahead (dossiers::Prelecture).
+unsigned filsLectureAnticipee();
+// The last whole year of the site.
+int anneeEntiere();
+
 // Seconds for one pass that opens each piece's file, reads its bytes and closes it, as
-// `cat` would (a folder: its names read as `ls` would): the best of a few passes.
-double tempsLecture(const std::vector<Morceau>& entrees);
+// `cat` would (a folder: its names read as `ls` would): the best of a few passes. With
+// several threads, each reads the next file as it goes (an operation that reads ahead on
+// as many threads is compared with it).
+double tempsLecture(const std::vector<Morceau>& entrees, unsigned fils = 1);
 // Seconds for writing files of these sizes, each flushed to the disk, in a temporary folder.
 double tempsEcriture(const std::vector<int64_t>& tailles);
+// The same for files rewritten whole as the file API rewrites them: each written to a new
+// temporary beside it, flushed, renamed over the old one, its folder flushed.
+double tempsRemplacement(const std::vector<int64_t>& tailles);
 
 // Runs op in the benchmark's loop (avant, untimed, before each run) and adds the counters
 // op_ms (one run), lecture_ms (one read of the input files), rapport (op / lecture).
 // A further reference (ecriture_ms, the writes the operation must do) makes rapport_es
-// = op / (lecture + ecriture).
+// = op / (lecture + ecriture). fils: the threads of the reading (counter fils when above 1).
 void mesurer(benchmark::State& st, const std::vector<Morceau>& entrees, const std::function<void()>& op,
-             const std::function<void()>& avant = {}, double ecritureS = -1);
+             const std::function<void()>& avant = {}, double ecritureS = -1, unsigned fils = 1);
 
 } // namespace banc

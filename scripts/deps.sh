@@ -2,8 +2,9 @@
 # Installs the Debian packages the build and the tests need, when some are missing.
 set -euo pipefail
 PKGS=(cmake g++ clang libclang-rt-14-dev ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
-      libsodium-dev libgtest-dev libgmock-dev libbenchmark-dev
-      fonts-liberation fonts-dejavu-core xvfb xauth poppler-utils libreoffice-calc-nogui xdg-utils)
+      libsodium-dev libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev
+      fonts-liberation fonts-dejavu-core xvfb xauth poppler-utils libreoffice-calc-nogui xdg-utils
+      vsftpd openssl)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,6 +1,7 @@
 #include "statistics/attestation.h"
 
 #include <algorithm>
+#include <array>
 
 #include "casefiles/magasin.h"
 #include "casefiles/prelecture.h"
@@ -287,22 +288,23 @@ ResultatAttest AttestTrimestriel(Contexte& ctx, const ParametresAttest& p, const
         if (m < p.moisDebut) continue;
         if (m > p.moisFin) break;
         dire(cheminMois(ctx, p.annee, m));
-        const std::vector<EnregAD> enregs = lireMois(ctx, p.annee, m, rapport);
-        ctx.avancement->montrerBarre(int(enregs.size()));
+        const std::string enregs = lireOctetsMois(ctx, p.annee, m, rapport);
+        const size_t nbEnregs = enregs.size() / TAILLE_AD;
+        ctx.avancement->montrerBarre(int(nbEnregs));
         const int64_t base = int64_t(p.annee) * 10000 + m * 100;
-        for (size_t i = 0; i < enregs.size(); ++i) {
+        for (size_t i = 0; i < nbEnregs; ++i) {
             if ((i & 63) == 0) {
                 ctx.avancement->valeurBarre(int(i));
                 ctx.avancement->rafraichir();
             }
-            const EnregAD& e = enregs[i];
-            const int64_t n = e.numero();
+            const std::string_view e(enregs.data() + i * TAILLE_AD, TAILLE_AD);
+            const int64_t n = numeroEnreg(e);
             if (n == 0) continue;
             if (!dansFichier(n, nb, p.annee, m, rapport)) continue;
             for (int d = 1; d <= NB_JOURS_AD; ++d) {
                 const int64_t k = base + d;
                 if (k < p.cleDebut || k > p.cleFin) continue;
-                const char c = e.code(d);
+                const char c = e[size_t(6 + d)];
                 // The days before admission and from the exit on are no attended days.
                 if (c == ' ' || c == '.' || c == '<' || c == '>') continue;
                 if (!p.absences && (c == 'A' || c == 'a' || c == 'C' || c == 'c')) continue;
@@ -328,6 +330,8 @@ ResultatAttest AttestTrimestriel(Contexte& ctx, const ParametresAttest& p, const
         auto i = std::find(codesLus.begin(), codesLus.end(), majRognee(code));
         return i == codesLus.end() ? -1 : int(i - codesLus.begin());
     };
+    std::array<int, 13> longueurMois{};
+    for (int m = 1; m <= 12; ++m) longueurMois[size_t(m)] = dates::joursDuMois(m, p.annee);
     std::vector<int> seances(codes.size()), dossiersCode(codes.size());
     std::vector<bool> rencontre(codes.size());
     ResultatAttest res;
@@ -349,16 +353,16 @@ ResultatAttest AttestTrimestriel(Contexte& ctx, const ParametresAttest& p, const
             const size_t j = trouve < 0 ? 0 : size_t(trouve);
             int compte = 0;
             std::string detail;
+            detail.reserve(jours[size_t(k)].size() * 13);
             for (const Jour& x : jours[size_t(k)]) {
-                const std::string entree = entreeJour(x.jour, x.mois, p.annee);
-                if (x.jour > dates::joursDuMois(x.mois, p.annee)) {
-                    const std::string date = entree.substr(1, 10);
+                if (x.jour > longueurMois[x.mois]) {
+                    const std::string date = entreeJour(x.jour, x.mois, p.annee).substr(1, 10);
                     rapport.ajouter("Dossier n° "_w + ctx.numDossier + " Acte du " + date + " faux");
                     rapport.ajouter("Dossier " + ctx.numDossier + " Le code " + " n'existe pas ");
                     continue;
                 }
                 if (compte > 0 && compte % 5 == 0) detail += CRLF;
-                detail += entree;
+                detail += entreeJour(x.jour, x.mois, p.annee);
                 ++compte;
                 ++seances[j];
                 if (compte == 1) ++dossiersCode[j];

@@ -103,14 +103,10 @@ const std::string& rubriquePC(const Contexte& ctx, int k)
 
 std::string entreeJour(int jour, int mois, int annee)
 {
-    std::string e = "(00/00/0000)";
-    e[1] = char('0' + jour / 10);
-    e[2] = char('0' + jour % 10);
-    e[4] = char('0' + mois / 10);
-    e[5] = char('0' + mois % 10);
-    std::string a = zeros(annee, 4);
-    e.replace(7, 4, a.substr(a.size() - 4));
-    return e;
+    char e[12] = {'(', char('0' + jour / 10 % 10), char('0' + jour % 10), '/', char('0' + mois / 10 % 10),
+                  char('0' + mois % 10), '/', char('0' + annee / 1000 % 10), char('0' + annee / 100 % 10),
+                  char('0' + annee / 10 % 10), char('0' + annee % 10), ')'};
+    return std::string(e, 12);
 }
 
 #ifdef QON_STATS_SSE2
