@@ -73,9 +73,9 @@ BENCHMARK(BM_StatsAnnee)->Unit(benchmark::kMillisecond);
 void BM_Indicateurs(benchmark::State& st)
 {
     Contexte& c = site();
-    // The four tables are printed as they are built: on the recording printer here.
-    ImprimanteEnregistree imprimante;
-    c.imprimante = &imprimante;
+    // The four tables are printed as they are built: on a recording printer here, a fresh
+    // one for each run.
+    std::unique_ptr<ImprimanteEnregistree> imprimante;
     const int annee = banc::anneeEntiere();
     std::vector<banc::Morceau> entrees;
     for (int a = annee - 1; a <= annee; ++a)
@@ -92,7 +92,13 @@ void BM_Indicateurs(benchmark::State& st)
         if (actif[size_t(n)]) entrees.push_back(banc::entier(c, dossiers::cheminBloc(c, dossiers::numero(n))));
     Grille g;
     stats::ResultatIndicateurs res;
-    banc::mesurer(st, entrees, [&] { res = stats::Indicateurs(c, annee, g); }, {}, -1, banc::filsLectureAnticipee());
+    banc::mesurer(
+        st, entrees, [&] { res = stats::Indicateurs(c, annee, g); },
+        [&] {
+            imprimante = std::make_unique<ImprimanteEnregistree>();
+            c.imprimante = imprimante.get();
+        },
+        -1, banc::filsLectureAnticipee());
     st.counters["actifs"] = res.actifs;
     c.imprimante = nullptr;
 }
