@@ -82,11 +82,13 @@ void BM_Prefacturation(benchmark::State& st)
     std::vector<banc::Morceau> dossiersLus;
     for (int64_t n : cas) dossiersLus.push_back(banc::entier(c, dossiers::cheminBloc(c, dossiers::numero(n))));
 
-    // What the run writes: the files of the cycle, the saved work grid.
-    std::vector<int64_t> ecrits;
-    for (char l : std::string("ABCSEMRFH"))
-        ecrits.push_back(c.fs().longueur(guidefac::cheminFacture(c, "501", l)));
-    ecrits.push_back(c.fs().longueur(c.cheminDonnees + "\\filemoxa." + c.extCible));
+    // What the run writes and flushes: the lines of FAC-A, C, S and M written and flushed in
+    // place; FAC-B, FAC-H and the saved work grid written whole (a temporary flushed and
+    // renamed). FAC-E, R and F are only emptied.
+    std::vector<int64_t> ecrits, remplaces;
+    for (char l : std::string("ACSM")) ecrits.push_back(c.fs().longueur(guidefac::cheminFacture(c, "501", l)));
+    for (char l : std::string("BH")) remplaces.push_back(c.fs().longueur(guidefac::cheminFacture(c, "501", l)));
+    remplaces.push_back(c.fs().longueur(c.cheminDonnees + "\\filemoxa." + c.extCible));
 
     using horloge = std::chrono::steady_clock;
     double opS = 1e9;
@@ -97,7 +99,7 @@ void BM_Prefacturation(benchmark::State& st)
         if (r.fin != prefacturation::Fin::Terminee) throw std::runtime_error("pré-facturation non terminée");
     }
     const double lectureS = banc::tempsLecture(sequentiel, 1) + banc::tempsLecture(dossiersLus, filsLectureAnticipee());
-    const double ecritureS = banc::tempsEcriture(ecrits);
+    const double ecritureS = banc::tempsEcriture(ecrits) + banc::tempsRemplacement(remplaces);
     st.counters["op_ms"] = opS * 1e3;
     st.counters["lecture_ms"] = lectureS * 1e3;
     st.counters["rapport"] = opS / lectureS;
