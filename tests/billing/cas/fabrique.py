@@ -89,6 +89,20 @@ def copie_h(f):
     return f[:128] + " " * 128
 
 
+def numerotation(attendu, tri, non_factures=("Total mois   0",), boites=None):
+    """The numbering of a case: its invoices in sorted order, each its own bordereau (no
+    orientation), numbered 00501 0001 on. tri: (record of FAC-A, rank, lot) in that order;
+    non_factures: the rows of the statistic of days not billed, its total last; boites: the
+    questions of the first lots (one destination, caisse 751, the proposal kept when none)."""
+    a = attendu["FAC501-A.DRV"]
+    b = [numerote(a[i], r, l, "00501%04d" % (k + 1), str(k + 1)) for k, (i, r, l) in enumerate(tri)]
+    attendu["FAC501-B.DRV"] = b
+    attendu["FAC501-H.DRV"] = [copie_h(f) for f in b]
+    attendu["rapport.txt"] += ["", "STATISTIQUES DES SEANCES NON FACTUREES PAR MOIS ET TIERS-PAYANT (si identifié)",
+                              *non_factures]
+    attendu["boites.txt"] = boites if boites is not None else [("S", question_lot("01", "", "751", 1), "")]
+
+
 def question_lot(regimes, sections, caisse, propose):
     return ("Tiers-payant no " + regimes + "\r\n" + "  section no " + sections + "\r\n" + "  caisse " + caisse +
             "\r\n\r\n" + "Premier numéro de lot = " + (" %d" % propose if propose >= 0 else "%d" % propose))
@@ -260,7 +274,7 @@ def ecrire_cas(nom):
     dossier_cas = os.path.join(ICI, nom)
     env = dict(Site=Site, enreg=enreg, L2=L2, L3=L3, L5=L5, tete=tete, facture=facture, dossier=dossier,
                ligne_mois=ligne_mois, jours=jours, cle_nir=cle_nir, grille=grille, numerote=numerote,
-               copie_h=copie_h, question_lot=question_lot)
+               copie_h=copie_h, question_lot=question_lot, numerotation=numerotation)
     env.update({k: v for k, v in globals().items() if k.isupper() and k.split("_")[0] in
                 ("N", "MARTIN", "DURAND", "B2", "L3", "B5", "TETE", "VIDES")})
     with open(os.path.join(dossier_cas, "cas.py"), encoding="utf-8") as h:

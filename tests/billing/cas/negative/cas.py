@@ -40,11 +40,5 @@ attendu = {
     "liste1.txt": [],
 }
 
-# The numbering: the invoices sorted, each its own bordereau (no orientation), numbered 00501 0001 on; (record of FAC-A, rank, lot) in sorted order.
-_a = attendu["FAC501-A.DRV"]
-_tri = [(0, '1', '1'), (1, '1', '2'), (2, '1', '3')]
-_b = [numerote(_a[i], r, l, "00501%04d" % (k + 1), str(k + 1)) for k, (i, r, l) in enumerate(_tri)]
-attendu["FAC501-B.DRV"] = _b
-attendu["FAC501-H.DRV"] = [copie_h(f) for f in _b]
-attendu["rapport.txt"] += ["", "STATISTIQUES DES SEANCES NON FACTUREES PAR MOIS ET TIERS-PAYANT (si identifié)", "Total mois   0"]
-attendu["boites.txt"] = [("S", question_lot("01", "", "751", 1), "")]
+# The invoices in sorted order: (record of FAC-A, rank, lot).
+numerotation(attendu, [(0, '1', '1'), (1, '1', '2'), (2, '1', '3')])
