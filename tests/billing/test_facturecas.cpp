@@ -190,6 +190,19 @@ TEST(FactureCas, PartFamilleDeDixSoixanteSeptAQuatreVingtDixNeuf)
     }
 }
 
+// The one destination of the site, for regime 01 and caisse 751: its type and receiving caisse.
+void seuleDestination(Tables& t, const std::string& type, const std::string& caisse)
+{
+    std::vector<std::string> d(31);
+    d[1] = "DRV";
+    d[3] = "01";
+    d[4] = type;
+    d[5] = "751";
+    d[9] = caisse;
+    t.ctx.tabTeletrans = {{}, d};
+    t.ctx.nbTeletrans = 1;
+}
+
 TEST(FactureCas, ArretsDuRun)
 {
     struct Cas {
@@ -205,29 +218,9 @@ TEST(FactureCas, ArretsDuRun)
               "INDIQUER LE TIERS-PAYANT QUI CORRESPOND A LA FAMILLE"},
              {"centre trop long", [](Tables&, DonneesCas& d, ParametresCas&) { d.pcs[0].r[11] = "12345"; },
               "Erreur de longueur type 2 zone CENT GEST dossier 00001"},
-             {"type de destination",
-              [](Tables& t, DonneesCas&, ParametresCas&) {
-                  std::vector<std::string> d(31);
-                  d[1] = "DRV";
-                  d[3] = "01";
-                  d[4] = "3";
-                  d[5] = "751";
-                  d[9] = "751";
-                  t.ctx.tabTeletrans = {{}, d};
-                  t.ctx.nbTeletrans = 1;
-              },
+             {"type de destination", [](Tables& t, DonneesCas&, ParametresCas&) { seuleDestination(t, "3", "751"); },
               "Fichier définition télétransmission non correct zone type CMPP ou HJ indiquer 1 ou 2"},
-             {"caisse destinataire",
-              [](Tables& t, DonneesCas&, ParametresCas&) {
-                  std::vector<std::string> d(31);
-                  d[1] = "DRV";
-                  d[3] = "01";
-                  d[4] = "1";
-                  d[5] = "751";
-                  d[9] = "   ";
-                  t.ctx.tabTeletrans = {{}, d};
-                  t.ctx.nbTeletrans = 1;
-              },
+             {"caisse destinataire", [](Tables& t, DonneesCas&, ParametresCas&) { seuleDestination(t, "1", "   "); },
               "Caisse destinataire non renseignée"},
          }) {
         SCOPED_TRACE(c.quoi);
