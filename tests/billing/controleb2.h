@@ -18,12 +18,15 @@
 //   invoice, act line and totals record, and the act lines repeating their invoice's;
 // - act-line arithmetic: qte the days from DEBUT to FIN, DEPENSE = MONTANT + MONTANT
 //   MUTUELLE, REMBOUR from MONTANT and TAUX (truncated), TAUX 000 on a zero amount;
-// - each invoice's totals against its act lines (NBRE LIGN counts the act lines); each
+// - each invoice's totals against its act lines (NBRE LIGN counts the act lines, or reads
+//   "000" on an invoice of the family part of the forfait journalier, known by its caisse
+//   ORG GEST, the last three digits of its case number); each
 //   lot trailer against its lot (counts, the three sums in full: a sum past nine digits is
 //   a fault, lot number); the file trailer against the header (positions 4-55), the record
 //   count and the lot count;
 // - invoice numbers unique in the file and increasing lot numbers; no day of one case
-//   billed twice by the act lines of positive invoices.
+//   billed twice by the act lines of positive invoices (the family part apart: it bills
+//   again the days that the funds are billed for).
 #include <cstddef>
 #include <filesystem>
 #include <string>

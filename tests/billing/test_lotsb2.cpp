@@ -37,6 +37,7 @@ TEST(LotsB2, CasEcritsALaMainDepuisLesDispositions)
              {"b2-entrelacees", {"A", "B"}, {"A", "B"}, {}},
              {"b2-complements", {"A"}, {"A"}, {}},
              {"b2-negative", {"A"}, {"A"}, {}},
+             {"b2-famille", {"A"}, {"A"}, {}},
              {"b2-neuf-chiffres", {}, {"A"}, {messageNonConforme}, false},
              {"b2-27-destinations", tous27, {"A", "Z", "1"}, {"Pour information  27  télétransmissions"_w}},
          }) {
