@@ -152,6 +152,13 @@ std::string Bilan::texte() const
     return o.str();
 }
 
+std::vector<std::pair<size_t, int>> Bilan::places() const
+{
+    std::vector<std::pair<size_t, int>> r;
+    for (const auto& e : ecarts) r.push_back({e.enreg, e.position});
+    return r;
+}
+
 Bilan controler(std::string_view o)
 {
     Bilan b;
@@ -266,8 +273,9 @@ Bilan controler(std::string_view o)
             continue;
         }
 
-        // Records of the lots carry the FINESS at 2-10.
-        if (zone(e, 2, 9) != std::string_view(finess) && t != "3S")
+        // Records of the lots carry the FINESS at 2-10; a record of no known type is only that.
+        const bool connu = t == "1" || t == "2" || t == "3" || t == "5" || t == "6";
+        if (connu && zone(e, 2, 9) != std::string_view(finess))
             c.faute(2, "NO FINESS " + std::string(zone(e, 2, 9)) + " autre que celui de l'émetteur");
 
         if (t == "1") {
@@ -530,6 +538,25 @@ Bilan controlerFichier(const std::filesystem::path& hote)
     Bilan b = controlerFichier(hote);
     if (b.conforme()) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << hote.string() << "\n" << b.texte();
+}
+
+::testing::AssertionResult fichiersConformes(const std::vector<std::filesystem::path>& dossiers, size_t nombre)
+{
+    size_t vus = 0;
+    std::string fautes;
+    for (const auto& d : dossiers) {
+        if (!std::filesystem::is_directory(d)) continue;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(d)) {
+            if (!e.is_regular_file() || e.file_size() == 0) continue;
+            ++vus;
+            Bilan b = controlerFichier(e.path());
+            if (!b.conforme()) fautes += e.path().string() + "\n" + b.texte();
+        }
+    }
+    if (vus != nombre)
+        fautes += std::to_string(vus) + " fichier(s) non vide(s) au lieu de " + std::to_string(nombre) + "\n";
+    if (fautes.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << fautes;
 }
 
 } // namespace controleb2

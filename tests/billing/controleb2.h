@@ -31,6 +31,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -49,6 +50,9 @@ struct Bilan {
     bool conforme() const { return ecarts.empty(); }
     // One line per fault: "enreg 12 pos 83 : <message>".
     std::string texte() const;
+    // Where the faults lie, (record, position) in the order found: what a test of a file
+    // damaged on purpose compares with the damage it made.
+    std::vector<std::pair<size_t, int>> places() const;
 };
 
 Bilan controler(std::string_view octets);
@@ -57,5 +61,9 @@ Bilan controlerFichier(const std::filesystem::path& hote);
 // For EXPECT_TRUE: passes when the file has no fault, else lists them.
 ::testing::AssertionResult conforme(std::string_view octets);
 ::testing::AssertionResult fichierConforme(const std::filesystem::path& hote);
+// Every file that is not empty under these host folders and their sub-folders (the B2
+// folders of a run and WINTRANS): passes when there are exactly `nombre` of them and each
+// has no fault. (An empty file is a destination without invoice.)
+::testing::AssertionResult fichiersConformes(const std::vector<std::filesystem::path>& dossiers, size_t nombre);
 
 } // namespace controleb2

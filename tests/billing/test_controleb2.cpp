@@ -116,9 +116,7 @@ TEST(ControleB2, PartFamille)
         std::string f = o;
         poser(f, 7, 51, "751");
         controleb2::Bilan b = controleb2::controler(f);
-        std::vector<std::pair<size_t, int>> ou;
-        for (const auto& e : b.ecarts) ou.push_back({e.enreg, e.position});
-        EXPECT_EQ(ou, (std::vector<std::pair<size_t, int>>{{10, 39}, {8, 44}, {9, 44}})) << b.texte();
+        EXPECT_EQ(b.places(), (std::vector<std::pair<size_t, int>>{{10, 39}, {8, 44}, {9, 44}})) << b.texte();
     }
     {
         // Case 23's invoice made a second family part of case 17, on a day the first one bills.

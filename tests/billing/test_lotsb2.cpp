@@ -64,6 +64,11 @@ TEST(LotsB2, CasEcritsALaMainDepuisLesDispositions)
         }
         EXPECT_EQ(r.fichiers, listes);
         EXPECT_EQ(r.echecs.empty(), c.conformes);
+        // Each file and each copy (b2-neuf-chiffres: its one file, written and not passed on,
+        // fails as SommeDeLotAuDelaDeNeufChiffres shows).
+        if (c.conformes) {
+            EXPECT_TRUE(s.fichiersB2Conformes(2 * c.fichiers.size()));
+        }
         EXPECT_TRUE(s.existe(copies + "RSP\\MSG") || c.fichiers.empty());
         // The invoice files and the guide are only read.
         EXPECT_EQ(s.facture('B'), essai::enregistrementsCas(essai::dossierCas(c.nom) / "FAC-B.txt"));
@@ -84,6 +89,7 @@ TEST(LotsB2, DestinationSansFactureEtDestinationDUnAutreSite)
     EXPECT_FALSE(s.existe(copies + "DRV512-B"));
     EXPECT_FALSE(s.existe(dossierB2 + "DRV512-C"));
     EXPECT_EQ(r.fichiers, std::vector<std::string>{dossierB2 + "DRV512-A"});
+    EXPECT_TRUE(s.fichiersB2Conformes(2));
     const std::string tirets = std::string(50, '-') + "\r\n";
     EXPECT_EQ(r.texte, "Contrôle D:\\TELECNAM\\ZEP\\DRV512-A\r\n"_w
                        "Lot numéro  7\r\n"_w
@@ -224,6 +230,7 @@ TEST(LotsB2, CycleMarqueConfirmeEtCycle500)
         s.dialogues->attendSaisie("Confirmez par OUI ou NON  la suite de l'opération"_w, " oui ");
         EXPECT_TRUE(lotsb2::cal2(s.ctx).termine);
         EXPECT_EQ(s.guide(), g);
+        EXPECT_TRUE(s.fichiersB2Conformes(2));
     }
     {
         // Cycle 500 has no slot: no guide at all, and the files are named after it.
@@ -238,7 +245,7 @@ TEST(LotsB2, CycleMarqueConfirmeEtCycle500)
         EXPECT_EQ(r.fichiers, std::vector<std::string>{dossierB2 + "DRV500-A"});
         std::string f = s.lire(dossierB2 + "DRV500-A");
         EXPECT_EQ(f.substr(49, 6), "26 500");
-        EXPECT_TRUE(controleb2::conforme(f));
+        EXPECT_TRUE(s.fichiersB2Conformes(2));
     }
 }
 
@@ -256,6 +263,7 @@ TEST(LotsB2, QuestionCodeExoParFichier)
     EXPECT_EQ(r.fichiers.size(), 2u);
     EXPECT_EQ(s.lire(dossierB2 + "DRV512-A"),
               essai::enregistrementsCas(essai::dossierCas("b2-entrelacees") / "attendu" / "DRV512-A.txt"));
+    EXPECT_TRUE(s.fichiersB2Conformes(4));
 }
 
 TEST(LotsB2, LigneDActeAbsenteLaisseLeFichierVide)
@@ -274,6 +282,7 @@ TEST(LotsB2, LigneDActeAbsenteLaisseLeFichierVide)
     EXPECT_FALSE(s.existe(copies + "DRV512-A"));
     EXPECT_EQ(r.fichiers, std::vector<std::string>{dossierB2 + "DRV512-B"});
     EXPECT_EQ(fac::lireEntree(s.facture('F'))->rang, 2);
+    EXPECT_TRUE(s.fichiersB2Conformes(2));
 }
 
 TEST(LotsB2, DestinataireDeLongueurFausseArreteLeProgramme)

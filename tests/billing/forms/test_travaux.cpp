@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "billing/cas_b2.h"
+#include "billing/controleb2.h"
 #include "platform/cp1252.h"
 #include "platform/forms/grillevue.h"
 #include "platform/imprimante.h"
@@ -83,8 +84,9 @@ TEST(TravauxFacturation, LotsB2DepuisLeSousMenu)
     EXPECT_EQ(w.site.ctx.etatEcran, 12);
     const std::string b2 = w.site.ctx.disque->lireTout("D:\\TELECNAM\\KRX\\KRX512-A");
     EXPECT_EQ(b2, essai::enregistrementsCas(essai::dossierCas("b2-une-destination") / "attendu" / "DRV512-A.txt"));
-    // (the case's file passes the B2 checker: ControleB2.FichiersSainsEcritsALaMain)
     EXPECT_EQ(w.site.ctx.disque->lireTout("D:\\WINTRANS\\130001233\\KRX512-A"), b2);
+    EXPECT_TRUE(controleb2::fichiersConformes(
+        {w.site.ctx.disque->hote("D:\\TELECNAM"), w.site.ctx.disque->hote("D:\\WINTRANS")}, 2));
     EXPECT_EQ(w.site.lire("factures\\FAC512-F.KRX").substr(8, 30), "TELECNAM\\KRX\\KRX512-A         ");
     EXPECT_TRUE(w.f->Text1->isVisible());
     const std::string texte = t(w.f->Text1->toPlainText());
