@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "billing/autreposte.h"
 #include "billing/cas_b2.h"
 #include "billing/controleb2.h"
 #include "billing/fichierb2.h"
@@ -283,6 +284,49 @@ TEST(LotsB2, LigneDActeAbsenteLaisseLeFichierVide)
     EXPECT_EQ(r.fichiers, std::vector<std::string>{dossierB2 + "DRV512-B"});
     EXPECT_EQ(fac::lireEntree(s.facture('F'))->rang, 2);
     EXPECT_TRUE(s.fichiersB2Conformes(2));
+}
+
+// A file held by another workstation: the statement that meets it waits ("Dossier réservé")
+// and runs again once the other lets go; the run goes on from there (no question asked
+// again) and writes what it writes when nothing is held.
+TEST(LotsB2, UnFichierTenuAilleursEstAttenduSurPlace)
+{
+    struct Cas {
+        const char* quoi;
+        std::string chemin, acces, partage;
+    };
+    for (const Cas& c : std::vector<Cas>{
+             {"guide tenu par une renumérotation", "D:\\DORURIVU\\guidefac.DRV", "LE", "vle"},
+             {"lignes d'actes d'une préfacturation en cours", "D:\\DORURIVU\\factures\\FAC512-C.DRV", "LE", "vle"},
+             {"liste lue par l'écran de télétransmission", "D:\\DORURIVU\\factures\\FAC512-F.DRV", "L", "vle"},
+             {"fichier B2 lu par le logiciel d'envoi", dossierB2 + "DRV512-A", "L", "ve"},
+             {"copie lue par le logiciel d'envoi", copies + "DRV512-A", "L", "ve"},
+         }) {
+        SCOPED_TRACE(c.quoi);
+        SiteFacturation s;
+        s.ctx.presences.attenteVerrouMs = 0; // the box at once (a short hold passes unseen: Echec)
+        s.cas("b2-une-destination");
+        s.parametresB2("512", "15032026", "OUI");
+        // An earlier run's files, for the sending program to hold.
+        s.racine.ecrire("d/DORURIVU/factures/FAC512-F.DRV", std::string(64, 'f'));
+        s.racine.ecrire("d/TELECNAM/ZEP/DRV512-A", "ancien");
+        s.racine.ecrire("d/WINTRANS/130001233/DRV512-A", "ancien");
+        essai::AutrePoste autre(s.racine);
+        ASSERT_TRUE(autre.tenir(c.chemin, c.acces, c.partage));
+        essai::AvecReserve r(s.ctx, *s.dialogues, autre);
+        s.dialogues->attendMessage("Télétransmission D:\\TELECNAM\\ZEP\\DRV512-A"_w);
+        s.dialogues->attendSaisie("Quel numéro de dossier "_w, "");
+        lotsb2::Resultat res = lotsb2::cal2(s.ctx);
+        s.dialogues->verifierFin();
+        ASSERT_TRUE(res.termine);
+        EXPECT_EQ(r.reserve->boites, 1);
+        EXPECT_EQ(r.reserve->boutons, vb::OKOnly + vb::Critical);
+        const fs::path d = essai::dossierCas("b2-une-destination") / "attendu";
+        EXPECT_EQ(s.lire(dossierB2 + "DRV512-A"), essai::enregistrementsCas(d / "DRV512-A.txt"));
+        EXPECT_EQ(s.lire(copies + "DRV512-A"), s.lire(dossierB2 + "DRV512-A"));
+        EXPECT_EQ(s.facture('F'), essai::enregistrementsCas(d / "FAC-F.txt"));
+        EXPECT_TRUE(s.fichiersB2Conformes(2));
+    }
 }
 
 TEST(LotsB2, DestinataireDeLongueurFausseArreteLeProgramme)
