@@ -15,19 +15,25 @@
 
 namespace essai {
 
+// One file that the other workstation holds, and how (the helper's words): acces L, E, LE
+// or A; partage aucun, partage, vl, ve or vle.
+struct FichierTenu {
+    const char* quoi;
+    std::string chemin, acces, partage;
+};
+
 class AutrePoste {
 public:
     explicit AutrePoste(const RacineTemporaire& racine)
         : p_({aide("plateforme_fichier").string(), racine.chemin().string()})
     {
     }
-    // Opens a Windows path of the site and keeps it open: acces L, E, LE or A; partage
-    // aucun, partage, vl, ve or vle (the helper's words).
-    ::testing::AssertionResult tenir(const std::string& chemin, const std::string& acces, const std::string& partage)
+    // Opens a Windows path of the site and keeps it open.
+    ::testing::AssertionResult tenir(const FichierTenu& f)
     {
-        const std::string r = p_.commande("ouvrir " + chemin + " " + acces + " " + partage);
+        const std::string r = p_.commande("ouvrir " + f.chemin + " " + f.acces + " " + f.partage);
         if (r == "OK") return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << chemin << " : " << r;
+        return ::testing::AssertionFailure() << f.chemin << " : " << r;
     }
     void lacher() { p_.commande("fermer"); }
 

@@ -291,11 +291,7 @@ TEST(LotsB2, LigneDActeAbsenteLaisseLeFichierVide)
 // again) and writes what it writes when nothing is held.
 TEST(LotsB2, UnFichierTenuAilleursEstAttenduSurPlace)
 {
-    struct Cas {
-        const char* quoi;
-        std::string chemin, acces, partage;
-    };
-    for (const Cas& c : std::vector<Cas>{
+    for (const essai::FichierTenu& c : std::vector<essai::FichierTenu>{
              {"guide tenu par une renumérotation", "D:\\DORURIVU\\guidefac.DRV", "LE", "vle"},
              {"lignes d'actes d'une préfacturation en cours", "D:\\DORURIVU\\factures\\FAC512-C.DRV", "LE", "vle"},
              {"liste lue par l'écran de télétransmission", "D:\\DORURIVU\\factures\\FAC512-F.DRV", "L", "vle"},
@@ -312,7 +308,7 @@ TEST(LotsB2, UnFichierTenuAilleursEstAttenduSurPlace)
         s.racine.ecrire("d/TELECNAM/ZEP/DRV512-A", "ancien");
         s.racine.ecrire("d/WINTRANS/130001233/DRV512-A", "ancien");
         essai::AutrePoste autre(s.racine);
-        ASSERT_TRUE(autre.tenir(c.chemin, c.acces, c.partage));
+        ASSERT_TRUE(autre.tenir(c));
         essai::AvecReserve r(s.ctx, *s.dialogues, autre);
         s.dialogues->attendMessage("Télétransmission D:\\TELECNAM\\ZEP\\DRV512-A"_w);
         s.dialogues->attendSaisie("Quel numéro de dossier "_w, "");

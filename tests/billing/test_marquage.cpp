@@ -204,11 +204,7 @@ TEST(Marquage, RefusEtArrets)
 // twice: the log holds each record as it was before, the guide and the months as once.
 TEST(Marquage, UnFichierTenuAilleursEstAttenduSurPlace)
 {
-    struct Cas {
-        const char* quoi;
-        std::string chemin, acces, partage;
-    };
-    for (const Cas& c : std::vector<Cas>{
+    for (const essai::FichierTenu& c : std::vector<essai::FichierTenu>{
              {"factures d'une préfacturation en cours", "D:\\DORURIVU\\factures\\FAC512-B.DRV", "LE", "vle"},
              {"mois écrit par un écran de saisie", "D:\\DORURIVU\\base202\\AD202603.DRV", "LE", "ve"},
              {"journal lu par un autre poste", "D:\\DORURIVU\\inout512.DRV", "LE", "vle"},
@@ -217,7 +213,7 @@ TEST(Marquage, UnFichierTenuAilleursEstAttenduSurPlace)
         SCOPED_TRACE(c.quoi);
         SiteMarquage s("marquage-cycle512");
         essai::AutrePoste autre(s.racine);
-        ASSERT_TRUE(autre.tenir(c.chemin, c.acces, c.partage));
+        ASSERT_TRUE(autre.tenir(c));
         essai::AvecReserve r(s.ctx, *s.dialogues, autre);
         s.finOrdinaire();
         marquage::Resultat m = marquage::marquer(s.ctx);

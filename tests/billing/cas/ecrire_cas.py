@@ -6,44 +6,15 @@ the marking (marquage-*) the invoices, the month files and the guide before, and
 files, log and guide after, written out day by day.
 
 Every record is one line of the .txt files followed by "|", so that no editor trims its
-trailing blanks; the test joins the lines.  Run it from anywhere: python3 b2_cas.py
+trailing blanks; the test joins the lines.  Run it from anywhere: python3 ecrire_cas.py
 """
 import os
+import sys
 
 ICI = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(ICI))
+from dispositions_b2 import at, finess_key, fit, nir_key, rec  # noqa: E402
 
-# ---- placing values: J = 1 left and blank-filled, J = 2 right and zero-filled, both cut
-def fit(v, w, j):
-    v = str(v)
-    if j == 1:
-        return (v + ' ' * w)[:w]
-    return ('0' * w + v)[-w:]
-
-def rec(fields):
-    """fields: (width, J, value) in order; the record must come to 128."""
-    r = ''.join(fit(v, w, j) for (w, j, v) in fields)
-    assert len(r) == 128, (len(r), fields)
-    return r
-
-def at(length, zones):
-    """A record of blanks with values at given positions: (pos, value)."""
-    r = [' '] * length
-    for pos, v in zones:
-        for i, ch in enumerate(v):
-            r[pos - 1 + i] = ch
-    return ''.join(r)
-
-# ---- keys
-def finess_key(d8):
-    s = 0
-    for rang, ch in enumerate(reversed(d8), start=1):
-        d = int(ch) * (2 if rang % 2 == 1 else 1)
-        s += d // 10 + d % 10
-    return str((10 - s % 10) % 10)
-
-def nir_key(nir):
-    n = nir.replace('2A', '19', 1) if nir[5:7] == '2A' else nir.replace('2B', '18', 1) if nir[5:7] == '2B' else nir
-    return '%02d' % (97 - int(n) % 97)
 
 FINESS = '13000123' + finess_key('13000123')
 assert FINESS == '130001233'

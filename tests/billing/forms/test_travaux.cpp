@@ -129,8 +129,8 @@ TEST(TravauxFacturation, UnFichierTenuAilleursNeRelancePasLAction)
             w.site.ctx.derniereAnnee = 2026;
         }
         essai::AutrePoste autre(w.site.racine);
-        ASSERT_TRUE(autre.tenir(action == 1 ? "D:\\VBKRXSSS\\factures\\FAC512-C.KRX" : "D:\\VBKRXSSS\\base202\\AD202603.KRX",
-                                "LE", "vle"));
+        ASSERT_TRUE(autre.tenir({"", action == 1 ? "D:\\VBKRXSSS\\factures\\FAC512-C.KRX" : "D:\\VBKRXSSS\\base202\\AD202603.KRX",
+                                 "LE", "vle"}));
         w.sousMenu();
         essai::AvecReserve r(w.site.ctx, *w.site.dialogues, autre);
         int ouvertures = 0;

@@ -3,20 +3,18 @@
 a B2 file of three lots (KRX501-A), the same file with its lots renumbered after lot 7
 (KRX501-A.renumerote), and a NOEMIE return file of four NOEMIE files (XRK501-A.DP3):
 rejects, an acknowledgement, payments over two lots, payments of one lot.  Both B2 files
-pass the tests' B2 checker (TeletransFixtures in test_teletrans.cpp)."""
+pass the tests' B2 checker (Teletrans.LesFichiersB2DesEssaisSontConformes)."""
 import os
+import sys
 
 ICI = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(os.path.dirname(ICI)))
+from dispositions_b2 import at, finess_key, nir_key, rec  # noqa: E402
 
 
 def enreg(zones, longueur=128):
     """zones: (first position from 1, text); the rest is blanks."""
-    r = [" "] * longueur
-    for pos, texte in zones:
-        for i, c in enumerate(texte):
-            assert pos - 1 + i < longueur, (pos, texte)
-            r[pos - 1 + i] = c
-    return "".join(r)
+    return at(longueur, zones)
 
 
 def n(v, w):
@@ -28,31 +26,7 @@ def n(v, w):
 # ---- B2: every record composed field by field from its layout, (width, J, value): J = 1
 # left and blank-filled, J = 2 right and zero-filled.
 
-def champ(v, w, j):
-    v = str(v)
-    assert len(v) <= w, (v, w)
-    return v.ljust(w) if j == 1 else v.rjust(w, "0")
-
-
-def compose(champs):
-    r = "".join(champ(v, w, j) for (w, j, v) in champs)
-    assert len(r) == 128, (len(r), champs)
-    return r
-
-
-def cle_finess(d8):
-    s = 0
-    for rang, c in enumerate(reversed(d8), start=1):
-        d = int(c) * (2 if rang % 2 == 1 else 1)
-        s += d // 10 + d % 10
-    return str((10 - s % 10) % 10)
-
-
-def cle_nir(nir):
-    return "%02d" % (97 - int(nir) % 97)
-
-
-FINESS = "29000000" + cle_finess("29000000")
+FINESS = "29000000" + finess_key("29000000")
 assert FINESS == "290000009"
 DATE = "260301"      # creation of the file, YYMMDD
 NOM_FICHIER = "26 501"
@@ -61,14 +35,14 @@ CAISSE = "291"
 
 
 def entete_fichier():
-    return compose([(3, 2, "000"), (2, 1, "TE"), (14, 2, "00000" + FINESS), (6, 1, ""), (2, 1, "CT"),
+    return rec([(3, 2, "000"), (2, 1, "TE"), (14, 2, "00000" + FINESS), (6, 1, ""), (2, 1, "CT"),
                     (14, 2, NO_DEST), (6, 1, ""), (2, 1, "TR"), (6, 1, NOM_FICHIER), (6, 2, DATE), (4, 1, "CP  "),
                     (2, 1, "B2"), (1, 1, ""), (1, 1, ""), (13, 1, ""), (3, 2, "128"), (6, 1, ""),
                     (30, 1, "CMPP DU PORT"), (7, 1, "")])
 
 
 def entete_lot(lot):
-    return compose([(1, 2, "1"), (9, 2, FINESS), (6, 1, "1"), (3, 2, CAISSE), (3, 2, lot), (3, 1, "189"),
+    return rec([(1, 2, "1"), (9, 2, FINESS), (6, 1, "1"), (3, 2, CAISSE), (3, 2, lot), (3, 1, "189"),
                     (2, 1, "60"), (2, 1, "05"), (40, 1, "CMPP DU PORT"), (2, 1, "B2"), (6, 2, DATE), (1, 1, ""),
                     (2, 1, "CP"), (1, 1, ""), (6, 1, "062005"), (1, 1, "U"), (2, 1, ""), (3, 1, ""), (1, 1, ""),
                     (34, 1, "")])
@@ -94,7 +68,7 @@ class Facture:
         self.rang_naiss, self.pc, self.lignes, self.taux, self.contrat = rang_naiss, pc, lignes, taux, contrat
         self.sortie = sortie or lignes[-1].fin
         self.hosp = hosp
-        self.cle = cle_nir(nir)
+        self.cle = nir_key(nir)
 
     def tete(self, type_enr):
         """Fields 1 to 6 of the invoice, act-line and totals layouts."""
@@ -107,14 +81,14 @@ class Facture:
         mu = sum(l.mutuelle for l in self.lignes)
         d = sum(l.depense for l in self.lignes)
         zone = "         M" if self.contrat in ("89", "04") else ""
-        e = [compose(self.tete("2") + [
+        e = [rec(self.tete("2") + [
             (1, 2, "1"), (9, 2, self.dossier), (2, 2, "01"), (3, 2, CAISSE), (4, 2, "0000"), (1, 2, "3"),
             (6, 2, self.hosp), (6, 2, ""), (3, 2, CAISSE), (3, 2, "000"), (2, 2, "10"),
             (1, 2, "2" if self.taux == 100 else "0"), (6, 2, self.hosp), (9, 2, ""), (1, 1, ""),
             (6, 2, self.naissance), (1, 2, self.rang_naiss), (6, 2, self.hosp), (6, 2, self.sortie), (2, 2, self.pc),
             (2, 2, self.contrat), (10, 1, zone)])]
         for l in self.lignes:
-            a = compose(self.tete("3") + [
+            a = rec(self.tete("3") + [
                 (2, 2, "41"), (3, 2, "320"), (6, 2, l.debut), (6, 2, l.fin), (5, 1, "SNS"), (3, 2, l.qte),
                 (1, 1, " "), (5, 2, "100"), (1, 1, l.marque), (5, 2, "00000"), (7, 2, l.prix), (8, 2, l.montant),
                 (3, 2, l.taux if l.montant else "000"), (8, 2, l.rembour), (8, 2, l.depense), (7, 2, ""),
@@ -125,7 +99,7 @@ class Facture:
                 # establishment, "S", "31", DEBUT twice and "4" (the dates put digits at 61-63,
                 # where an act line has its quantity).
                 e.append((a[:38] + "S01" + FINESS + "S31" + l.debut + l.debut + "4").ljust(128))
-        e.append(compose(self.tete("5") + [
+        e.append(rec(self.tete("5") + [
             (3, 2, len(self.lignes)), (8, 2, m), (8, 2, r), (8, 2, ""), (8, 2, ""), (8, 2, m - r), (8, 2, mu),
             (8, 2, "00000000"), (17, 1, ""), (8, 2, d), (6, 1, "")]))
         self.sommes = (d, r, mu)   # MTFPH, TOT REMB/sej PH, TROC-1
@@ -136,13 +110,13 @@ def fin_lot(lot, factures):
     n = len(factures)
     lignes = sum(len(f.lignes) for f in factures)
     s1, s2, s3 = (sum(f.sommes[i] for f in factures) for i in range(3))
-    return compose([(1, 2, "6"), (9, 2, FINESS), (3, 2, n), (4, 2, lignes), (4, 2, n), (3, 2, n), (9, 2, s1),
+    return rec([(1, 2, "6"), (9, 2, FINESS), (3, 2, n), (4, 2, lignes), (4, 2, n), (3, 2, n), (9, 2, s1),
                     (9, 2, s2), (9, 2, s3), (3, 2, lot), (1, 1, ""), (1, 1, ""), (4, 1, ""), (36, 1, ""),
                     (32, 1, "")])
 
 
 def fin_fichier(entete, volume, lots):
-    return compose([(3, 2, "999"), (52, 1, entete[3:55]), (8, 2, volume), (19, 1, ""), (3, 2, lots),
+    return rec([(3, 2, "999"), (52, 1, entete[3:55]), (8, 2, volume), (19, 1, ""), (3, 2, lots),
                     (43, 1, "")])
 
 
