@@ -19,15 +19,8 @@
 
 namespace {
 
-// The threads of the case files' read-ahead.
-unsigned filsLectureAnticipee() { return std::min<unsigned>(4, std::max(1u, std::thread::hardware_concurrency())); }
-
-// The last whole year of the site.
-int anneeEntiere()
-{
-    const banc::Resume& r = banc::resume();
-    return r.moisFin == 12 ? r.anneeFin : r.anneeFin - 1;
-}
+using banc::anneeEntiere;
+using banc::filsLectureAnticipee;
 
 void BM_SuiviDossierCaisse(benchmark::State& st)
 {

@@ -40,6 +40,11 @@ Morceau entier(Contexte& ctx, const std::string& chemin);
 Morceau partie(Contexte& ctx, const std::string& chemin, int64_t pos, int64_t n);
 Morceau noms(Contexte& ctx, const std::string& chemin);
 
+// The threads of the case files' read-ahead (dossiers::Prelecture).
+unsigned filsLectureAnticipee();
+// The last whole year of the site.
+int anneeEntiere();
+
 // Seconds for one pass that opens each piece's file, reads its bytes and closes it, as
 // `cat` would (a folder: its names read as `ls` would): the best of a few passes. With
 // several threads, each reads the next file as it goes (an operation that reads ahead on

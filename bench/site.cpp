@@ -212,6 +212,12 @@ ContenuDossier contenu(Contexte& ctx, std::mt19937_64& g, Cas& cas, const Date& 
     std::string prenomAssure = w(choisir(g, prenomsParents[sexeParent - 1]));
     const std::string caisse = chance(g, 0.85) ? "291" : std::to_string(entre(g, 220, 560));
     const std::string regime = chance(g, 0.85) ? "1" : std::to_string(entre(g, 2, 4));
+    // The attestation code, from the NIR so that the random draws, and the rest of the site,
+    // stay as they were.
+    uint64_t h = 1469598103934665603u; // FNV-1a
+    for (char ch : np.nir) h = (h ^ uint8_t(ch)) * 1099511628211u;
+    h %= 100;
+    const char* attestation = h < 80 ? "MAL" : h < 90 ? "ALD" : h < 95 ? "CMU" : h < 97 ? "AME" : h < 98 ? "MAT" : "AT";
 
     // One care authorisation per year of stay, up to today or the exit.
     const Date fin = cas.sortie ? *cas.sortie : aujourdhui;
@@ -233,6 +239,7 @@ ContenuDossier contenu(Contexte& ctx, std::mt19937_64& g, Cas& cas, const Date& 
         mettre(p, rp, "DAT6", jjmmaaaa(jour(finPC + 180)));
         mettre(p, rp, "CEN1", "0" + std::to_string(entre(g, 100, 999)));
         mettre(p, rp, "CAI1", caisse);
+        mettre(p, rp, "ATT2", attestation);
         mettre(p, rp, "DAT4", jjmmaaaa(jour(debut)));
         mettre(p, rp, "DAT5", jjmmaaaa(jour(finPC)));
         mettre(p, rp, "TPA1", regime);
@@ -356,6 +363,9 @@ void arborescence(Contexte& ctx, int anneeFin)
         if (o.empty()) throw std::runtime_error(std::string("fichier d'installation manquant : ") + f);
         d.ecrireTout(std::string(reglages) + "\\" + f, o);
     }
+    // The attestation codes, in the program folder as the installation puts them.
+    std::ifstream codes(inst / "codAtest.txt", std::ios::binary);
+    d.ecrireTout(std::string(appli) + "\\codAtest.txt", std::string((std::istreambuf_iterator<char>(codes)), {}));
 }
 
 // The day codes of one case in one month, as the transfer pre-fills them in mode "A" and as
