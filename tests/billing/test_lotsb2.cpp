@@ -130,21 +130,23 @@ TEST(LotsB2, SommeDeLotAuDelaDeNeufChiffres)
 
 TEST(LotsB2, ControleDesLotsRelu)
 {
-    // One lot of 100 and 60, a lot trailer that says 150: the pass reports it.
-    std::string l1 = "1" + std::string(127, ' ');
-    std::string t5a = "5" + std::string(48, ' ') + "00000080" + std::string(24, ' ') + "00000020" +
-                      std::string(25, ' ') + "00000100" + std::string(6, ' ');
-    std::string t5b = "5" + std::string(48, ' ') + "00000050" + std::string(24, ' ') + "00000000" +
-                      std::string(25, ' ') + "00000060" + std::string(6, ' ');
-    std::string l6 = "6" + std::string(23, ' ') + "000000150" + "000000130" + "000000020" + "007" + std::string(74, ' ');
-    ASSERT_EQ(t5a.size(), 128u);
-    ASSERT_EQ(l6.size(), 128u);
-    fichierb2::Controle c = fichierb2::controler(l1 + t5a + t5b + l6);
-    ASSERT_EQ(c.lots.size(), 1u);
-    EXPECT_EQ(c.lots[0].facture, 160);
+    // The teletransmission fixture (three lots) whose first lot trailer says 100 cents less
+    // than the invoices of its lot, 171 025 for 171 125: the pass reports that lot, and the
+    // checker finds that sum and nothing else.
+    std::string o = essai::dore("billing/data/tele/KRX501-A");
+    ASSERT_EQ(o.substr(12 * 128, 1), "6");
+    o.replace(12 * 128 + 24, 9, "000171025");
+    EXPECT_EQ(controleb2::controler(o).places(), (std::vector<std::pair<size_t, int>>{{13, 25}}));
+    fichierb2::Controle c = fichierb2::controler(o);
+    ASSERT_EQ(c.lots.size(), 3u);
+    EXPECT_EQ(c.lots[0].facture, 171125);
     EXPECT_TRUE(c.ecartGrave());
-    EXPECT_EQ(c.texte, "Lot numéro  7\r\nMontant total facturé  160\r\nMontant remboursable caisse  130\r\n"_w
-                       "Montant mutuelle  20\r\n\r\nEcart grave type 5 zone 115 et type 6 zone 25\r\n");
+    EXPECT_EQ(c.texte, "Lot numéro  5\r\nMontant total facturé  171125\r\nMontant remboursable caisse  163125\r\n"_w
+                       "Montant mutuelle  8000\r\n\r\nEcart grave type 5 zone 115 et type 6 zone 25\r\n"
+                       "Lot numéro  6\r\nMontant total facturé  45000\r\nMontant remboursable caisse  36000\r\n"_w
+                       "Montant mutuelle  0\r\n\r\n"
+                       "Lot numéro  7\r\nMontant total facturé  0\r\nMontant remboursable caisse  0\r\n"_w
+                       "Montant mutuelle  0\r\n\r\n");
     EXPECT_EQ(fac::montantB2("000-4550"), -4550);
     EXPECT_EQ(fac::montantB2("00004550"), 4550);
     EXPECT_EQ(fac::montantB2("0000-455"), -455);
