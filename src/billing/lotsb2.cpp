@@ -451,7 +451,9 @@ Resultat cal2(Contexte& ctx, const Ecran& ecran)
             dernierChemin = p.chemin;
             fs.creerDossiers(p.dossierB2);
             // The outside sending program may hold the file or its copy for a while.
-            auto ecrire = [&](const std::string& octets) { fac::surReserve(ctx, [&] { fs.ecrireTout(p.chemin, octets); }); };
+            auto ecrire = [&](const std::string& octets) {
+                fac::surReserve(ctx, [&] { fs.ecrireTout(p.chemin, octets); });
+            };
             if (parRang[size_t(r)].empty()) {
                 ecrire("");
                 oterCopie(p);

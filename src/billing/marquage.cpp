@@ -134,7 +134,9 @@ Resultat marquer(Contexte& ctx, const Ecran& ecran)
 
     const int nbRangs = std::min(ctx.nbTeletrans, guidefac::MaxRangs);
     const std::string cheminM = guidefac::cheminFacture(ctx, cycle, 'M');
-    fac::surReserve(ctx, [&] { res.rappel = fs.estFichier(cheminM) && fs.ouvrir(cheminM, Acces::Lecture)->lire(1, 6) == "RAPPEL"; });
+    fac::surReserve(ctx, [&] {
+        res.rappel = fs.estFichier(cheminM) && fs.ouvrir(cheminM, Acces::Lecture)->lire(1, 6) == "RAPPEL";
+    });
 
     std::vector<Acte> actes;
     if (!res.rappel) {
@@ -305,7 +307,8 @@ Resultat marquer(Contexte& ctx, const Ecran& ecran)
 
     ctx.avancement->cacherBarre();
     const DateHeure m = ctx.horloge->maintenant();
-    fac::surReserve(ctx, [&] { fs.ecrireTout(cheminFilemarq(ctx), deux(m.mois) + "-" + deux(m.jour) + "-" + zeros(m.annee, 4)); });
+    const std::string filemarq = deux(m.mois) + "-" + deux(m.jour) + "-" + zeros(m.annee, 4);
+    fac::surReserve(ctx, [&] { fs.ecrireTout(cheminFilemarq(ctx), filemarq); });
 
     std::string& t = res.texte;
     if (res.joursMarques > 0) t += std::to_string(res.joursMarques) + " actes marqués"_w + CRLF;
@@ -370,7 +373,8 @@ Resultat marquer(Contexte& ctx, const Ecran& ecran)
         for (int mm = 1; mm <= 12; ++mm) {
             const std::string source = cheminMois(ctx, annee, mm);
             if (!fs.estFichier(source)) continue;
-            fac::surReserve(ctx, [&] { fs.copier(source, dossier + "\\AD" + zeros(annee, 4) + deux(mm) + "." + ctx.extCible); });
+            const std::string copie = dossier + "\\AD" + zeros(annee, 4) + deux(mm) + "." + ctx.extCible;
+            fac::surReserve(ctx, [&] { fs.copier(source, copie); });
         }
 
     fac::surReserve(ctx, [&] { guidefac::viderPreFac(ctx); });
