@@ -11,7 +11,7 @@
 
 #include "billing/guidefac.h"
 #include "billing/prefacturation.h"
-#include "site_facturation.h"
+#include "site_prefacturation.h"
 
 namespace fs = std::filesystem;
 
@@ -45,7 +45,7 @@ class Cas : public ::testing::TestWithParam<std::string> {};
 TEST_P(Cas, FichiersEtRapport)
 {
     const fs::path dossier = fs::path(QON_TEST_DATA) / "billing" / "cas" / GetParam();
-    essai::SiteFacturation s(dossier);
+    essai::SitePrefacturation s(dossier);
     s.charger();
     const fs::path attendu = dossier / "attendu";
     if (fs::exists(attendu / "boites.txt")) {
@@ -59,7 +59,7 @@ TEST_P(Cas, FichiersEtRapport)
             else s.dialogues->attendSaisie(texte, reponse);
         }
     }
-    auto p = essai::SiteFacturation::lireParametres(dossier / "parametres.txt");
+    auto p = essai::SitePrefacturation::lireParametres(dossier / "parametres.txt");
     auto r = prefacturation::cal1(s.ctx, p);
     s.dialogues->verifierFin();
 

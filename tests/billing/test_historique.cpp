@@ -3,7 +3,7 @@
 
 #include "attendance/fichiermois.h"
 #include "billing/historique.h"
-#include "site_facturation.h"
+#include "site_prefacturation.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ std::string ligne(const std::string& numero, const std::string& section, std::st
     return n + s + jours;
 }
 
-struct Historiques : essai::SiteFacturation {
+struct Historiques : essai::SitePrefacturation {
     historique::Fenetre f;
     Historiques()
     {

@@ -9,7 +9,7 @@
 #include "billing/numerotation.h"
 #include "common/nombres.h"
 #include "platform/cp1252.h"
-#include "site_facturation.h"
+#include "site_prefacturation.h"
 
 namespace fs = std::filesystem;
 
@@ -186,7 +186,7 @@ TEST(Numerotation, StatistiqueDesSeancesNonFacturees)
 }
 
 // suitecal1 on a site: the guide's proposals, the question, the files.
-struct SiteNumerotation : essai::SiteFacturation {
+struct SiteNumerotation : essai::SitePrefacturation {
     SiteNumerotation()
     {
         ctx.tabTeletrans.assign(3, std::vector<std::string>(31));

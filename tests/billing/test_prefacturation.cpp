@@ -8,7 +8,7 @@
 #include "common/nombres.h"
 #include "billing/prefacturation.h"
 #include "platform/cp1252.h"
-#include "site_facturation.h"
+#include "site_prefacturation.h"
 
 namespace fs = std::filesystem;
 
@@ -16,8 +16,8 @@ namespace {
 
 using prefacturation::Fin;
 
-struct SiteSimple : essai::SiteFacturation {
-    SiteSimple() : essai::SiteFacturation(fs::path(QON_TEST_DATA) / "billing" / "cas" / "simple") { charger(); }
+struct SiteSimple : essai::SitePrefacturation {
+    SiteSimple() : essai::SitePrefacturation(fs::path(QON_TEST_DATA) / "billing" / "cas" / "simple") { charger(); }
     prefacturation::Parametres p = parametres();
     static prefacturation::Parametres parametres()
     {

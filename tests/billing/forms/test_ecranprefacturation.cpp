@@ -23,7 +23,7 @@
 #include "platform/forms/grillevue.h"
 #include "platform/imprimante.h"
 #include "shell/forms/form1.h"
-#include "../site_facturation.h"
+#include "../site_prefacturation.h"
 
 namespace fs = std::filesystem;
 
@@ -47,7 +47,7 @@ void quandModal(const QString& nom, std::function<void(QWidget*)> f, int essais 
 
 // The main window on the billing site of a case folder.
 struct Fenetre {
-    essai::SiteFacturation site;
+    essai::SitePrefacturation site;
     ImprimanteEnregistree imp;
     std::unique_ptr<Form1> f;
     int fins = 0;

@@ -17,9 +17,9 @@
 
 namespace essai {
 
-struct SiteFacturation : Site {
+struct SitePrefacturation : Site {
     // dossierCas: tests/billing/cas/<case>; empty: a bare site whose files the test writes.
-    explicit SiteFacturation(const std::filesystem::path& dossierCas = {})
+    explicit SitePrefacturation(const std::filesystem::path& dossierCas = {})
     {
         namespace fs = std::filesystem;
         ctx.cheminDonnees = "D:\\DORURIVU";
