@@ -37,14 +37,62 @@ int64_t numeroEnreg(std::string_view e)
     return n;
 }
 
+// The days of a record that hold a billable code, and those billed ("F").
+struct Masques {
+    uint32_t facturables = 0, factures = 0;
+};
+Masques masques(std::string_view e)
+{
+    Masques m;
+    for (int d = 0; d < 31; ++d) {
+        const unsigned char c = static_cast<unsigned char>(e[size_t(7 + d)]);
+        if (facturables.t[c]) m.facturables |= 1u << d;
+        else if (c == 'F') m.factures |= 1u << d;
+    }
+    return m;
+}
+
+// The cases met twice in one month: each billable day of their records that another of
+// their records holds too (billed, or billable in an earlier record) is marked on the
+// noted line, so that a day is billed once whatever the number of lines.
+void marquerDoublons(Historique& h, std::string_view contenu, const std::vector<int64_t>& doubles, size_t premiereLigne)
+{
+    for (int64_t n : doubles) {
+        std::vector<std::pair<int64_t, Masques>> enregs; // (record number, masks) in file order
+        uint32_t factures = 0;
+        for (size_t p = h.premierEnreg[size_t(n)]; p + TAILLE_AD <= contenu.size(); p += TAILLE_AD) {
+            std::string_view e(contenu.data() + p, TAILLE_AD);
+            if (numeroEnreg(e) != n) continue;
+            enregs.push_back({int64_t(p / TAILLE_AD) + 1, masques(e)});
+            factures |= enregs.back().second.factures;
+        }
+        uint32_t avant = 0;
+        for (const auto& [k, m] : enregs) {
+            const uint32_t doublons = m.facturables & (avant | factures);
+            avant |= m.facturables;
+            if (!doublons) continue;
+            for (size_t i = premiereLigne; i < h.lignes.size(); ++i)
+                if (h.lignes[i].enreg == k) h.lignes[i].doublons = doublons;
+        }
+    }
+}
+
 } // namespace
 
 bool codeFacturable(char c) { return facturables.t[static_cast<unsigned char>(c)]; }
 
 void examinerMois(const Fenetre& f, Historique& h, int a, int m, std::string chemin, std::string_view contenu)
 {
-    if (h.retenu.size() != size_t(f.nbDossiers) + 1) h.retenu.assign(size_t(f.nbDossiers) + 1, 0);
+    const size_t taille = size_t(f.nbDossiers) + 1;
+    if (h.retenu.size() != taille) h.retenu.assign(taille, 0);
+    if (h.moisVu.size() != taille) {
+        h.moisVu.assign(taille, -1);
+        h.moisDouble.assign(taille, -1);
+        h.premierEnreg.assign(taille, 0);
+    }
     const size_t indice = h.mois.size();
+    const size_t premiereLigne = h.lignes.size();
+    std::vector<int64_t> doubles;
     h.mois.push_back({a, m, std::move(chemin)});
     // The days of the month that the window holds, all of them most often.
     int jusqua = 31;
@@ -62,6 +110,13 @@ void examinerMois(const Fenetre& f, Historique& h, int a, int m, std::string che
         std::string_view e(contenu.data() + p, TAILLE_AD);
         int64_t n = numeroEnreg(e);
         if (n <= 0 || n > f.nbDossiers || n < f.premier || n > f.dernier) continue;
+        if (h.moisVu[size_t(n)] != int32_t(indice)) {
+            h.moisVu[size_t(n)] = int32_t(indice);
+            h.premierEnreg[size_t(n)] = uint32_t(p);
+        } else if (h.moisDouble[size_t(n)] != int32_t(indice)) {
+            h.moisDouble[size_t(n)] = int32_t(indice);
+            doubles.push_back(n);
+        }
         // A day the month lacks counts too, so that phase 2 reports it.
         const unsigned char* jours = reinterpret_cast<const unsigned char*>(e.data() + 7);
         for (int d = 0; d < jusqua; ++d)
@@ -71,6 +126,7 @@ void examinerMois(const Fenetre& f, Historique& h, int a, int m, std::string che
                 break;
             }
     }
+    if (!doubles.empty()) marquerDoublons(h, contenu, doubles, premiereLigne);
 }
 
 void phase1(Contexte& ctx, const Fenetre& f, Historique& h, const std::function<void(int)>& moisLu)
@@ -78,6 +134,7 @@ void phase1(Contexte& ctx, const Fenetre& f, Historique& h, const std::function<
     h.retenu.assign(size_t(f.nbDossiers) + 1, 0);
     h.mois.clear();
     h.lignes.clear();
+    h.moisVu.clear(); // the marks name months of this scan only
     int rang = 0;
     std::string contenu;
     for (int a = f.anneeDebut; a <= f.anneeFin; ++a)
@@ -113,6 +170,14 @@ std::string messageJoursInexistants(int64_t n, int mois, int annee, const std::v
     return t;
 }
 
+std::string messageJoursDoubles(int64_t n, int mois, int annee, const std::vector<int>& jours)
+{
+    std::string t = "Dossier " + nombreTexte(n) + " Jours déjà portés sur une autre ligne non facturés mois "_w +
+                    zeros(mois, 2) + "-" + zeros(annee, 4) + " :";
+    for (int j : jours) t += nombreTexte(int64_t(j));
+    return t;
+}
+
 void phase2(const Fenetre& f, Historique& h, const std::function<void(int)>& moisLu)
 {
     h.jours.assign(h.retenu.size(), {});
@@ -128,7 +193,7 @@ void phase2(const Fenetre& f, Historique& h, const std::function<void(int)>& moi
         if (n <= 0 || n > f.nbDossiers || size_t(n) >= h.retenu.size() || !h.retenu[size_t(n)]) continue;
         int dernierGarde = -1;
         bool sectionSignalee = false;
-        std::vector<int> inexistants;
+        std::vector<int> inexistants, doubles;
         int64_t s = valeur(e.substr(5, 2));
         if (f.nbSections == 1) s = 1;
         const bool sectionValide = s >= 1 && s <= f.nbSections;
@@ -149,6 +214,10 @@ void phase2(const Fenetre& f, Historique& h, const std::function<void(int)>& moi
                 inexistants.push_back(d);
                 continue;
             }
+            if (l.doublons & (1u << (d - 1))) {
+                doubles.push_back(d);
+                continue;
+            }
             if (i > 9999)
                 throw facturation::ArretRun("Dossier " + nombreTexte(n) + " : ligne " + std::to_string(i) + " du fichier " +
                                             mo.chemin + ", au-delà des 9999 lignes qu'une facture peut désigner"_w);
@@ -158,6 +227,7 @@ void phase2(const Fenetre& f, Historique& h, const std::function<void(int)>& moi
         }
         if (!inexistants.empty())
             h.anomalies[size_t(n)].push_back(messageJoursInexistants(n, mo.mois, mo.annee, inexistants));
+        if (!doubles.empty()) h.anomalies[size_t(n)].push_back(messageJoursDoubles(n, mo.mois, mo.annee, doubles));
     }
     while (moisLu && rang < int(h.mois.size())) moisLu(++rang);
 }

@@ -38,6 +38,10 @@ struct Ligne {
     size_t mois = 0;      // in Historique::mois
     int64_t enreg = 0;    // record number in the month file, from 1
     std::string octets;   // the 38 bytes
+    // Days (bit d-1 for day d) that another record of the same case and month already
+    // holds: billed there ("F"), or billable there and earlier in the file. Never billed
+    // from this record.
+    uint32_t doublons = 0;
 };
 
 struct Historique {
@@ -46,6 +50,10 @@ struct Historique {
     std::vector<Ligne> lignes;                    // in scan order
     std::vector<std::string> jours;               // historiqueJours, by case number
     std::vector<std::vector<std::string>> anomalies; // report rows of phase 2, by case number
+    // Phase 1's marks by case number: the month (index in mois) in which the case was last
+    // met and the offset of its first record there; the month in which it was met twice.
+    std::vector<int32_t> moisVu, moisDouble;
+    std::vector<uint32_t> premierEnreg;
 };
 
 // Phase 1 over the month files: each is read whole, shared (a missing one is created
@@ -57,12 +65,14 @@ void phase1(Contexte& ctx, const Fenetre& f, Historique& h, const std::function<
 void examinerMois(const Fenetre& f, Historique& h, int annee, int mois, std::string chemin, std::string_view contenu);
 
 // Phase 2 over the records phase 1 noted: the day items of the retained cases. A day the
-// month lacks is never billed (reported once per record); a section out of range is
-// billed as section 1 (reported once per record).
+// month lacks is never billed (reported once per record), nor a day another record of the
+// case holds in the same month (Ligne::doublons; reported once per record); a section out
+// of range is billed as section 1 (reported once per record).
 void phase2(const Fenetre& f, Historique& h, const std::function<void(int rang)>& moisLu = {});
 
 // The phases' rows of the report.
 std::string messageSection(int64_t n, int mois, int annee);
 std::string messageJoursInexistants(int64_t n, int mois, int annee, const std::vector<int>& jours);
+std::string messageJoursDoubles(int64_t n, int mois, int annee, const std::vector<int>& jours);
 
 } // namespace historique

@@ -117,6 +117,16 @@ TEST(FactureCas, TrenteEtUnActesParFactureAuPlus)
     facturation::facturerCas(t.ctx, {}, cas(suite({2026, 3, 1}, 32)), r);
     ASSERT_EQ(r.factures.size(), 2u);
     EXPECT_EQ(fac::zone(r.factures[0].lignesC[0], {61, 3}), "031");
+
+    // 32 acts in one month (the 2nd given twice, which phase 2 never hands on): the 32nd
+    // opens a second invoice of March.
+    EtatRun r2;
+    std::vector<Date> jours = suite({2026, 3, 1}, 31);
+    jours.insert(jours.begin() + 2, Date{2026, 3, 2});
+    facturation::facturerCas(t.ctx, {}, cas(jours), r2);
+    ASSERT_EQ(r2.factures.size(), 2u);
+    EXPECT_EQ(fac::zone(r2.factures[1].enreg, fac::entete::MoisPremierActe), "03");
+    EXPECT_EQ(r2.nbJoursFactures, 32);
 }
 
 TEST(FactureCas, FacturesNegativesForceesEtActesAvant1991)

@@ -130,6 +130,41 @@ TEST(Historique, JoursQueLeMoisNAPas)
     EXPECT_TRUE(h.jours[2].empty());
 }
 
+TEST(Historique, UnJourDeDeuxLignesDuMoisFactureUneFois)
+{
+    // The days of case 1 in March kept by phase 2, and its rows. After each line of case 1
+    // comes one of case 2 holding its 1st and 2nd: billed once too.
+    struct Cas {
+        const char* quoi;
+        std::vector<std::string> lignes1; // the day codes of case 1's lines, in file order
+        std::string jours;                // the days kept, in order
+        std::vector<std::string> doubles; // the days each row reports, one row a line at fault
+    };
+    for (const Cas& c : std::vector<Cas>{
+             {"jours distincts", {"PP", "..PP"}, "1 2 3 4", {}},
+             {"le premier garde", {"PP", ".PP"}, "1 2 3", {" 2"}},
+             {"facturé ailleurs, même après", {"PPP", ".F"}, "1 3", {" 2"}},
+             {"ligne déjà facturée seule", {"FF", "PPP"}, "3", {" 1 2"}},
+             {"trois lignes", {"P", "PP", "PPP"}, "1 2 3", {" 1", " 1 2"}},
+             {"un code non facturable ne retient pas", {"AA", "PP"}, "1 2", {}},
+         }) {
+        SCOPED_TRACE(c.quoi);
+        Historiques s;
+        std::string mois;
+        for (const auto& j : c.lignes1) mois += ligne("1", "1", j) + ligne("2", "1", "PP");
+        s.mois(3, mois);
+        auto h = s.phases();
+        std::string jours;
+        for (const auto& i : items(h.jours[1])) jours += (jours.empty() ? "" : " ") + std::to_string(std::stoi(i.substr(8, 2)));
+        EXPECT_EQ(jours, c.jours);
+        std::vector<std::string> attendu;
+        for (const auto& d : c.doubles)
+            attendu.push_back("Dossier  1 Jours d\xe9j\xe0 port\xe9s sur une autre ligne non factur\xe9s mois 03-2026 :" + d);
+        EXPECT_EQ(h.anomalies[1], attendu);
+        EXPECT_EQ(items(h.jours[2]).size(), 2u);
+    }
+}
+
 TEST(Historique, MoisEndommage)
 {
     Historiques s;
