@@ -2,15 +2,21 @@
 // trace list must be those written by hand from the layouts (cas/fabrique.py lays them out).
 // A case may also expect boxes (attendu/boites.txt: "M|text|answer" or "S|prompt|answer",
 // "\n" for a line break), the caisse table and the cycle guide it ends with
-// (attendu/NEWADR.SSS, attendu/GUIDEFAC.DRV).
+// (attendu/NEWADR.SSS, attendu/GUIDEFAC.DRV). The numbered invoices of a case then go
+// through "Lots B2", and the independent checker must find in its B2 files no fault but
+// those the case expects (attendu/controleb2.txt).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 
+#include "billing/b2.h"
+#include "billing/controleb2.h"
 #include "billing/guidefac.h"
+#include "billing/lotsb2.h"
 #include "billing/prefacturation.h"
+#include "platform/cp1252.h"
 #include "site_prefacturation.h"
 
 namespace fs = std::filesystem;
@@ -88,6 +94,25 @@ TEST_P(Cas, FichiersEtRapport)
     auto l1 = r.liste1;
     std::string l1Attendu = essai::lireFichier(attendu / "liste1.txt");
     EXPECT_EQ(essai::ecrireRangees(l1), l1Attendu);
+
+    // The numbered invoices made into B2 files, one a destination rank that has invoices.
+    if (r.fin != prefacturation::Fin::Terminee || r.nbFactures == 0) return;
+    b2::preparerDispositions(s.ctx);
+    s.ctx.installation->ecrire("facturation/messageEmetteurB2", "CMPP DORURIVU");
+    s.ctx.tabParamEdition[5].valeur = r.cycle;
+    s.ctx.tabParamEdition[6].valeur = p.k[6];
+    s.ctx.tabParamEdition[7].valeur = "NON";
+    lotsb2::Resultat b = lotsb2::cal2(s.ctx);
+    EXPECT_TRUE(b.termine);
+    EXPECT_TRUE(b.echecs.empty()) << (b.echecs.empty() ? "" : b.echecs[0].raison);
+    EXPECT_FALSE(b.fichiers.empty());
+    // The faults a case bills knowingly (a NIR reported as not conforming) are in
+    // attendu/controleb2.txt, as the checker words them.
+    std::string ecarts;
+    for (const auto& f : b.fichiers) ecarts += controleb2::controlerFichier(s.ctx.disque->hote(f)).texte();
+    const std::string ecartsAttendus =
+        fs::exists(attendu / "controleb2.txt") ? cp1252::versUtf8(essai::lireFichier(attendu / "controleb2.txt")) : "";
+    EXPECT_EQ(ecarts, ecartsAttendus);
 }
 
 INSTANTIATE_TEST_SUITE_P(Facturation, Cas, ::testing::ValuesIn(casDisponibles()),

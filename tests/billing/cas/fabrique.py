@@ -188,6 +188,16 @@ def cle_nir(nir):
 
 # ---------------------------------------------------------------- a site
 
+def destination(**p):
+    """A row of the teletransmission destinations: the emitter (FINESS 130001233), the
+    extension, the sections, regimes, type 1, caisse and receiving caisse, then what the
+    B2 header takes (origin, category, receiver, software folder)."""
+    r = dict(p0="130001233", p1=EXT, p4="1", p10="CMPP", p11="190", p12="01", p13="03",
+             p14="CMPP DES DORURIVU", p15="11111111", p16="TELECNAM", p20="1")
+    r.update(p)
+    return r
+
+
 class Site:
     def __init__(self):
         self.fichiers = {}
@@ -198,8 +208,7 @@ class Site:
                               famille="", indicatif="CMP")]
         self.prix = [("1", "2026", "0101", "3112", "45.50", "")]
         self.caisses = [("", "1", "751", "CPAM DE PARIS", "", "", "", "", "", "")]
-        self.teletrans = [dict(p0="750000001", p1=EXT, p2="", p3="01", p4="1", p5="751", p9="751",
-                               p16="TELECNAM", p20="1")]
+        self.teletrans = [destination(p2="", p3="01", p5="751", p9="751")]
         self.dossiers = {}
         self.mois = {}
         # The guide: cycle 501 open, first lot 1 for destination rank 1.
@@ -274,7 +283,8 @@ def ecrire_cas(nom):
     dossier_cas = os.path.join(ICI, nom)
     env = dict(Site=Site, enreg=enreg, L2=L2, L3=L3, L5=L5, tete=tete, facture=facture, dossier=dossier,
                ligne_mois=ligne_mois, jours=jours, cle_nir=cle_nir, grille=grille, numerote=numerote,
-               copie_h=copie_h, question_lot=question_lot, numerotation=numerotation)
+               copie_h=copie_h, question_lot=question_lot, numerotation=numerotation,
+               destination=destination)
     env.update({k: v for k, v in globals().items() if k.isupper() and k.split("_")[0] in
                 ("N", "MARTIN", "DURAND", "B2", "L3", "B5", "TETE", "VIDES")})
     with open(os.path.join(dossier_cas, "cas.py"), encoding="utf-8") as h:

@@ -1,6 +1,7 @@
 # NIR keys. Case 1 was born in Corsica (department 2A, which counts as 19): its stored key 00
 # is replaced by the key of the public rule, 82. Case 2's NIR has 12 digits: reported, and
-# its stored key is kept.
+# its stored key is kept, so that its invoice goes to the fund with a key the checker of
+# the B2 files finds wrong.
 site = Site()
 site.dossiers[1] = (dict(MARTIN[0], NOM1="ORSINI", PRE1="Luca"),
                     [dict(MARTIN[1][0], NOM2="ORSINI", NSS1="1 85 02 2A 123 456", CLE1="00")])
@@ -33,3 +34,4 @@ attendu = {
 
 # The invoices in sorted order: (record of FAC-A, rank, lot).
 numerotation(attendu, [(1, '1', '1'), (0, '1', '1')])
+attendu["controleb2.txt"] = "enreg 3 pos 12 : NIR 210057523456  clé 63 : faux\n"

@@ -7,8 +7,8 @@ site.codes.insert(1, ("ANN1", "2", "Section B"))
 site.sections.append(dict(nom="HJ Les Tilleuls", finess="75 000 000 2", rue="5 rue des Lilas", ville="75012 PARIS",
                           mt="08", dmt="456", acte="PJ", fj="0", diag="5", indicatif="HJ"))
 site.prix.append(("2", "2026", "0101", "3112", "120.00", ""))
-site.teletrans = [dict(p0="750000001", p1="DRV", p2="01", p3="01", p4="1", p5="751", p9="751", p16="TELECNAM", p20="1"),
-                  dict(p0="750000002", p1="DRV", p2="02", p3="01", p4="1", p5="751", p9="751", p16="TELECNAM", p20="1")]
+site.teletrans = [destination(p2="01", p3="01", p5="751", p9="751"),
+                  destination(p2="02", p3="01", p5="751", p9="751")]
 site.autres["GUIDEFAC.DRV"] = " " + "  1" + "  " + " " + "  1" + " " * 246
 site.dossiers[1] = (
     dict(NOM1="MARTIN", PRE1="Lucas", DAT1="01092025", DAT3="15032016", ANN1="2", RAN1="1"),
