@@ -208,7 +208,7 @@ void Sequence::executer()
     faire([&] { codes::lectcode(c); });
 
     etape(11, "e", "7");
-    if (c.avancement) c.avancement->pointeurNormal();
+    c.avancement->pointeurNormal();
     c.tabJoursSemaine = {"", "Dimanche", "Lundi", "Mardi", "Mercredi", "Jeudi", "Vendredi", "Samedi", "Dimanche"};
 
     etape(12, "e", "7");

@@ -19,6 +19,7 @@
 #include "platform/forms/qtexte.h"
 #include "reftables/impression.h"
 #include "contexte/contexte.h"
+#include "platform/forms/application.h"
 #include "platform/forms/retourfenetre.h"
 
 namespace {
@@ -140,22 +141,15 @@ Form95::Form95(Contexte& ctx, const std::string& jeu, int haut, int gauche, int 
 
 Form95::~Form95() = default;
 
+// A file or printer failure is told and the dialog stays; an end of the program goes on
+// from the dialog's exec to its caller.
 template <class F> void Form95::garde(F f)
 {
     try {
         f();
-    } catch (const FinProgramme&) {
-        // Out of the event loop first; the caller gets it when exec returns.
-        fin_ = std::current_exception();
-        QDialog::reject();
     } catch (const ErreurSysteme& e) {
-        try {
-            if (impression::estErreurImprimante(e.numero())) impression::signalerErreurImprimante(ctx_, e);
-            else ctx_.dlg().message(e.what(), vb::Critical, "Form95");
-        } catch (const FinProgramme&) {
-            fin_ = std::current_exception();
-            QDialog::reject();
-        }
+        if (impression::estErreurImprimante(e.numero())) impression::signalerErreurImprimante(ctx_, e);
+        else ctx_.dlg().message(e.what(), vb::Critical, "Form95");
     }
     if (logique_.bip) {
         QApplication::beep();
@@ -251,7 +245,6 @@ void Form95::ok()
     QCoreApplication::processEvents();
     bool ferme = false;
     garde([&] { ferme = logique_.valider(); });
-    if (fin_) return;
     if (ferme) {
         accept();
         return;
@@ -290,13 +283,12 @@ bool Form95::eventFilter(QObject* o, QEvent* e)
 int Form95::executer()
 {
     if (!construit_) return ctx_.retourParam = 0;
-    {
+    try {
         qt::RetourFenetre retour(parentWidget());
-        exec();
-    }
-    if (fin_) {
+        qt::executerModal(*this);
+    } catch (...) {
         ctx_.retourParam = 0;
-        std::rethrow_exception(fin_);
+        throw;
     }
     return ctx_.retourParam;
 }

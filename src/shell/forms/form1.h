@@ -34,8 +34,9 @@ public:
     explicit Form1(Contexte& ctx, QWidget* parent = nullptr);
     ~Form1() override;
 
-    // The load step: layout, site tables, search panel. False when the program ended.
-    bool charger();
+    // The load step: layout, site tables, search panel. Throws FinProgramme when the
+    // start-up ends the program (after its report).
+    void charger();
     // Empties the work area.
     void zero();
 
@@ -65,8 +66,6 @@ public:
     std::function<void()> ouvrirFiche;
     // The case card, built at its first use and kept for the run.
     Form10* carte();
-    // Called once the program is to end; by default closes the window and leaves the loop.
-    std::function<void()> finProgramme;
     // The reference-table editors on the work frame.
     EditeursTables* editeurs = nullptr;
     // Trace of the failure report of a sub-menu click.
@@ -167,7 +166,6 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    void terminer();
     void remplirSousMenu(int bouton);
     void ajusterPoliceMenu();
     void listeDesCodes();
@@ -179,9 +177,8 @@ private:
     GrilleVue* grille(QWidget* parent, const char* nom);
     std::deque<Grille> modeles_; // stable addresses for the views
     Form10* form10_ = nullptr;
-    bool fini_ = false;
 };
 
-// Builds, loads and shows the main window once the login has succeeded; nullptr when the
-// start-up ended the program (finProgramme has then run).
+// Builds, loads and shows the main window once the login has succeeded. When the start-up
+// ends the program, the window is closed and FinProgramme goes on to the caller.
 Form1* ouvrirFenetrePrincipale(Contexte& ctx);

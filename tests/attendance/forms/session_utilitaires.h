@@ -14,7 +14,7 @@
 #include "attendance/forms/form14.h"
 #include "attendance/forms/form44.h"
 #include "attendance/forms/form45.h"
-#include "attendance/forms/pilote.h"
+#include "support/pilote.h"
 #include "attendance/site_utilitaires.h"
 #include "platform/forms/grillevue.h"
 #include "platform/imprimante.h"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "attendance/forms/session_utilitaires.h"
+#include "common/echec.h"
 
 using namespace essai;
 
@@ -99,8 +100,8 @@ TEST(Form44, PrinterFailureFollowsThePrinterConvention)
     s.dialogues->attendSaisie("Pour ABANDONNER appuyer sur * ", "");
     s.dialogues->attendMessageDebut("Imprimante !!!! ");
     s.dialogues->attendSaisie("Pour ABANDONNER appuyer sur * ", "*");
-    // "*" ends the program: the month screen's handler lets the program go.
-    s.controle("impression");
+    // "*" ends the program: the menu's handler lets it go on to the event loop.
+    EXPECT_THROW(s.controle("impression"), FinProgramme);
     s.dialogues->verifierFin();
     EXPECT_TRUE(s.g().visible());
 }
