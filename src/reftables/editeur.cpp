@@ -1,6 +1,7 @@
 #include "reftables/editeur.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "common/echec.h"
 #include "common/nombres.h"
@@ -488,7 +489,10 @@ std::string clePrix(const std::string& section, const std::string& annee, const 
         return s.size() < n ? std::string(n - s.size(), '0') + s : s;
     };
     const std::string mmjj = (debut.size() >= 2 ? debut.substr(debut.size() - 2) : debut) + debut.substr(0, 2);
-    return chiffres(valeur(section), 2) + chiffres(int64_t(tables::nombreTexteLu(annee)), 4) + mmjj;
+    // A year read from a file may be any text: its whole part, kept to four digits (the
+    // save refuses what is past 2040), never a cast of a number out of range.
+    const double a = std::fabs(tables::nombreTexteLu(annee));
+    return chiffres(valeur(section), 2) + chiffres(a < 9999 ? int64_t(a) : 9999, 4) + mmjj;
 }
 
 std::string cleCode(const std::string& motCle6, const std::string& code)

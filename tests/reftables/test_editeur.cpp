@@ -42,6 +42,9 @@ TEST(EditeurCles, PeriodesParMoisPuisJour)
     EXPECT_LT(clePrix("1", "2024", "3112"), clePrix("1", "2025", "0101"));
     EXPECT_LT(clePrix("2", "1990", "0101"), clePrix("10", "1990", "0101"));
     EXPECT_EQ(clePrix("1", "2024", "101"), "012024" + std::string("01") + "10");
+    // A year of any length from a file sorts last, whatever its size.
+    EXPECT_EQ(clePrix("1", std::string(400, '9'), "0101"), "0199990101");
+    EXPECT_EQ(clePrix("1", "-2024.7", "0101"), "0120240101");
     EXPECT_EQ(editeur::anneePrix("95"), 1995);
     EXPECT_EQ(editeur::anneePrix(""), 2000);
     EXPECT_EQ(editeur::anneePrix("5"), 5);
