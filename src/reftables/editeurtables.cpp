@@ -393,7 +393,6 @@ void Editeurs::ouvrirPrix()
         g_.setTexte(0, c, tables::entetesPrix[c]);
     }
     const std::string p = tables::chemin(ctx_, "nsignal2");
-    bool dateVidee = false;
     if (nonVide(ctx_.fs(), p)) {
         tg::chargerFichier(ctx_.fs(), p, g_);
         for (int r = 1; r < g_.lignes(); ++r)
@@ -409,7 +408,6 @@ void Editeurs::ouvrirPrix()
         const int64_t N = c.compte1;
         if (N > 100000) throw ErreurSysteme(err::IndiceHorsLimites, ancien);
         g_.setLignes(N + 1 > 99 ? int(N + 11) : 99);
-        dateVidee = false;
         for (int64_t r = 0; r < N; ++r) {
             for (int k = 0; k < 5; ++k) {
                 std::string v = rognerChaine(c.valeur(r, k));
@@ -417,10 +415,10 @@ void Editeurs::ouvrirPrix()
                     const int64_t d = valeur(v);
                     if (d > 3112 || d < 101) {
                         ctx_.dlg().message("   Voir date prix de journée seulement 4 chiffres exemple 0105"_w + v);
+                        // Left empty: the converted table is written at once, and the
+                        // editor opens unmarked (a price without its date stops the next
+                        // start until it is typed).
                         v.clear();
-                        // A price without its date stops the next start: the table is to be
-                        // put right and saved.
-                        dateVidee = true;
                     }
                 } else if (k == 1) {
                     int64_t a = valeur(v);
@@ -440,7 +438,6 @@ void Editeurs::ouvrirPrix()
     etat.quitter = etat.agrandir = etat.imprimer = true;
     etat.legendeImprimer = "Imprimer  " + nombreTexte(g_.lignes());
     etat.texte12Visible = false;
-    etat.marque = dateVidee;
     etat.grilleVisible = true;
     placer(1, 0);
     g_.defilerA(1, 0);

@@ -292,7 +292,9 @@ void EditeursTables::Command12(int index)
     if (logique_.table() == 0) return;
     switch (index) {
     case 0: {
+        // The model too, or the view's next synchronisation would show the grid again.
         c_.Grid1->hide();
+        c_.Grid1->grille().setVisible(false);
         const editeur::Fin fin = logique_.quitter();
         disposer();
         if (fin == editeur::Fin::Refuse) {
