@@ -54,6 +54,7 @@ Form0::Form0(Contexte& ctx, std::function<void(Contexte&)> ouvrir, std::function
     text1_->setObjectName("Text1");
     text1_->setMaxLength(sites::EditeurCibles::LongueurMax);
     text1_->installEventFilter(this);
+    connect(text1_, &QLineEdit::textEdited, this, [this] { saisie1_ = true; });
     quitter_ = new QRadioButton("Quitter", this);
     quitter_->setObjectName("Quitter");
     quitter_->setAutoExclusive(false);
@@ -264,6 +265,7 @@ void Form0::grid1_KeyDown(int& code)
     if (code == 113) { // F2
         code = 0;
         text1_->setText(q(editeur_.texteCourant()));
+        saisie1_ = true;
         text1_->setFocus();
     } else if (code == 46) { // Delete
         code = 0;
@@ -292,7 +294,9 @@ bool Form0::eventFilter(QObject* o, QEvent* e)
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) return false;
         proteger([&] {
-            editeur_.remplacer(cp1252::depuisUtf8(text1_->text().toStdString()));
+            // Enter on the hint alone leaves the cell as it was.
+            if (saisie1_) editeur_.remplacer(cp1252::depuisUtf8(text1_->text().toStdString()));
+            saisie1_ = false;
             text1_->clear();
             grid1_->synchroniser();
             grid1_->setFocus();
