@@ -103,8 +103,8 @@ int64_t EcranMois::cle(int ligne) const { return valeur(grille1.texte(ligne, Col
 
 void EcranMois::fond(int ligne, int colonne, int64_t couleur)
 {
-    if (ligne == surLigne_ && colonne == surColonne_) fondAvant_ = couleur;
-    else grille1.cellule(ligne, colonne).fond = couleur;
+    // The highlighted cell stays yellow: leaving it turns it white whatever it held.
+    if (ligne != surLigne_ || colonne != surColonne_) grille1.cellule(ligne, colonne).fond = couleur;
     grille1.touche();
 }
 
@@ -158,8 +158,7 @@ void EcranMois::ajouterLigneChargee(int64_t k, const EnregAD& e, const std::stri
             case 'A': case 'C': cel.texteCouleur = couleurAC; ++a; break;
             case '.':
                 jourPoint[size_t(d)] = 1;
-                if (r == surLigne_ && c == surColonne_) fondAvant_ = couleurAD::bleuClair;
-                else cel.fond = couleurAD::bleuClair;
+                if (r != surLigne_ || c != surColonne_) cel.fond = couleurAD::bleuClair;
                 break;
             default: break;
             }
@@ -282,7 +281,7 @@ bool EcranMois::AFFICHE()
 void EcranMois::surDeplacement()
 {
     if (surLigne_ >= 1 && surLigne_ < grille1.lignes()) {
-        grille1.cellule(surLigne_, surColonne_).fond = fondAvant_;
+        grille1.cellule(surLigne_, surColonne_).fond = couleurAD::blanc;
         grille1.cellule(surLigne_, ColDossier).fond = couleurAD::faceBouton;
         grille1.cellule(0, surColonne_).fond = couleurAD::faceBouton;
     }
@@ -291,9 +290,6 @@ void EcranMois::surDeplacement()
     if (ligne >= 1 && ligne < grille1.lignes() && colonne >= ColS && colonne <= ColCle) {
         surLigne_ = ligne;
         surColonne_ = colonne;
-        // Leaving gives back the background the cell had (a closed day keeps its colour).
-        int64_t f = grille1.cellule(ligne, colonne).fond;
-        fondAvant_ = f == -1 || f == couleurAD::jaune ? couleurAD::blanc : f;
         grille1.cellule(ligne, colonne).fond = couleurAD::jaune;
         grille1.cellule(ligne, ColDossier).fond = couleurAD::jaune;
         grille1.cellule(0, colonne).fond = couleurAD::jaune;
@@ -371,13 +367,16 @@ bool EcranMois::touche(char caractere)
         return false;
     }
     if (!e) return false;
+    // What other workstations changed in the record shows with the loading colours; the
+    // day typed takes the colours of the entry below.
+    ombres_.at(size_t(r)).setCode(d, x);
     montrerEnreg(r, *e);
 
     auto& cel = grille1.cellule(r, col);
     if (x == ' ') {
-        // The screen shows a typed blank as "."; the file holds the blank.
+        // The screen shows a typed blank as "."; the file holds the blank. Its button-face
+        // background is given once the cursor has left it (below).
         cel.texte = ".";
-        fond(r, col, couleurAD::faceBouton);
     } else {
         cel.texte = std::string(1, x);
         if (dans("XPGNW", x)) cel.texteCouleur = couleurAD::noir;
@@ -395,6 +394,7 @@ bool EcranMois::touche(char caractere)
     } else {
         allerA(r + 1 < grille1.lignes() ? r + 1 : r, ColJour1);
     }
+    if (x == ' ') fond(r, col, couleurAD::faceBouton);
     return true;
 }
 

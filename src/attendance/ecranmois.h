@@ -104,8 +104,7 @@ private:
     Contexte& ctx_;
     std::string chemin_;
     std::vector<EnregAD> ombres_; // per row, row 0 unused
-    // Highlight: the cell highlighted and the background it had before.
+    // Highlight: the cell highlighted; leaving it turns it white.
     int surLigne_ = -1, surColonne_ = -1;
-    int64_t fondAvant_ = -1;
     int jeton_ = 0;
 };
