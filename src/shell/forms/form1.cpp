@@ -542,6 +542,10 @@ void Form1::zero()
     for (auto* b : Option22) b->hide();
     for (auto* b : Option23) b->hide();
     for (QWidget* c : std::initializer_list<QWidget*>{Text12, List2, Command8, Command5, Label2}) c->hide();
+    // What a screen hid of the search panel (the invoice edition hides its first field)
+    // comes back with the panel, whatever screen was left and however.
+    Label3->show();
+    Text3->show();
     Frame3->setTitle({});
     Text1->hide();
     Command4->hide();

@@ -256,6 +256,30 @@ TEST(Form1, FacturationIntegreeEtCycle)
     w.site.dialogues->verifierFin();
 }
 
+TEST(Form1, LePanneauDeRechercheEntierApresLesEntreesDeFacturation)
+{
+    // "Edition" hides the panel's first field, and the entries still answer that they
+    // are not in this version: the panel opened next has all its fields.
+    for (int entree : {2, 3}) {
+        SCOPED_TRACE(entree);
+        Fenetre w;
+        w.site.ctx.installation->ecrire("facturation/racine", "D:\\VBKRXSSS");
+        ASSERT_TRUE(w.charger());
+        w.f->show();
+        w.site.dialogues->attendSaisie("New   Old", "")
+            .attendSaisie("Quel cycle ", "501")
+            .attendMessage("Fonction non disponible dans cette version"_w);
+        clic(w.f->Command6[5]);
+        clic(w.f->Command1[size_t(entree)]);
+        w.site.dialogues->verifierFin();
+        clic(w.f->Command6[1]);
+        EXPECT_TRUE(w.f->Frame7->isVisible());
+        EXPECT_TRUE(w.f->Label3->isVisible());
+        EXPECT_TRUE(w.f->Text3->isVisible());
+        EXPECT_TRUE(w.f->Text4->isVisible());
+    }
+}
+
 TEST(Form1, SousMenuDeFacturationPrologueEtSuites)
 {
     Fenetre w;
