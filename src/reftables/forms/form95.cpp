@@ -85,6 +85,11 @@ Form95::Form95(Contexte& ctx, const std::string& jeu, int haut, int gauche, int 
 
     colorer(command1_, VertOK);
     for (const auto& n : impression::imprimantes(ctx_)) liste1_->addItem(qt::texte(n));
+    // The current printer is the list's selection (the PDF file on a machine without a
+    // printer), so that a click beside the entries keeps it rather than naming none.
+    const QString courante = qt::texte(impression::imprimanteCourante(ctx_));
+    for (int i = 0; i < liste1_->count(); ++i)
+        if (liste1_->item(i)->text() == courante) liste1_->setCurrentRow(i);
     auto& g = logique_.grille();
     g.setLargeurColonne(0, disposition::largeur(3200, ctx_.coefLargeur));
     g.setLargeurColonne(1, disposition::largeur(3500, ctx_.coefLargeur));
@@ -272,7 +277,9 @@ bool Form95::eventFilter(QObject* o, QEvent* e)
         auto* m = static_cast<QMouseEvent*>(e);
         QListWidgetItem* it = liste1_->itemAt(m->position().toPoint());
         if (it) liste1_->setCurrentItem(it);
-        std::string nom = it ? qt::octets(it->text()) : std::string();
+        // The list's selected text, as a click beside the entries leaves it.
+        QListWidgetItem* choisi = liste1_->currentItem();
+        std::string nom = choisi && choisi->isSelected() ? qt::octets(choisi->text()) : std::string();
         garde([&] { logique_.choisirImprimante(nom); });
         rafraichir();
         return it == nullptr;
