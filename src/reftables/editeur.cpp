@@ -5,6 +5,7 @@
 
 #include "common/echec.h"
 #include "common/nombres.h"
+#include "common/textegrille.h"
 #include "platform/cp1252.h"
 #include "platform/erreurs.h"
 #include "platform/grille.h"
@@ -493,6 +494,57 @@ std::string clePrix(const std::string& section, const std::string& annee, const 
     // save refuses what is past 2040), never a cast of a number out of range.
     const double a = std::fabs(tables::nombreTexteLu(annee));
     return chiffres(valeur(section), 2) + chiffres(a < 9999 ? int64_t(a) : 9999, 4) + mmjj;
+}
+
+std::vector<std::vector<std::string>> prixTries(const std::vector<std::vector<std::string>>& lignes)
+{
+    auto cellule = [](const std::vector<std::string>& l, size_t c) { return c < l.size() ? l[c] : std::string(); };
+    struct L { std::string cle; const std::vector<std::string>* cellules; };
+    std::vector<L> l;
+    for (const auto& x : lignes) {
+        if (valeur(cellule(x, 0)) <= 0) continue;
+        l.push_back({clePrix(cellule(x, 0), cellule(x, 1), cellule(x, 2)), &x});
+    }
+    std::stable_sort(l.begin(), l.end(), [](const L& a, const L& b) { return a.cle < b.cle; });
+    std::vector<std::vector<std::string>> r;
+    for (const auto& x : l) r.push_back(*x.cellules);
+    return r;
+}
+
+namespace {
+std::string texteDe(const std::vector<std::vector<std::string>>& lignes, int colonnes, int vides)
+{
+    Grille g(1, colonnes, 1, 0);
+    for (const auto& l : lignes) {
+        std::vector<std::string> x(l.begin(), l.begin() + std::min<ptrdiff_t>(ptrdiff_t(l.size()), colonnes));
+        g.ajouterLigne(x);
+    }
+    for (int k = 0; k < vides; ++k) g.ajouterLigne();
+    return tg::composer(g, false);
+}
+} // namespace
+
+std::string composerPrix(const std::vector<std::vector<std::string>>& lignes, int colonnes)
+{
+    return texteDe(prixTries(lignes), colonnes, 2);
+}
+
+std::vector<std::vector<std::string>> caissesTriees(std::vector<std::vector<std::string>> lignes)
+{
+    auto nombre = [](const std::vector<std::string>& l, size_t c) {
+        return c < l.size() ? tables::nombreCellule(l[c]) : 0;
+    };
+    std::stable_sort(lignes.begin(), lignes.end(), [&](const auto& a, const auto& b) {
+        const auto ra = nombre(a, 1), rb = nombre(b, 1);
+        if (ra != rb) return ra < rb;
+        return nombre(a, 2) < nombre(b, 2);
+    });
+    return lignes;
+}
+
+std::string composerCaisses(const std::vector<std::vector<std::string>>& lignes, int colonnes)
+{
+    return texteDe(caissesTriees(lignes), colonnes, 0);
 }
 
 std::string cleCode(const std::string& motCle6, const std::string& code)

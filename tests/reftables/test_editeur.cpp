@@ -50,6 +50,20 @@ TEST(EditeurCles, PeriodesParMoisPuisJour)
     EXPECT_EQ(editeur::anneePrix("5"), 5);
 }
 
+TEST(EditeurCles, TablesCommeLesEditeursLesEnregistrent)
+{
+    // Rows in any order: the prices sorted and ended by two empty rows, rows without a
+    // section dropped; the caisses by regime then caisse, as numbers.
+    EXPECT_EQ(editeur::composerPrix({{"2", "2025", "0101", "3112", "90"},
+                                     {"1", "2025", "0107", "3112", "81"},
+                                     {"", "2025", "0101", "3112", "1"},
+                                     {"1", "2025", "0101", "3006", "80"}}),
+              "1\t2025\t0101\t3006\t80\r\n1\t2025\t0107\t3112\t81\r\n2\t2025\t0101\t3112\t90\r\n"
+              "\t\t\t\t\r\n\t\t\t\t\r\n");
+    EXPECT_EQ(editeur::composerCaisses({{"", "2", "29", "MSA"}, {"", "1", "291", "CPAM"}, {"", "1", "35", "CPAM 35"}}, 4),
+              "\t1\t35\tCPAM 35\r\n\t1\t291\tCPAM\r\n\t2\t29\tMSA\r\n");
+}
+
 TEST(EditeurCodes, CodesCourtsEtLongsMotsClesEnMinuscules)
 {
     Logique w;
