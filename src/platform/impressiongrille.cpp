@@ -25,18 +25,7 @@ std::vector<std::string_view> lignesTexte(std::string_view t)
     return r;
 }
 
-// The longest start of the text that fits the width.
-std::string_view ajuster(Imprimante& imp, std::string_view t, double largeur)
-{
-    if (imp.largeurTexte(t) <= largeur) return t;
-    size_t bas = 0, haut = t.size();
-    while (bas < haut) {
-        size_t m = (bas + haut + 1) / 2;
-        if (imp.largeurTexte(t.substr(0, m)) <= largeur) bas = m;
-        else haut = m - 1;
-    }
-    return t.substr(0, bas);
-}
+std::string_view ajuster(Imprimante& imp, std::string_view t, double largeur) { return imp.debutQuiTient(t, largeur); }
 
 // The lines of a cell text in the width: its own line ends, and with word wrap the words
 // carried over to the next line (a word longer than the width is cut).
