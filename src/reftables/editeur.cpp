@@ -407,6 +407,13 @@ void Editeurs::imprimer()
 {
     if (table_ == 0) return;
     try {
+        // The print job is named after the table (a PDF document's file name).
+        if (ctx_.imprimante) {
+            const char* noms[] = {"Etablissement", "Caisses", "Transmissions"};
+            ctx_.imprimante->setTitreDocument(table_ == EtatCodes ? etat.titreCadre
+                                              : table_ == EtatPrix ? "Prix de journée"_w
+                                                                   : noms[std::clamp(table_ - EtatSignaletique, 0, 2)]);
+        }
         if (table_ == EtatCaisses) imprimerCaisses();
         else imprimecode(ctx_, g_);
     } catch (const ErreurSysteme& e) {
