@@ -278,13 +278,17 @@ bool EcranMois::AFFICHE()
 
 // ---------------------------------------------------------------- cursor
 
+void sansSurbrillance(Grille& g, int ligne, int colonne)
+{
+    if (ligne < 1 || ligne >= g.lignes() || colonne < EcranMois::ColS || colonne > EcranMois::ColCle) return;
+    g.cellule(ligne, colonne).fond = couleurAD::blanc;
+    g.cellule(ligne, EcranMois::ColDossier).fond = couleurAD::faceBouton;
+    g.cellule(0, colonne).fond = couleurAD::faceBouton;
+}
+
 void EcranMois::surDeplacement()
 {
-    if (surLigne_ >= 1 && surLigne_ < grille1.lignes()) {
-        grille1.cellule(surLigne_, surColonne_).fond = couleurAD::blanc;
-        grille1.cellule(surLigne_, ColDossier).fond = couleurAD::faceBouton;
-        grille1.cellule(0, surColonne_).fond = couleurAD::faceBouton;
-    }
+    if (surLigne_ >= 0) sansSurbrillance(grille1, surLigne_, surColonne_);
     surLigne_ = surColonne_ = -1;
     int ligne = grille1.ligne, colonne = grille1.colonne;
     if (ligne >= 1 && ligne < grille1.lignes() && colonne >= ColS && colonne <= ColCle) {

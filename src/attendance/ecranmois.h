@@ -108,3 +108,8 @@ private:
     int surLigne_ = -1, surColonne_ = -1;
     int jeton_ = 0;
 };
+
+// The colours of a cell of the month grid once the cursor has left it (white, its row's
+// name and its column's header on the button face), for a cell of the highlight's reach.
+void sansSurbrillance(Grille& g, int ligne, int colonne);
+

@@ -192,6 +192,23 @@ bool Grille::imprimer(Imprimante& imp, const std::string& titre, OrientationGril
                 imp.setCouleur(couleur::resoudre(cel.texteCouleur >= 0 ? cel.texteCouleur : couleurTexte, couleur::Noir));
                 int a = alignementCellule(r, c);
                 double utile = std::max(0.0, x2 - x1 - 2 * Marge * s);
+                if (!retourLigne) {
+                    // The fonts that stand in for the system's are wider than them: a text
+                    // wider than its cell prints smaller (down to two thirds) before it is cut.
+                    double large = 0;
+                    for (auto t : lignesTexte(cel.texte)) large = std::max(large, imp.largeurTexte(t));
+                    if (large > utile && utile > 0) {
+                        const double t0 = imp.taille();
+                        double t = std::max(t0 * 2 / 3, t0 * utile / large);
+                        imp.setTaille(t);
+                        while (t > t0 * 2 / 3 && [&] {
+                            for (auto l : lignesTexte(cel.texte))
+                                if (imp.largeurTexte(l) > utile) return true;
+                            return false;
+                        }())
+                            imp.setTaille(t = std::max(t0 * 2 / 3, t - 0.25));
+                    }
+                }
                 auto lignes = couper(imp, cel.texte, utile, retourLigne);
                 double hl = imp.hauteurTexte();
                 double ht = hl * double(lignes.size());
