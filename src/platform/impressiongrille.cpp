@@ -192,21 +192,22 @@ bool Grille::imprimer(Imprimante& imp, const std::string& titre, OrientationGril
                 imp.setCouleur(couleur::resoudre(cel.texteCouleur >= 0 ? cel.texteCouleur : couleurTexte, couleur::Noir));
                 int a = alignementCellule(r, c);
                 double utile = std::max(0.0, x2 - x1 - 2 * Marge * s);
-                if (!retourLigne) {
-                    // The fonts that stand in for the system's are wider than them: a text
-                    // wider than its cell prints smaller (down to two thirds) before it is cut.
-                    double large = 0;
-                    for (auto t : lignesTexte(cel.texte)) large = std::max(large, imp.largeurTexte(t));
-                    if (large > utile && utile > 0) {
-                        const double t0 = imp.taille();
-                        double t = std::max(t0 * 2 / 3, t0 * utile / large);
+                // The fonts that stand in for the system's are wider than them: a text that
+                // does not fit its cell (too wide on one line, or its lines too many for the
+                // row's height) prints smaller, down to two thirds, before it is cut.
+                {
+                    const double t0 = imp.taille(), mini = t0 * 2 / 3;
+                    const double hauteurUtile = y2 - y1;
+                    auto tient = [&] {
+                        if (retourLigne)
+                            return imp.hauteurTexte() * double(couper(imp, cel.texte, utile, true).size()) <= hauteurUtile + 1;
+                        for (auto l : lignesTexte(cel.texte))
+                            if (imp.largeurTexte(l) > utile) return false;
+                        return true;
+                    };
+                    for (double t = t0; utile > 0 && t > mini && !tient();) {
+                        t = std::max(mini, t - 0.25);
                         imp.setTaille(t);
-                        while (t > t0 * 2 / 3 && [&] {
-                            for (auto l : lignesTexte(cel.texte))
-                                if (imp.largeurTexte(l) > utile) return true;
-                            return false;
-                        }())
-                            imp.setTaille(t = std::max(t0 * 2 / 3, t - 0.25));
                     }
                 }
                 auto lignes = couper(imp, cel.texte, utile, retourLigne);
