@@ -249,9 +249,10 @@ TEST_F(ImpressionFiche, ImpressionDeLaFiche)
     // Every label of the dictionary prints whole, on its line.
     std::vector<std::string> t = imp.textes(0, 0);
     auto labels = [&](const std::array<std::string, 51>& libs, int n) {
-        for (int k = 1; k <= n; ++k)
-            if (!libs[size_t(k)].empty())
-                EXPECT_TRUE(std::find(t.begin(), t.end(), libs[size_t(k)]) != t.end()) << libs[size_t(k)];
+        for (int k = 1; k <= n; ++k) {
+            if (libs[size_t(k)].empty()) continue;
+            EXPECT_TRUE(std::find(t.begin(), t.end(), libs[size_t(k)]) != t.end()) << libs[size_t(k)];
+        }
     };
     labels(ctx.dossiers.tabLibFiche, nbRubriques(ctx.dossiers.rubFiche));
     labels(ctx.dossiers.tabLibSuite, nbRubriques(ctx.dossiers.rubSuite));
