@@ -1,10 +1,11 @@
 #include "attendance/ecranmois.h"
 
-#include <chrono>
 #include <cmath>
 #include <optional>
 
+#include "attendance/calendrier.h"
 #include "attendance/resumes.h"
+#include "common/dates.h"
 #include "common/echec.h"
 #include "common/nombres.h"
 #include "platform/cp1252.h"
@@ -14,21 +15,10 @@
 
 namespace {
 
-const char* const joursSemaine[7] = {"Dimanche", "Lundi", "Mardi", "Mercredi",
-                                     "Jeudi", "Vendredi", "Samedi"};
-
 bool dans(std::string_view ensemble, char c) { return ensemble.find(c) != std::string_view::npos; }
 
 
 std::string deuxChiffres(int64_t n) { return zeros(n, 2); }
-
-// Sunday = 1.
-int jourSemaineDuPremier(int annee, int mois)
-{
-    using namespace std::chrono;
-    year_month_day ymd{year{annee}, month{unsigned(mois)}, day{1}};
-    return int(weekday(sys_days(ymd)).c_encoding()) + 1;
-}
 
 std::string majuscule(char c)
 {
@@ -76,8 +66,7 @@ void EcranMois::construireColonnes()
     ctx_.presences.dateTmp = "01" + ctx_.moisCourant + ctx_.anneeCourante;
     // The shared weekday names, filled again here: the headers take their first letters.
     ctx_.tabJoursSemaine.assign(9, std::string());
-    for (int j = 1; j <= 7; ++j) ctx_.tabJoursSemaine[size_t(j)] = joursSemaine[j - 1];
-    ctx_.tabJoursSemaine[8] = joursSemaine[0];
+    for (int j = 1; j <= 8; ++j) ctx_.tabJoursSemaine[size_t(j)] = dates::nomJour(j);
     int js = jourSemaineDuPremier(int(valeur(ctx_.anneeCourante)), int(valeur(ctx_.moisCourant)));
     for (int d = 1; d <= NB_JOURS_AD; ++d) {
         int c = ColJour1 + d - 1;

@@ -223,8 +223,7 @@ void Editeurs::touche(int& k)
         k = 0;
         return;
     }
-    const bool imprimable = (k >= 32 && k <= 125) || k == 145 || k == 146 || (k >= 160 && k <= 255);
-    if (!imprimable) return;
+    if (!cp1252::imprimable(k)) return;
     const int r = g_.ligne, c = g_.colonne;
     if (!celluleEditable(r, c)) return;
     if (estMotDePasse(r, c)) {

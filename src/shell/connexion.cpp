@@ -57,14 +57,6 @@ void rapporter(Contexte& ctx, const Marqueurs& m)
                           nombreTexte(int64_t(numero)) + "  piege **> " + m.appel + "\r\nLigneErreur$ = " + m.ligne);
 }
 
-void creerSiManque(Disque& d, const std::string& chemin)
-{
-    try {
-        d.creerDossier(chemin);
-    } catch (const ErreurSysteme& e) {
-        if (e.numero() != err::AccesChemin) throw;
-    }
-}
 } // namespace
 
 Issue valider(Contexte& ctx, const std::vector<sites::Cible>& cibles, const Saisie& s,
@@ -112,8 +104,8 @@ Issue valider(Contexte& ctx, const std::vector<sites::Cible>& cibles, const Sais
         }
 
         if (lieu.size() > 1) {
-            creerSiManque(ctx.fs(), lieu);
-            creerSiManque(ctx.fs(), racineDonnees(c));
+            sites::creerSiManque(ctx.fs(), lieu);
+            sites::creerSiManque(ctx.fs(), racineDonnees(c));
         }
         Derives d = deriver(c);
         if (d.modeSaisie != "A" && d.modeSaisie != "P") {

@@ -5,6 +5,7 @@
 
 #include "billing/prepa.h"
 #include "casefiles/masque.h"
+#include "common/dates.h"
 #include "common/echec.h"
 #include "common/nombres.h"
 #include "platform/cp1252.h"
@@ -209,7 +210,8 @@ void Sequence::executer()
 
     etape(11, "e", "7");
     c.avancement->pointeurNormal();
-    c.tabJoursSemaine = {"", "Dimanche", "Lundi", "Mardi", "Mercredi", "Jeudi", "Vendredi", "Samedi", "Dimanche"};
+    c.tabJoursSemaine.assign(9, "");
+    for (int j = 1; j <= 8; ++j) c.tabJoursSemaine[size_t(j)] = dates::nomJour(j);
 
     etape(12, "e", "7");
     faire([&] { ecran_.sousMenus(); });

@@ -193,7 +193,11 @@ TEST_F(Imprimecode, SautsDePage)
         }
         EXPECT_EQ(vus, lignes);
         for (size_t p = 1; p + 1 < parPage.size(); ++p) EXPECT_EQ(parPage[p], parPage[1]);
-        if (lignes == 120) EXPECT_GE(d.pages.size(), 3u);
-        if (lignes == 20) EXPECT_EQ(d.pages.size(), 1u);
+        if (lignes == 120) {
+            EXPECT_GE(d.pages.size(), 3u);
+        }
+        if (lignes == 20) {
+            EXPECT_EQ(d.pages.size(), 1u);
+        }
     }
 }

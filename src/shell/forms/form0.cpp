@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "common/echec.h"
+#include "platform/disposition.h"
 #include "platform/cp1252.h"
 #include "platform/erreurs.h"
 #include "platform/forms/grillevue.h"
@@ -22,7 +23,7 @@
 
 namespace {
 QString q(const std::string& s) { return QString::fromStdString(cp1252::versUtf8(s)); }
-int px(double twips) { return int(twips / 15.0 + 0.5); }
+int px(double twips) { return disposition::pixels(twips); }
 } // namespace
 
 Form0::Form0(Contexte& ctx, std::function<void(Contexte&)> ouvrir, std::function<void()> fin,
@@ -280,7 +281,7 @@ void Form0::grid1_KeyPress(int& car)
         if (editeur_.colonne() == 0) editeur_.grille.colonneGauche = 0;
     } else if (car == 8) {
         editeur_.retourArriere();
-    } else if (sites::EditeurCibles::imprimable(car)) {
+    } else if (cp1252::imprimable(car)) {
         editeur_.caractere((unsigned char)car);
     } else {
         return;
