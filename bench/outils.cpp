@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
+#include <thread>
 #include <stdexcept>
 
 #include "platform/disque.h"
@@ -80,13 +82,40 @@ double unePasse(const std::vector<Morceau>& entrees, std::vector<char>& tampon)
 
 } // namespace
 
-double tempsLecture(const std::vector<Morceau>& entrees)
+namespace {
+
+// One pass of the pieces shared out among threads: runs of `lot` files in turn.
+double passeParallele(const std::vector<Morceau>& entrees, int fils)
+{
+    constexpr size_t lot = 16;
+    // The pieces grouped by file, so that a file's pieces stay with one thread.
+    auto parts = std::vector<std::vector<Morceau>>(size_t(fils));
+    size_t fichier = 0;
+    for (size_t i = 0; i < entrees.size(); ++i) {
+        if (i > 0 && entrees[i].hote != entrees[i - 1].hote) ++fichier;
+        parts[(fichier / lot) % size_t(fils)].push_back(entrees[i]);
+    }
+    std::vector<std::vector<char>> tampons(size_t(fils), std::vector<char>(1 << 16));
+    auto t0 = horloge::now();
+    std::vector<std::thread> t;
+    for (int k = 0; k < fils; ++k)
+        t.emplace_back([&, k] { unePasse(parts[size_t(k)], tampons[size_t(k)]); });
+    for (auto& x : t) x.join();
+    return std::chrono::duration<double>(horloge::now() - t0).count();
+}
+
+} // namespace
+
+int filsLectureAnticipee() { return int(std::min<unsigned>(4, std::max(1u, std::thread::hardware_concurrency()))); }
+
+double tempsLecture(const std::vector<Morceau>& entrees, int fils)
 {
     std::vector<char> tampon(1 << 16);
-    double meilleur = unePasse(entrees, tampon); // also brings the files into the cache
+    auto passe = [&] { return fils > 1 ? passeParallele(entrees, fils) : unePasse(entrees, tampon); };
+    double meilleur = passe(); // also brings the files into the cache
     double total = 0;
     for (int i = 0; i < 20 && total < 0.5; ++i) {
-        double t = unePasse(entrees, tampon);
+        double t = passe();
         total += t;
         meilleur = std::min(meilleur, t);
     }
@@ -114,11 +143,16 @@ double tempsEcriture(const std::vector<int64_t>& tailles)
 }
 
 void mesurer(benchmark::State& st, const std::vector<Morceau>& entrees, const std::function<void()>& op,
-             const std::function<void()>& avant, double ecritureS)
+             const std::function<void()>& avant, double ecritureS, int fils)
 {
     // The operation's best run against the reading's best pass: both warm, both spared
     // the other builds' noise as far as one run can be.
-    double opS = 1e9;
+    double opS = 1e9, cpuS = 1e9;
+    auto cpu = [] {
+        timespec t{};
+        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    };
     for (auto _ : st) {
         if (avant) {
             st.PauseTiming();
@@ -126,10 +160,15 @@ void mesurer(benchmark::State& st, const std::vector<Morceau>& entrees, const st
             st.ResumeTiming();
         }
         auto t0 = horloge::now();
+        const double c0 = cpu();
         op();
+        cpuS = std::min(cpuS, cpu() - c0);
         opS = std::min(opS, std::chrono::duration<double>(horloge::now() - t0).count());
     }
-    const double lectureS = tempsLecture(entrees);
+    const double lectureS = tempsLecture(entrees, fils);
+    st.counters["fils"] = fils;
+    st.counters["op_cpu_ms"] = cpuS * 1e3;
+    if (fils > 1) st.counters["lecture1_ms"] = tempsLecture(entrees) * 1e3;
     int64_t octets = 0;
     for (const Morceau& m : entrees) {
         std::error_code ec;
