@@ -44,6 +44,16 @@ Derives deriver(const sites::Cible& c)
     return d;
 }
 
+void fixer(Contexte& ctx, const Derives& d)
+{
+    ctx.cheminDonnees = d.cheminDonnees;
+    ctx.extCible = d.extCible;
+    ctx.modeSaisie = d.modeSaisie;
+    ctx.modeDonnees = d.modeDonnees;
+    ctx.cheminReglages = d.cheminReglages;
+    ctx.extTables = d.extTables;
+}
+
 namespace {
 // The OK handler's report of the failure in flight; the form stays open.
 void rapporter(Contexte& ctx, const Marqueurs& m)
@@ -126,12 +136,7 @@ Issue valider(Contexte& ctx, const std::vector<sites::Cible>& cibles, const Sais
         }
 
         // The site's values are fixed from here on.
-        ctx.cheminDonnees = d.cheminDonnees;
-        ctx.extCible = d.extCible;
-        ctx.modeSaisie = d.modeSaisie;
-        ctx.modeDonnees = d.modeDonnees;
-        ctx.cheminReglages = d.cheminReglages;
-        ctx.extTables = d.extTables;
+        fixer(ctx, d);
 
         m.etape = "déchargement de form91"_w;
         if (fermer) fermer();

@@ -28,13 +28,7 @@ struct SiteDemo : essai::Site {
         for (const char* f : {"masque.SSS", "inverse.SSS"})
             racine.ecrire(std::string("c/QON/") + f, essai::lireFichier(std::string(QON_SOURCE_DIR) + "/installation/" + f));
         sites::installer(ctx, cible);
-        const connexion::Derives v = connexion::deriver(cible);
-        ctx.cheminDonnees = v.cheminDonnees;
-        ctx.extCible = v.extCible;
-        ctx.extTables = v.extTables;
-        ctx.cheminReglages = v.cheminReglages;
-        ctx.modeSaisie = v.modeSaisie;
-        ctx.modeDonnees = v.modeDonnees;
+        connexion::fixer(ctx, connexion::deriver(cible));
     }
     // The value of a care-authorisation rubric of the case's current one.
     std::string pc(const char* code) const

@@ -133,12 +133,7 @@ TEST(QonPreparer, SiteDeDemonstrationSansAvertissement)
     ctx.numPoste = 1;
     auto t = sites::lireTable(ctx.fs().lireTout(sites::cheminTable(ctx)));
     ASSERT_EQ(t.lignes.size(), 1u);
-    const connexion::Derives v = connexion::deriver(t.lignes[0]);
-    ctx.cheminDonnees = v.cheminDonnees;
-    ctx.extCible = v.extCible;
-    ctx.extTables = v.extTables;
-    ctx.cheminReglages = v.cheminReglages;
-    ctx.modeSaisie = v.modeSaisie;
+    connexion::fixer(ctx, connexion::deriver(t.lignes[0]));
 
     EcranMuet ecran;
     ASSERT_NO_THROW(principal::demarrer(ctx, ecran));

@@ -60,13 +60,7 @@ std::string motDePasseAuHasard()
 // the program's own procedures on the site as its login leaves it.
 void garnirDemonstration(Contexte& ctx, const sites::Cible& site)
 {
-    const connexion::Derives v = connexion::deriver(site);
-    ctx.cheminDonnees = v.cheminDonnees;
-    ctx.extCible = v.extCible;
-    ctx.extTables = v.extTables;
-    ctx.cheminReglages = v.cheminReglages;
-    ctx.modeSaisie = v.modeSaisie;
-    ctx.modeDonnees = v.modeDonnees;
+    connexion::fixer(ctx, connexion::deriver(site));
     const demonstration::Bilan b = demonstration::garnir(ctx);
     std::printf("Démonstration : %d dossiers, %d mois de présences, %d absences saisies\n", b.dossiers, b.mois,
                 b.absences);
