@@ -82,7 +82,7 @@ void BM_Recherche(benchmark::State& st)
     }
     size_t trouves = 0;
     // A search of 16 candidates or more reads them ahead (casefiles/recherche).
-    const int fils = entrees.size() - 1 >= 16 ? banc::filsLectureAnticipee() : 1;
+    const unsigned fils = entrees.size() - 1 >= 16 ? banc::filsLectureAnticipee() : 1;
     banc::mesurer(
         st, entrees,
         [&] {

@@ -4,11 +4,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
-#include <thread>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/disque.h"
 #include "contexte/contexte.h"
@@ -46,11 +47,11 @@ Morceau noms(Contexte& ctx, const std::string& chemin) { return {hote(ctx, chemi
 
 namespace {
 
-double unePasse(const std::vector<Morceau>& entrees, std::vector<char>& tampon)
+// Pieces debut..fin-1, those of one file in a row read through one open, as the operations do.
+void lireMorceaux(const std::vector<Morceau>& entrees, size_t debut, size_t fin, std::vector<char>& tampon)
 {
-    auto t0 = horloge::now();
     int fd = -1;
-    for (size_t i = 0; i < entrees.size(); ++i) {
+    for (size_t i = debut; i < fin; ++i) {
         const Morceau& m = entrees[i];
         if (m.n == Morceau::dossier) {
             if (DIR* d = ::opendir(m.hote.c_str())) {
@@ -59,8 +60,7 @@ double unePasse(const std::vector<Morceau>& entrees, std::vector<char>& tampon)
             }
             continue;
         }
-        // Pieces of one file in a row are read through one open, as the operations do.
-        if (i == 0 || m.hote != entrees[i - 1].hote) fd = ::open(m.hote.c_str(), O_RDONLY);
+        if (i == debut || m.hote != entrees[i - 1].hote) fd = ::open(m.hote.c_str(), O_RDONLY);
         if (fd >= 0) {
             int64_t reste = m.n < 0 ? INT64_MAX : m.n;
             off_t pos = off_t(m.pos - 1);
@@ -72,57 +72,57 @@ double unePasse(const std::vector<Morceau>& entrees, std::vector<char>& tampon)
                 pos += k;
             }
         }
-        if (fd >= 0 && (i + 1 == entrees.size() || entrees[i + 1].hote != m.hote)) {
+        if (fd >= 0 && (i + 1 == fin || entrees[i + 1].hote != m.hote)) {
             ::close(fd);
             fd = -1;
         }
     }
-    return std::chrono::duration<double>(horloge::now() - t0).count();
 }
 
-} // namespace
-
-namespace {
-
-// One pass of the pieces shared out among threads: runs of `lot` files in turn.
-double passeParallele(const std::vector<Morceau>& entrees, int fils)
+// One pass; on several threads each takes the next file (its pieces in a row) as it goes.
+double unePasse(const std::vector<Morceau>& entrees, std::vector<char>& tampon, unsigned fils)
 {
-    constexpr size_t lot = 16;
-    // The pieces grouped by file, so that a file's pieces stay with one thread.
-    auto parts = std::vector<std::vector<Morceau>>(size_t(fils));
-    size_t fichier = 0;
-    for (size_t i = 0; i < entrees.size(); ++i) {
-        if (i > 0 && entrees[i].hote != entrees[i - 1].hote) ++fichier;
-        parts[(fichier / lot) % size_t(fils)].push_back(entrees[i]);
-    }
-    std::vector<std::vector<char>> tampons(size_t(fils), std::vector<char>(1 << 16));
     auto t0 = horloge::now();
-    std::vector<std::thread> t;
-    for (int k = 0; k < fils; ++k)
-        t.emplace_back([&, k] { unePasse(parts[size_t(k)], tampons[size_t(k)]); });
-    for (auto& x : t) x.join();
+    if (fils <= 1) {
+        lireMorceaux(entrees, 0, entrees.size(), tampon);
+    } else {
+        std::vector<size_t> debuts;
+        for (size_t i = 0; i < entrees.size(); ++i)
+            if (i == 0 || entrees[i].hote != entrees[i - 1].hote) debuts.push_back(i);
+        debuts.push_back(entrees.size());
+        std::atomic<size_t> suivant{0};
+        auto lire = [&] {
+            std::vector<char> t(1 << 16);
+            for (size_t g; (g = suivant++) + 1 < debuts.size();) lireMorceaux(entrees, debuts[g], debuts[g + 1], t);
+        };
+        std::vector<std::thread> autres;
+        for (unsigned k = 1; k < fils; ++k) autres.emplace_back(lire);
+        lire();
+        for (auto& f : autres) f.join();
+    }
     return std::chrono::duration<double>(horloge::now() - t0).count();
 }
 
 } // namespace
 
-int filsLectureAnticipee() { return int(std::min<unsigned>(4, std::max(1u, std::thread::hardware_concurrency()))); }
-
-double tempsLecture(const std::vector<Morceau>& entrees, int fils)
+double tempsLecture(const std::vector<Morceau>& entrees, unsigned fils)
 {
     std::vector<char> tampon(1 << 16);
-    auto passe = [&] { return fils > 1 ? passeParallele(entrees, fils) : unePasse(entrees, tampon); };
-    double meilleur = passe(); // also brings the files into the cache
+    double meilleur = unePasse(entrees, tampon, fils); // also brings the files into the cache
     double total = 0;
     for (int i = 0; i < 20 && total < 0.5; ++i) {
-        double t = passe();
+        double t = unePasse(entrees, tampon, fils);
         total += t;
         meilleur = std::min(meilleur, t);
     }
     return meilleur;
 }
 
-double tempsEcriture(const std::vector<int64_t>& tailles)
+namespace {
+
+// The best of a few passes writing files of these sizes, each flushed; replaced: each
+// written to a new temporary, renamed over the old one, its folder flushed.
+double tempsFichiers(const std::vector<int64_t>& tailles, bool remplace)
 {
     fs::path d = fs::temp_directory_path() / ("qon-banc-ecriture-" + std::to_string(::getpid()));
     fs::create_directories(d);
@@ -131,10 +131,19 @@ double tempsEcriture(const std::vector<int64_t>& tailles)
         auto t0 = horloge::now();
         for (size_t i = 0; i < tailles.size(); ++i) {
             std::string o(size_t(tailles[i]), 'x');
-            int fd = ::open((d / std::to_string(i)).c_str(), O_WRONLY | O_CREAT, 0644);
+            const fs::path cible = d / std::to_string(i), tmp = d / (std::to_string(i) + ".tmp");
+            int fd = remplace ? ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644)
+                              : ::open(cible.c_str(), O_WRONLY | O_CREAT, 0644);
             if (fd < 0) throw std::runtime_error("écriture impossible dans " + d.string());
             if (::pwrite(fd, o.data(), o.size(), 0) < 0 || ::fsync(fd) != 0) throw std::runtime_error("écriture");
             ::close(fd);
+            if (!remplace) continue;
+            if (::rename(tmp.c_str(), cible.c_str()) != 0) throw std::runtime_error("renommage");
+            int dfd = ::open(d.c_str(), O_RDONLY | O_DIRECTORY);
+            if (dfd >= 0) {
+                ::fsync(dfd);
+                ::close(dfd);
+            }
         }
         meilleur = std::min(meilleur, std::chrono::duration<double>(horloge::now() - t0).count());
     }
@@ -142,8 +151,15 @@ double tempsEcriture(const std::vector<int64_t>& tailles)
     return meilleur;
 }
 
+} // namespace
+
+double tempsEcriture(const std::vector<int64_t>& tailles) { return tempsFichiers(tailles, false); }
+double tempsRemplacement(const std::vector<int64_t>& tailles) { return tempsFichiers(tailles, true); }
+
+unsigned filsLectureAnticipee() { return std::min<unsigned>(4, std::max(1u, std::thread::hardware_concurrency())); }
+
 void mesurer(benchmark::State& st, const std::vector<Morceau>& entrees, const std::function<void()>& op,
-             const std::function<void()>& avant, double ecritureS, int fils)
+             const std::function<void()>& avant, double ecritureS, unsigned fils)
 {
     // The operation's best run against the reading's best pass: both warm, both spared
     // the other builds' noise as far as one run can be.
@@ -165,10 +181,9 @@ void mesurer(benchmark::State& st, const std::vector<Morceau>& entrees, const st
         cpuS = std::min(cpuS, cpu() - c0);
         opS = std::min(opS, std::chrono::duration<double>(horloge::now() - t0).count());
     }
-    const double lectureS = tempsLecture(entrees, fils);
-    st.counters["fils"] = fils;
     st.counters["op_cpu_ms"] = cpuS * 1e3;
     if (fils > 1) st.counters["lecture1_ms"] = tempsLecture(entrees) * 1e3;
+    const double lectureS = tempsLecture(entrees, fils);
     int64_t octets = 0;
     for (const Morceau& m : entrees) {
         std::error_code ec;
@@ -184,6 +199,7 @@ void mesurer(benchmark::State& st, const std::vector<Morceau>& entrees, const st
         if (entrees[i].n != Morceau::dossier && (i == 0 || entrees[i].hote != entrees[i - 1].hote)) ++fichiers;
     st.counters["fichiers"] = double(fichiers);
     st.counters["octets"] = double(octets);
+    if (fils > 1) st.counters["fils"] = fils;
     if (ecritureS >= 0) {
         st.counters["ecriture_ms"] = ecritureS * 1e3;
         st.counters["rapport_es"] = opS / (lectureS + ecritureS);

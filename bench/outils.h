@@ -42,23 +42,25 @@ Morceau noms(Contexte& ctx, const std::string& chemin);
 
 // Seconds for one pass that opens each piece's file, reads its bytes and closes it, as
 // `cat` would (a folder: its names read as `ls` would): the best of a few passes. With
-// `fils` threads the files are shared out among them in runs of 16, as the read-ahead of
-// the scans does, and the pass ends when the last thread has read its share.
-double tempsLecture(const std::vector<Morceau>& entrees, int fils = 1);
+// several threads, each reads the next file as it goes (an operation that reads ahead on
+// as many threads is compared with it).
+double tempsLecture(const std::vector<Morceau>& entrees, unsigned fils = 1);
 // Seconds for writing files of these sizes, each flushed to the disk, in a temporary folder.
 double tempsEcriture(const std::vector<int64_t>& tailles);
+// The same for files rewritten whole as the file API rewrites them: each written to a new
+// temporary beside it, flushed, renamed over the old one, its folder flushed.
+double tempsRemplacement(const std::vector<int64_t>& tailles);
 
 // The read-ahead's threads (casefiles/prelecture): the baseline of an operation that reads
 // ahead reads with as many.
-int filsLectureAnticipee();
+unsigned filsLectureAnticipee();
 
 // Runs op in the benchmark's loop (avant, untimed, before each run) and adds the counters
 // op_ms (one run, wall clock), op_cpu_ms (its processor time, all threads), lecture_ms (one
-// read of the input files with `fils` threads), rapport (op / lecture), fils. With more
-// than one thread, lecture1_ms is the reading by one thread. A further reference
-// (ecriture_ms, the writes the operation must do) makes rapport_es = op / (lecture +
-// ecriture).
+// read of the input files), rapport (op / lecture). A further reference (ecriture_ms, the
+// writes the operation must do) makes rapport_es = op / (lecture + ecriture). fils: the
+// threads of the reading (counter fils when above 1, with lecture1_ms, the reading by one).
 void mesurer(benchmark::State& st, const std::vector<Morceau>& entrees, const std::function<void()>& op,
-             const std::function<void()>& avant = {}, double ecritureS = -1, int fils = 1);
+             const std::function<void()>& avant = {}, double ecritureS = -1, unsigned fils = 1);
 
 } // namespace banc

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "billing/guidefac.h"
 #include "casefiles/masque.h"
 #include "common/echec.h"
 #include "platform/erreurs.h"
@@ -53,6 +54,13 @@ void poser(const std::string& chemin, std::string_view octets)
     std::string dossier = chemin.substr(0, chemin.rfind('\\'));
     d.creerDossiers(dossier);
     d.ecrireTout(chemin, octets);
+}
+
+void guideOuvert(Contexte& c, int cycle)
+{
+    std::string g;
+    for (int k = guidefac::PremierCycle; k < cycle; ++k) g += guidefac::slotMarque();
+    poser(guidefac::chemin(c), g + guidefac::slotVide());
 }
 
 Contexte& site(bool avecMasque)

@@ -15,6 +15,8 @@ Contexte& site(bool avecMasque = true);
 // Writes bytes at a Windows path of the site, creating its folders.
 void poser(const std::string& chemin, std::string_view octets);
 inline std::string_view texte(const uint8_t* d, size_t n) { return {reinterpret_cast<const char*>(d), n}; }
+// The cycle guide with the cycles from 501 marked and `cycle` open after them.
+void guideOuvert(Contexte& c, int cycle);
 
 } // namespace banc
 

@@ -10,8 +10,9 @@ if [ "${1:-}" = "--poste" ] ||
   calc=libreoffice-calc
 fi
 PKGS=(cmake g++ clang libclang-rt-14-dev ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
-      libsodium-dev libgtest-dev libgmock-dev libbenchmark-dev
-      fonts-liberation fonts-dejavu-core xvfb xauth poppler-utils "$calc" xdg-utils)
+      libsodium-dev libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev
+      fonts-liberation fonts-dejavu-core xvfb xauth poppler-utils "$calc" xdg-utils
+      vsftpd openssl)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

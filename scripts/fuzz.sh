@@ -12,7 +12,7 @@ CC=clang CXX=clang++ cmake -S "$top/fuzz" -B "$b" -G Ninja >/dev/null
 cmake --build "$b" -j"$(nproc)" >/dev/null
 seeds="$b/seeds"
 rm -rf "$seeds"; mkdir -p "$seeds"
-find "$top/tests" -path '*/data/*' -type f -exec cp {} "$seeds/" \; 2>/dev/null || true
+find "$top/tests" \( -path '*/data/*' -o -path '*/cas/*' \) -type f -exec cp {} "$seeds/" \; 2>/dev/null || true
 echo "fuzz: $(ls "$seeds" | wc -l) seed files"
 status=0
 for t in "$b"/fuzz_*; do

@@ -5,6 +5,9 @@
 
 #include "attendance/calendrier.h"
 #include "attendance/resumes.h"
+#include "casefiles/journal.h"
+#include "casefiles/magasin.h"
+#include "casefiles/verrousite.h"
 #include "common/dates.h"
 #include "common/echec.h"
 #include "common/nombres.h"
@@ -491,29 +494,37 @@ bool EcranMois::FIN()
     }
     bool fait = true;
     if (!presences.empty()) {
+        journal::Enregistrement j;
+        j.genre = journal::Enregistrement::Genre::FinMois;
+        for (const Presence& p : presences)
+            j.presences.push_back({p.c, deuxChiffres(p.premier) + mois + an, deuxChiffres(p.dernier) + mois + an});
         try {
+            // Not while a rebuild runs elsewhere: the screen stays open for another try.
+            verrousite::Verrou site = verrousite::partage(ctx_);
+            if (!site) {
+                grille1.setVisible(true);
+                return false;
+            }
+            std::optional<journal::Operation> operation;
             fait = avecAttenteVerrou(ctx_, [&] {
                 // Others may read the summary file meanwhile, not write it.
                 auto fixe = ctx_.fs().ouvrir(cheminFixe(ctx_), Acces::LectureEcriture,
                                              Partage::VerrouEcriture);
+                // Many records are written: a workstation killed among them leaves the rest
+                // to the next start-up.
+                if (!operation) operation.emplace(ctx_, j);
                 int64_t n = fixe->longueur() / int64_t(TAILLE_FIXE);
-                for (const Presence& p : presences) {
+                for (const auto& p : j.presences) {
                     // A case without a summary record is left alone rather than given a
                     // record made of nothing.
-                    if (p.c > n) continue;
-                    int64_t pos = (p.c - 1) * int64_t(TAILLE_FIXE) + POS_PREMIERE_PRESENCE;
+                    if (p.dossier > n) continue;
+                    int64_t pos = (p.dossier - 1) * int64_t(TAILLE_FIXE) + POS_PREMIERE_PRESENCE;
                     std::string dates = fixe->lireExact(pos, 16);
-                    std::string f = deuxChiffres(p.premier) + mois + an;
-                    std::string l = deuxChiffres(p.dernier) + mois + an;
-                    int64_t stocke1 = dateAaaammjj(dates.substr(0, 8));
-                    int64_t stocke2 = dateAaaammjj(dates.substr(8, 8));
-                    if (stocke1 == 0) stocke1 = 99999999;
-                    std::string nouveau = dates;
-                    if (stocke1 > dateAaaammjj(f)) nouveau.replace(0, 8, f);
-                    if (stocke2 < dateAaaammjj(l)) nouveau.replace(8, 8, l);
-                    if (nouveau != dates) fixe->ecrire(pos, nouveau);
+                    if (dossiers::elargirPresences(dates, p.premier, p.dernier)) fixe->ecrire(pos, dates);
                 }
+                fixe->vider();
             });
+            if (fait && operation) operation->terminer();
         } catch (const ErreurSysteme& e) {
             // The codes are all in the month file already; the dates are recomputed by
             // the rebuild. The screen is not kept open on a file it cannot reach.

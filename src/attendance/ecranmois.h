@@ -66,8 +66,9 @@ public:
     bool touche(char caractere);
     // A double-click, at the cursor.
     void doubleClic();
-    // The month end: widens the first and last attendance dates in fixe. True when done
-    // (the screen is then closed); false when the user gave up on a busy fixe.
+    // The month end: widens the first and last attendance dates in fixe, under the site lock
+    // shared and through the journal. True when done (the screen is then closed); false
+    // when the user gave up on a busy fixe or on a rebuild running elsewhere.
     bool FIN();
 
     std::string chemin() const { return chemin_; }

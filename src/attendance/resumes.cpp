@@ -91,11 +91,3 @@ ResumeDossier LectureResumes::lire(int64_t c)
     if (debut >= v.size()) return resumeDepuis({});
     return resumeDepuis(v.substr(debut, TAILLE_FIXE));
 }
-
-int64_t dateAaaammjj(const std::string& d)
-{
-    std::string s = d;
-    s.resize(8, ' ');
-    if (valeur(rogner(s)) == 0) return 0;
-    return valeur(s.substr(4, 4)) * 10000 + valeur(s.substr(2, 2)) * 100 + valeur(s.substr(0, 2));
-}

@@ -50,6 +50,3 @@ private:
     };
     std::vector<Plage> plages_;
 };
-
-// A DDMMYYYY date as the number YYYYMMDD; 0 when blank or zero.
-int64_t dateAaaammjj(const std::string& jjmmaaaa);

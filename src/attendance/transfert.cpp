@@ -9,6 +9,7 @@
 #include "casefiles/lecture.h"
 #include "casefiles/prelecture.h"
 #include "casefiles/magasin.h"
+#include "casefiles/verrousite.h"
 #include "common/dates.h"
 #include "common/echec.h"
 #include "common/nombres.h"
@@ -186,6 +187,9 @@ TransfertMois::Issue TransfertMois::transferer()
     }
 
     piege_ = "D";
+    // Not while a rebuild runs elsewhere, until the records are written.
+    verrousite::Verrou site = verrousite::partage(ctx_);
+    if (!site) return Issue::Abandon;
     ecran_.allerA(g.lignes() - 1, EcranMois::ColDossier);
     std::string auxil;
     avecAttenteVerrou(ctx_, [&] {

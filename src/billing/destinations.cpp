@@ -12,17 +12,17 @@ namespace {
 
 bool chiffre(char c) { return c >= '0' && c <= '9'; }
 
+bool contient(const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
+
+} // namespace
+
 const std::string& parametre(const Contexte& ctx, int rang, int p)
 {
     static const std::string vide;
     if (rang < 1 || size_t(rang) >= ctx.tabTeletrans.size()) return vide;
     const auto& l = ctx.tabTeletrans[size_t(rang)];
-    return size_t(p) < l.size() ? l[size_t(p)] : vide;
+    return p >= 0 && size_t(p) < l.size() ? l[size_t(p)] : vide;
 }
-
-bool contient(const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
-
-} // namespace
 
 std::vector<int> sections(std::string_view p)
 {

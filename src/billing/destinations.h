@@ -10,8 +10,14 @@ class Contexte;
 
 namespace destinations {
 
+// Parameter p of the destination of rank r as the table holds it; empty out of range.
+const std::string& parametre(const Contexte& ctx, int rang, int p);
+
 // The letter of destination rank r is the r-th character.
 inline constexpr std::string_view alphabetDestinations = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890";
+
+// Parameter p (0..30) of destination rank r as loaded; empty beyond the table.
+const std::string& parametre(const Contexte& ctx, int rang, int p);
 
 // Parameter 2, the sections of a destination: numbers separated by commas or blanks, each
 // piece longer than two characters cut into 2-character groups ("0102", "01 02" and "1,2"

@@ -38,6 +38,20 @@ void poser(std::string& enreg, Zone z, std::string_view valeur)
 std::string bloc2(std::string_view facture) { return zone(facture, {DebutBloc2, LongBloc}); }
 std::string bloc3(std::string_view facture) { return zone(facture, {DebutBloc3, LongBloc}); }
 
+int64_t montantB2(std::string_view c)
+{
+    size_t i = 0;
+    while (i < c.size() && (c[i] == ' ' || c[i] == '0')) ++i;
+    bool negatif = false;
+    if (i < c.size() && c[i] == '-') {
+        negatif = true;
+        ++i;
+    }
+    int64_t n = valeur(c.substr(i));
+    if (n < 0) return 0; // a second sign: not an amount
+    return negatif ? -n : n;
+}
+
 std::vector<std::string> lireEnregistrements(Contexte& ctx, const std::string& chemin, int longueur)
 {
     std::vector<std::string> r;

@@ -1,6 +1,7 @@
 #pragma once
 // The invoice files of a cycle (FAC<cycle>-<letter>): fixed-length records side by side,
 // the zones of the invoice head, and the list of the cycle's B2 files (FAC-F).
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,11 @@ void poser(std::string& enreg, Zone z, std::string_view valeur);
 // Block 2 or 3 of an invoice record (128 characters, blanks where the record is short).
 std::string bloc2(std::string_view facture);
 std::string bloc3(std::string_view facture);
+
+// An amount in cents of a zero-filled B2 field: a credit is written with its "-" after the
+// filling zeros ("000-1250") or before them ("-0001250"); blanks around it are ignored.
+// Whatever follows the digits is ignored; no digit reads 0.
+int64_t montantB2(std::string_view champ);
 
 // A fixed-record file read whole, split into its records; a missing file has none. A
 // length that is not a multiple of the record length is a damaged file: ErreurSysteme 59

@@ -1,5 +1,6 @@
 #include "billing/forfait.h"
 
+#include "common/nombres.h"
 #include "contexte/contexte.h"
 #include "platform/cp1252.h"
 #include "platform/dialogues.h"
@@ -25,13 +26,7 @@ std::vector<std::string> champs(const std::string& ligne)
     return r;
 }
 
-bool chiffres(const std::string& s)
-{
-    if (s.empty() || s.size() > 9) return false;
-    for (char c : s)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
+bool montantLisible(const std::string& s) { return s.size() <= 9 && chiffres(s); }
 
 } // namespace
 
@@ -50,7 +45,7 @@ Lecture lire(const std::string& texte)
         auto c = champs(ligne);
         if (c.empty() || c[0][0] == ';') continue;
         std::optional<Date> d = c.size() == 2 ? dates::lireJJMMAAAA(c[0]) : std::nullopt;
-        if (!d || !chiffres(c[1]) || (!l.periodes.empty() && !(l.periodes.back().debut < *d))) {
+        if (!d || !montantLisible(c[1]) || (!l.periodes.empty() && !(l.periodes.back().debut < *d))) {
             l.periodes.clear();
             l.erreur = "Table du forfait journalier : ligne "_w + std::to_string(numero) +
                        " incorrecte (date JJMMAAAA croissante et montant en centimes)";

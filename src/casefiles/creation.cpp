@@ -1,6 +1,10 @@
 #include "casefiles/creation.h"
 
+#include <optional>
+
+#include "casefiles/journal.h"
 #include "casefiles/magasin.h"
+#include "casefiles/verrousite.h"
 #include "common/nombres.h"
 #include "platform/cp1252.h"
 #include "platform/erreurs.h"
@@ -34,6 +38,10 @@ bool creerDossier(Contexte& ctx)
     const std::string occupe = messageFichierOccupe();
     int n = 0;
     std::string refus;
+    // No creation while a rebuild runs elsewhere.
+    verrousite::Verrou site = verrousite::partage(ctx);
+    if (!site) return false;
+    std::optional<journal::Operation> operation;
 
     // The number is decided and its record appended while auxil is locked, so two
     // workstations creating at once get different numbers.
@@ -52,6 +60,11 @@ bool creerDossier(Contexte& ctx)
             refus = messageBlocExistant(bloc);
             return;
         }
+        // The three files to come, recorded before the first of them is written.
+        journal::Enregistrement j;
+        j.genre = journal::Enregistrement::Genre::Creation;
+        j.dossier = suivant;
+        if (!operation) operation.emplace(ctx, j);
         // Written at its record's place: a torn last record does not shift the ones after it.
         f->ecrire((suivant - 1) * tailleAuxil + 1, std::string(tailleAuxil, ' '));
         f->vider();
@@ -99,11 +112,9 @@ bool creerDossier(Contexte& ctx)
     }
     ctx.dossiers.cheminDossier = cheminBloc(ctx, ctx.numDossier);
     texte += remorque("OXU", ctx.horloge->maintenant());
-    reessayer(ctx, occupe, [&] {
-        auto f = ctx.fs().ouvrir(ctx.dossiers.cheminDossier, Acces::LectureEcriture, Partage::VerrouLectureEcriture);
-        f->ecrire(1, texte);
-        f->vider();
-    });
+    // Whole or absent, whatever happens to this process.
+    reessayer(ctx, occupe, [&] { ctx.fs().ecrireTout(ctx.dossiers.cheminDossier, texte); });
+    operation->terminer();
     ctx.dossiers.majFiche = "maj";
     ctx.dossiers.pageFiche = 0;
     return true;

@@ -1,8 +1,12 @@
 #include "casefiles/enregistrement.h"
 
+#include <algorithm>
+
+#include "casefiles/journal.h"
 #include "casefiles/lecture.h"
 #include "casefiles/magasin.h"
 #include "casefiles/masque.h"
+#include "casefiles/verrousite.h"
 #include "common/nombres.h"
 #include "platform/cp1252.h"
 #include "platform/erreurs.h"
@@ -28,6 +32,32 @@ void placer(std::string& r, dossiers::ChampFixe c, const std::string& v)
 }
 
 } // namespace
+
+ContenuDossier contenuLu(const Contexte& ctx)
+{
+    const auto& d = ctx.dossiers;
+    ContenuDossier c;
+    auto page = [](const auto& tab, const std::string& liste) {
+        std::vector<std::string> v;
+        for (int k = 1; k <= nbRubriques(liste) && size_t(k) < tab.size(); ++k) v.push_back(tab[size_t(k)]);
+        return v;
+    };
+    c.fiche = page(d.tabFiche, d.rubFiche);
+    c.codes = page(d.tabFicheCodes, d.rubCodes);
+    c.suite = page(d.tabFicheSuite, d.rubSuite);
+    for (int j = 1; j <= std::clamp(d.nbPC, 1, 50); ++j) {
+        std::vector<std::string> p;
+        for (int k = 1; k <= nbRubriques(d.rubPC) && k <= 50; ++k) p.push_back(d.tabPriseEnCharge[size_t(k)][size_t(j)]);
+        c.pc.push_back(std::move(p));
+    }
+    c.memo = d.texteMemo;
+    for (int j = 1; j <= std::clamp(d.nbEvenements, 0, 20); ++j) {
+        std::vector<std::string> l;
+        for (int k = 1; k <= nbRubriques(d.rubEvenements) && k <= 50; ++k) l.push_back(d.tabEvenements[size_t(k)][size_t(j)]);
+        c.evenements.push_back(std::move(l));
+    }
+    return c;
+}
 
 std::string codeSeul(const std::string& v)
 {
@@ -146,11 +176,17 @@ bool enregistrerDossier(Contexte& ctx, ContenuDossier& c, const std::function<bo
     std::string texte = texteDossier(ctx, c);
     texte += remorque("oXU", maintenant);
 
+    // A save while a rebuild runs elsewhere would be lost from its indexes.
+    verrousite::Verrou site = verrousite::partage(ctx);
+    if (!site) return false;
+
     // fixe stays locked from its read to its write-back.
     std::unique_ptr<Fichier> fixe;
     reessayer(ctx, occupe, [&] {
         fixe = ctx.fs().ouvrir(cheminFixe(ctx), Acces::LectureEcriture, Partage::VerrouLectureEcriture);
     });
+    // A save of this case cut short on some workstation is finished first.
+    journal::reprendre(ctx, fixe.get(), n);
     std::string ancien = fixe->lire((n - 1) * tailleFixe + 1, tailleFixe);
     std::string enreg = enregFixe(ctx, c, ancien);
 
@@ -180,34 +216,48 @@ bool enregistrerDossier(Contexte& ctx, ContenuDossier& c, const std::function<bo
     // was. What lay past the new trailer stays, as the readers never look there.
     std::string nouveau = texte;
     if (actuel.size() > nouveau.size()) nouveau += actuel.substr(nouveau.size());
-    reessayer(ctx, occupe, [&] { ctx.fs().ecrireTout(ctx.dossiers.cheminDossier, nouveau); });
 
-    // Index entries: the old key's entries zeroed, one entry appended for the new key.
+    // The keys that change: the old key's entries zeroed, one entry appended for the new key.
     std::string nouvelles[4] = {{}, val(c.fiche, 1), val(c.pc.back(), 1), val(c.pc.back(), 7)};
+    std::vector<journal::Enregistrement::Cle> changees;
     for (int d = 1; d <= 3 && d <= ctx.dossiers.nbInverses; ++d) {
         std::string nouv = normaliser(rogner(nouvelles[d]));
         std::string anc = normaliser(rogner(ctx.dossiers.tabClesIndex[size_t(d)]));
-        if (nouv == anc) continue;
-        const std::string& dossier = ctx.dossiers.tabInverses[1][size_t(d)];
-        char genre = ctx.dossiers.tabInverses[4][size_t(d)].empty() ? 'A' : ctx.dossiers.tabInverses[4][size_t(d)][0];
-        size_t b = size_t(std::max<int64_t>(0, valeur(ctx.dossiers.tabInverses[5][size_t(d)])));
-        size_t k = size_t(std::max<int64_t>(0, valeur(ctx.dossiers.tabInverses[7][size_t(d)])));
-        if (!anc.empty()) {
+        if (nouv != anc) changees.push_back({d, anc, nouv});
+    }
+    int ks = positionRubrique(ctx.dossiers.rubFiche, "ANN1");
+    std::string section = ks ? std::to_string(valeur(propre(val(c.fiche, ks), '2'))) : "0";
+    const std::string aux = enregAuxil(section, maintenant);
+
+    // What is about to be written, recorded before the first write.
+    journal::Enregistrement j;
+    j.dossier = n;
+    j.auxil = aux;
+    j.longueurBloc = int64_t(nouveau.size());
+    j.empreinteBloc = journal::empreinte(nouveau);
+    j.cles = changees;
+    journal::Operation operation(ctx, j);
+
+    reessayer(ctx, occupe, [&] { ctx.fs().ecrireTout(ctx.dossiers.cheminDossier, nouveau); });
+
+    for (const auto& ch : changees) {
+        const DefinitionIndex def = definitionIndex(ctx, ch.definition);
+        const size_t t = 5 + def.longueurCle;
+        if (!ch.ancienne.empty()) {
             reessayer(ctx, occupe, [&] {
-                auto f = ctx.fs().ouvrir(cheminCompartiment(ctx, dossier, compartiment(anc, genre, b)),
+                auto f = ctx.fs().ouvrir(cheminCompartiment(ctx, def.dossier, def.compartimentDe(ch.ancienne)),
                                          Acces::LectureEcriture, Partage::VerrouLectureEcriture);
                 std::string o = f->lire(1, size_t(f->longueur()));
-                for (size_t e = 0; e + 5 + k <= o.size(); e += 5 + k)
-                    if (valeur(std::string_view(o).substr(e, 5)) == n)
-                        f->ecrire(int64_t(e) + 1, std::string(5 + k, '0'));
+                for (size_t e = 0; e + t <= o.size(); e += t)
+                    if (valeur(std::string_view(o).substr(e, 5)) == n) f->ecrire(int64_t(e) + 1, std::string(t, '0'));
                 f->vider();
             });
         }
-        if (!nouv.empty()) {
+        if (!ch.nouvelle.empty()) {
             reessayer(ctx, occupe, [&] {
-                auto f = ctx.fs().ouvrir(cheminCompartiment(ctx, dossier, compartiment(nouv, genre, b)),
+                auto f = ctx.fs().ouvrir(cheminCompartiment(ctx, def.dossier, def.compartimentDe(ch.nouvelle)),
                                          Acces::LectureEcriture, Partage::VerrouLectureEcriture);
-                f->ajouter(entree(ctx.numDossier, k > 0 ? cleIndex(nouv, genre, k) : std::string()));
+                f->ajouter(def.entreeDe(ctx.numDossier, ch.nouvelle));
                 f->vider();
             });
         }
@@ -217,14 +267,12 @@ bool enregistrerDossier(Contexte& ctx, ContenuDossier& c, const std::function<bo
     fixe->vider();
     fixe.reset();
 
-    int ks = positionRubrique(ctx.dossiers.rubFiche, "ANN1");
-    std::string section = ks ? std::to_string(valeur(propre(val(c.fiche, ks), '2'))) : "0";
-    std::string aux = enregAuxil(section, maintenant);
     reessayer(ctx, occupe, [&] {
         auto f = ctx.fs().ouvrir(cheminAuxil(ctx), Acces::LectureEcriture, Partage::VerrouEcriture);
         f->ecrire((n - 1) * tailleAuxil + 1, aux);
         f->vider();
     });
+    operation.terminer();
 
     // What this card wrote is now what it read: a second save of the same card finds its
     // own blocks and moves the index entries from the keys it wrote.

@@ -20,6 +20,10 @@ struct ContenuDossier {
     std::vector<std::vector<std::string>> evenements;    // block 25: [line][column]
 };
 
+// The values of the case the reader last read (tabFiche, tabFicheCodes, tabFicheSuite,
+// tabPriseEnCharge up to nbPC, texteMemo, tabEvenements), as the card would hand them over.
+ContenuDossier contenuLu(const Contexte& ctx);
+
 // The code of a displayed value: the characters between a leading "<" and the first ">".
 std::string codeSeul(const std::string& v);
 
@@ -35,7 +39,10 @@ std::string texteDossier(const Contexte& ctx, ContenuDossier& c);
 // The raw blocks of a block file's text, as the reader walks them.
 std::vector<std::string> blocsDe(std::string_view fichier);
 
-// Saves case numDossier. Uses tabBlocs (heads carried over; they are also what this card
+// Saves case numDossier, under the site lock shared (while a rebuild runs elsewhere:
+// "Réfection technique en cours sur un autre poste", Retry or Cancel; Cancel writes nothing
+// and returns false), through the journal: a save of this case cut short earlier is
+// finished first, and this one is recorded before its first write. Uses tabBlocs (heads carried over; they are also what this card
 // read) and tabClesIndex (the keys as read, to move the index entries). Trailing empty
 // care authorisations (beyond the first) are dropped from c.pc. A file held elsewhere:
 // "Fichier occupé " and the same open again. The block file is replaced whole, never left

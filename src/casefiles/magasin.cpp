@@ -1,5 +1,7 @@
 #include "casefiles/magasin.h"
 
+#include <algorithm>
+
 #include "common/echec.h"
 #include "common/nombres.h"
 #include "platform/cp1252.h"
@@ -143,6 +145,44 @@ std::string compartiment(std::string_view n, char genre, size_t b)
 std::string entree(std::string_view num, std::string_view cle)
 {
     return std::string(num) + std::string(cle);
+}
+
+std::string DefinitionIndex::compartimentDe(std::string_view n) const
+{
+    return compartiment(n, genre, nomCompartiment);
+}
+
+std::string DefinitionIndex::entreeDe(std::string_view num, std::string_view n) const
+{
+    return entree(num, longueurCle > 0 ? cleIndex(n, genre, longueurCle) : std::string());
+}
+
+DefinitionIndex definitionIndex(const Contexte& ctx, int d)
+{
+    const auto& t = ctx.dossiers.tabInverses;
+    DefinitionIndex r;
+    r.dossier = t[1][size_t(d)];
+    r.genre = t[4][size_t(d)].empty() ? 'A' : t[4][size_t(d)][0];
+    r.nomCompartiment = size_t(std::clamp<int64_t>(valeur(t[5][size_t(d)]), 0, 99));
+    r.longueurCle = size_t(std::clamp<int64_t>(valeur(t[7][size_t(d)]), 0, 99));
+    return r;
+}
+
+bool elargirPresences(std::string& dates, const std::string& premier, const std::string& dernier)
+{
+    dates.resize(16, ' ');
+    auto aaaammjj = [](std::string_view d) {
+        int64_t v = valeur(d);
+        if (v == 0) return int64_t(0);
+        return valeur(d.substr(4, 4)) * 10000 + valeur(d.substr(2, 2)) * 100 + valeur(d.substr(0, 2));
+    };
+    int64_t stocke1 = aaaammjj(std::string_view(dates).substr(0, 8));
+    const int64_t stocke2 = aaaammjj(std::string_view(dates).substr(8, 8));
+    if (stocke1 == 0) stocke1 = 99999999;
+    const std::string avant = dates;
+    if (stocke1 > aaaammjj(premier)) dates.replace(0, 8, aGauche(premier, 8));
+    if (stocke2 < aaaammjj(dernier)) dates.replace(8, 8, aGauche(dernier, 8));
+    return dates != avant;
 }
 
 std::string messageFichierOccupe() { return echec::messageOccupe(); }

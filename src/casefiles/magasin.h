@@ -85,6 +85,22 @@ std::string cleIndex(std::string_view normalise, char genre, size_t k);
 std::string compartiment(std::string_view normalise, char genre, size_t b);
 std::string entree(std::string_view numDossier, std::string_view cle);
 
+// Index definition d (1..3) of tabInverses: folder, key kind, bucket-name and key lengths.
+struct DefinitionIndex {
+    std::string dossier;
+    char genre = 'A';
+    size_t nomCompartiment = 0, longueurCle = 0;
+    // The bucket of a normalised key, and the entry of a case for it.
+    std::string compartimentDe(std::string_view normalise) const;
+    std::string entreeDe(std::string_view numDossier, std::string_view normalise) const;
+};
+DefinitionIndex definitionIndex(const Contexte& ctx, int d);
+
+// Bytes 82-97 of a summary record (first and last attendance dates, DDMMYYYY) widened to
+// cover the days from premier to dernier; dates compared as YYYYMMDD, an empty first date
+// counting as the latest and an empty last date as the earliest. True when they changed.
+bool elargirPresences(std::string& dates16, const std::string& premier, const std::string& dernier);
+
 // ---- sharing between workstations
 // Runs f, and while it fails because another workstation holds the file, shows the busy
 // message and runs it again.

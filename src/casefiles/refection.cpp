@@ -4,9 +4,11 @@
 #include <map>
 #include <memory>
 
+#include "casefiles/journal.h"
 #include "casefiles/lecture.h"
 #include "casefiles/prelecture.h"
 #include "casefiles/magasin.h"
+#include "casefiles/verrousite.h"
 #include "common/echec.h"
 #include "common/nombres.h"
 #include "platform/avancement.h"
@@ -105,7 +107,9 @@ struct Compartiment {
     std::string chemin;
     std::string dossier;      // index folder, upper case
     std::string contenu;
+    std::string ancien;       // what an emptied bucket held, read when a skipped case keeps entries
     bool supprimer = false;   // a NIR bucket emptied by deletion, unless an entry comes
+    bool conserver = false;   // its old content could not be read: left as it is
 };
 
 std::string cle(const std::string& chemin) { return cp1252::majuscules(chemin); }
@@ -133,6 +137,16 @@ std::string ligneDossierIllisible(int64_t n, int e)
 std::string ligneEchecFichier(const std::string& chemin, int e)
 {
     return "Fichier " + chemin + "  Erreur no " + nombreTexte(int64_t(e)) + " " + descriptionErreur(e);
+}
+
+std::string ligneCompartimentConserve(const std::string& chemin, int e)
+{
+    return ligneEchecFichier(chemin, e) + " : index conservé"_w;
+}
+
+std::string ligneNomIncorrect(const std::string& dossier, const std::string& nom)
+{
+    return "Fichier " + Disque::joindre(dossier, nom) + "  Nom de fichier incorrect : ignoré"_w;
 }
 
 std::string ligneEchecResume(int64_t n, int e)
@@ -286,266 +300,398 @@ std::string enregRefait(const Contexte& ctx, const std::string& dates)
 
 // ---------------------------------------------------------------- the run
 
-std::vector<std::string> cal22(Contexte& ctx, const Ecran& ecran)
-{
-    using namespace dossiers;
-    Avancement& av = *ctx.avancement;
-    Sablier sablier(av);
-    std::vector<std::string> liste;
-    auto signaler = [&](const std::string& l) {
-        liste.insert(std::upper_bound(liste.begin(), liste.end(), l), l);
-        if (ecran.erreur) ecran.erreur(l);
-    };
-    auto statut = [&](int64_t n) {
-        if (ecran.statut) ecran.statut(statutDossier(n));
-    };
-    if (ecran.disposer) ecran.disposer();
+namespace {
+
+// The summary records of phase II, sent 64 at a time in one write each: ten thousand writes
+// and their lock checks were an eighth of the rebuild. A write that fails is made again
+// record by record, so that each record's failure is told.
+class EcrivainResumes {
+public:
+    EcrivainResumes(Contexte& ctx, Fichier* fixe, const std::function<void(const std::string&)>& signaler)
+        : ctx_(ctx), fixe_(fixe), signaler_(signaler) {}
+
+    // Record k, from enreg (a failure of enreg is told and the record left as it is).
+    void ecrire(int64_t k, const std::function<std::string()>& enreg)
+    {
+        using dossiers::tailleFixe;
+        if (!fixe_) return;
+        std::string r;
+        if (int e = etape(ctx_, [&] { r = enreg(); })) {
+            signaler_(ligneEchecResume(k, e));
+            return;
+        }
+        if (!lot_.empty() && (r.size() != tailleFixe || debut_ + int64_t(lot_.size() / tailleFixe) != k)) vider();
+        if (r.size() != tailleFixe) {
+            if (int e = etape(ctx_, [&] { fixe_->ecrire((k - 1) * tailleFixe + 1, r); })) signaler_(ligneEchecResume(k, e));
+            return;
+        }
+        if (lot_.empty()) debut_ = k;
+        lot_ += r;
+        if (lot_.size() >= 64 * tailleFixe) vider();
+    }
+    // The records held back, then fixe flushed to the disk.
+    void terminer()
+    {
+        if (!fixe_) return;
+        vider();
+        if (int e = etape(ctx_, [&] { fixe_->vider(); })) signaler_(ligneEchecFichier(dossiers::cheminFixe(ctx_), e));
+    }
+
+private:
+    void vider()
+    {
+        using dossiers::tailleFixe;
+        if (lot_.empty()) return;
+        if (etape(ctx_, [&] { fixe_->ecrire((debut_ - 1) * tailleFixe + 1, lot_); }))
+            for (size_t i = 0; i * tailleFixe < lot_.size(); ++i) {
+                const int64_t k = debut_ + int64_t(i);
+                int e = etape(ctx_, [&] { fixe_->ecrire((k - 1) * tailleFixe + 1, lot_.substr(i * tailleFixe, tailleFixe)); });
+                if (e) signaler_(ligneEchecResume(k, e));
+            }
+        lot_.clear();
+    }
+    Contexte& ctx_;
+    Fichier* fixe_;
+    const std::function<void(const std::string&)>& signaler_;
+    std::string lot_;
+    int64_t debut_ = 0;
+};
+
+class Refection {
+public:
+    Refection(Contexte& ctx, const Ecran& ecran) : ctx_(ctx), ecran_(ecran), av_(*ctx.avancement)
+    {
+        signaler_ = [this](const std::string& l) {
+            liste_.insert(std::upper_bound(liste_.begin(), liste_.end(), l), l);
+            if (ecran_.erreur) ecran_.erreur(l);
+        };
+    }
+
+    std::vector<std::string> executer()
+    {
+        Sablier sablier(av_);
+        // Alone on the site for the whole run: a save meanwhile would lose its index entries.
+        verrousite::Verrou site;
+        try {
+            site = verrousite::exclusif(ctx_);
+        } catch (const ErreurSysteme& e) {
+            signaler_(ligneEchecFichier(verrousite::chemin(ctx_), e.numero()));
+        }
+        if (!site) {
+            ctx_.etatEcran = 0;
+            return liste_;
+        }
+        if (ecran_.disposer) ecran_.disposer();
+        compterDossiers();
+        remettreEnOrdre();
+        phaseI();
+        phaseII();
+        phaseIII();
+        dater();
+        av_.cacherBarre();
+        ctx_.etatEcran = 0;
+        return liste_;
+    }
+
+private:
+    void statut(int64_t n)
+    {
+        if (ecran_.statut) ecran_.statut(statutDossier(n));
+    }
 
     // The count as the store holds it now, not as this workstation last saw it.
+    void compterDossiers()
     {
-        int e = etape(ctx, [&] {
-            auto f = ctx.fs().ouvrir(cheminAuxil(ctx), Acces::LectureEcriture, Partage::Partage);
-            ctx.nbDossiers = int(std::min<int64_t>(f->longueur() / tailleAuxil, maxDossiers));
+        using namespace dossiers;
+        int e = etape(ctx_, [&] {
+            auto f = ctx_.fs().ouvrir(cheminAuxil(ctx_), Acces::LectureEcriture, Partage::Partage);
+            ctx_.nbDossiers = int(std::min<int64_t>(f->longueur() / tailleAuxil, maxDossiers));
         });
-        if (e && !absent(e)) signaler(ligneEchecFichier(cheminAuxil(ctx), e));
+        if (e && !absent(e)) signaler_(ligneEchecFichier(cheminAuxil(ctx_), e));
+        n_ = std::max(ctx_.nbDossiers, 0);
+        dates_.assign(size_t(n_) + 1, std::string());
+        cles_.assign(size_t(n_) + 1, std::string(15, ' '));
+        gardes_.assign(size_t(n_) + 1, false);
     }
-    const int n = std::max(ctx.nbDossiers, 0);
-    std::vector<std::string> dates(size_t(n) + 1), cles(size_t(n) + 1, std::string(15, ' '));
+
+    // What killed workstations left: the actions they recorded are finished, their
+    // temporaries removed; the names no workstation can have made are listed.
+    void remettreEnOrdre()
+    {
+        etape(ctx_, [&] { journal::reprendre(ctx_); });
+        etape(ctx_, [&] { ctx_.fs().nettoyerTemporairesDans(ctx_.cheminDonnees, true); });
+        const std::string racine = Disque::joindre(ctx_.cheminDonnees, "dossier0");
+        std::vector<std::string> dossiers = {ctx_.cheminDonnees, racine};
+        etape(ctx_, [&] {
+            for (const auto& d : ctx_.fs().lister(racine, "*", Disque::Genre::Dossiers)) dossiers.push_back(Disque::joindre(racine, d));
+            for (const auto& d : ctx_.fs().lister(ctx_.cheminDonnees, "base*", Disque::Genre::Dossiers))
+                dossiers.push_back(Disque::joindre(ctx_.cheminDonnees, d));
+        });
+        for (const auto& d : dossiers) {
+            std::vector<std::string> noms;
+            if (int e = etape(ctx_, [&] { noms = ctx_.fs().nomsEcartes(d); }); e && !absent(e))
+                signaler_(ligneEchecFichier(d, e));
+            for (const auto& n : noms) signaler_(ligneNomIncorrect(d, n));
+        }
+    }
 
     // Phase I: attendance dates and section repairs.
-    av.montrerBarre(std::max(ctx.derniereAnnee - 1979, 0));
-    for (int annee = 1980; annee <= ctx.derniereAnnee; ++annee) {
-        for (int mois = 1; mois <= 12; ++mois) {
-            ctx.anneeCourante = zeros(annee, 4);
-            ctx.moisCourant = zeros(mois, 2);
-            const std::string chemin = cheminMois(ctx, annee, mois);
-            std::unique_ptr<FichierMois> f;
-            std::vector<EnregAD> enregs;
-            int e;
-            try {
-                e = etape(ctx, [&] {
-                    f = std::make_unique<FichierMois>(ctx.fs(), chemin, Acces::LectureEcriture, Partage::Aucun);
-                    enregs = f->lireTout();
-                });
-            } catch (const MoisEndommage& m) {
-                ctx.dlg().message(m.message(true), vb::Critical);
-                throw FinProgramme("refection");
-            }
-            if (e) {
-                if (!absent(e)) signaler(ligneEchecFichier(chemin, e));
-                continue;
-            }
-            std::vector<std::string> lignes;
-            if (parcourirMois(ctx, enregs, dates, lignes)) {
-                const std::string octets = assemblerMois(enregs);
-                e = etape(ctx, [&] { f->fichier().ecrire(1, octets); });
-                if (e && !absent(e)) signaler(ligneEchecFichier(chemin, e));
-            }
-            for (const auto& l : lignes) signaler(l);
+    void phaseI()
+    {
+        av_.montrerBarre(std::max(ctx_.derniereAnnee - 1979, 0));
+        for (int annee = 1980; annee <= ctx_.derniereAnnee; ++annee) {
+            for (int mois = 1; mois <= 12; ++mois) moisDe(annee, mois);
+            av_.valeurBarre(annee - 1979);
+            av_.rafraichir();
         }
-        av.valeurBarre(annee - 1979);
-        av.rafraichir();
+    }
+
+    void moisDe(int annee, int mois)
+    {
+        ctx_.anneeCourante = zeros(annee, 4);
+        ctx_.moisCourant = zeros(mois, 2);
+        const std::string chemin = cheminMois(ctx_, annee, mois);
+        std::unique_ptr<FichierMois> f;
+        std::vector<EnregAD> enregs;
+        int e;
+        try {
+            e = etape(ctx_, [&] {
+                f = std::make_unique<FichierMois>(ctx_.fs(), chemin, Acces::LectureEcriture, Partage::Aucun);
+                enregs = f->lireTout();
+            });
+        } catch (const MoisEndommage& m) {
+            ctx_.dlg().message(m.message(true), vb::Critical);
+            throw FinProgramme("refection");
+        }
+        if (e) {
+            if (!absent(e)) signaler_(ligneEchecFichier(chemin, e));
+            return;
+        }
+        std::vector<std::string> lignes;
+        if (parcourirMois(ctx_, enregs, dates_, lignes)) {
+            const std::string octets = assemblerMois(enregs);
+            // Written in place: on the disk before the run says it has finished.
+            e = etape(ctx_, [&] {
+                f->fichier().ecrire(1, octets);
+                f->fichier().vider();
+            });
+            if (e && !absent(e)) signaler_(ligneEchecFichier(chemin, e));
+        }
+        for (const auto& l : lignes) signaler_(l);
     }
 
     // Phase II: the summary records.
-    if (ecran.legende) ecran.legende("PHASE II");
-    av.montrerBarre(n);
-    std::vector<bool> gardes(size_t(n) + 1, false);
-    bool garde = false;
-    const std::vector<ChampRefait> plan = planRefait(ctx);
+    void phaseII()
     {
+        using namespace dossiers;
+        if (ecran_.legende) ecran_.legende("PHASE II");
+        av_.montrerBarre(n_);
+        const std::vector<ChampRefait> plan = planRefait(ctx_);
         std::unique_ptr<Fichier> fixe;
-        int e = etape(ctx, [&] { fixe = ctx.fs().ouvrir(cheminFixe(ctx), Acces::LectureEcriture, Partage::Aucun); });
-        if (e && !absent(e)) signaler(ligneEchecFichier(cheminFixe(ctx), e));
-        // Records go out 64 at a time, in one write each: ten thousand writes and their lock
-        // checks were an eighth of the rebuild. A write that fails is made again record by
-        // record, so that each record's failure is told as before.
-        std::string lot;
-        int64_t debutLot = 0;
-        auto viderLot = [&] {
-            if (lot.empty()) return;
-            if (etape(ctx, [&] { fixe->ecrire((debutLot - 1) * tailleFixe + 1, lot); }))
-                for (size_t i = 0; i * tailleFixe < lot.size(); ++i) {
-                    const int64_t k = debutLot + int64_t(i);
-                    int e2 = etape(ctx, [&] { fixe->ecrire((k - 1) * tailleFixe + 1, lot.substr(i * tailleFixe, tailleFixe)); });
-                    if (e2) signaler(ligneEchecResume(k, e2));
-                }
-            lot.clear();
-        };
-        auto ecrire = [&](int64_t k, const std::function<std::string()>& enreg) {
-            if (!fixe) return;
-            std::string r;
-            int e2 = etape(ctx, [&] { r = enreg(); });
-            if (e2) {
-                signaler(ligneEchecResume(k, e2));
-                return;
-            }
-            if (!lot.empty() && (r.size() != tailleFixe || debutLot + int64_t(lot.size() / tailleFixe) != k)) viderLot();
-            if (r.size() != tailleFixe) {
-                e2 = etape(ctx, [&] { fixe->ecrire((k - 1) * tailleFixe + 1, r); });
-                if (e2) signaler(ligneEchecResume(k, e2));
-                return;
-            }
-            if (lot.empty()) debutLot = k;
-            lot += r;
-            if (lot.size() >= 64 * tailleFixe) viderLot();
-        };
-        Prelecture avance(ctx, 1, n);
-        for (int k = 1; k <= n; ++k) {
-            ctx.numDossier = numero(k);
+        int e = etape(ctx_, [&] { fixe = ctx_.fs().ouvrir(cheminFixe(ctx_), Acces::LectureEcriture, Partage::Aucun); });
+        if (e && !absent(e)) signaler_(ligneEchecFichier(cheminFixe(ctx_), e));
+        EcrivainResumes ecrivain(ctx_, fixe.get(), signaler_);
+        Prelecture avance(ctx_, 1, n_);
+        for (int k = 1; k <= n_; ++k) {
+            ctx_.numDossier = numero(k);
             statut(k);
-            av.valeurBarre(k);
-            ctx.dossiers.typeArret = arretPriseEnCharge;
-            // A skipped case keeps its record as it stands; only a record missing from a short
-            // file is written, blank, so that no hole of zero bytes is left before the next one.
-            auto garder = [&](const std::string& ligne) {
-                gardes[size_t(k)] = garde = true;
-                signaler(ligne);
-                ecrire(k, [&] {
-                    std::string ancien = fixe->lire((k - 1) * tailleFixe + 1, tailleFixe);
-                    ancien.resize(tailleFixe, ' ');
-                    return ancien;
-                });
-            };
-            if (int lu = lireCas(ctx)) {
-                garder(absent(lu) ? ligneDossierAbsent(k) : ligneDossierIllisible(k, lu));
-                continue;
-            }
-            if (rogner(ctx.dossiers.tabBlocs[1]).empty()) {
-                // Only a case file of 0 bytes is empty: one with bytes but no block is damaged.
-                int64_t l = 0;
-                etape(ctx, [&] { l = ctx.fs().longueur(ctx.dossiers.cheminDossier); });
-                if (l > 0) {
-                    garder(ligneDossierIllisible(k, err::FinFichier));
-                    continue;
-                }
-                ecrire(k, [] { return std::string(tailleFixe, ' '); });
-                continue;
-            }
-            cles[size_t(k)] = clesDossier(ctx);
-            const std::string r = refaire(ctx, plan, dates[size_t(k)]);
-            ecrire(k, [&] { return r; });
-            av.rafraichir();
+            av_.valeurBarre(k);
+            ctx_.dossiers.typeArret = arretPriseEnCharge;
+            resumeDe(k, plan, fixe.get(), ecrivain);
+            av_.rafraichir();
         }
-        if (fixe) viderLot();
+        ecrivain.terminer();
+    }
+
+    void resumeDe(int k, const std::vector<ChampRefait>& plan, Fichier* fixe, EcrivainResumes& ecrivain)
+    {
+        using namespace dossiers;
+        // A skipped case keeps its record as it stands; only a record missing from a short
+        // file is written, blank, so that no hole of zero bytes is left before the next one.
+        auto garder = [&](const std::string& ligne) {
+            gardes_[size_t(k)] = garde_ = true;
+            signaler_(ligne);
+            ecrivain.ecrire(k, [&] {
+                std::string ancien = fixe->lire((k - 1) * tailleFixe + 1, tailleFixe);
+                ancien.resize(tailleFixe, ' ');
+                return ancien;
+            });
+        };
+        if (int lu = lireCas(ctx_)) {
+            garder(absent(lu) ? ligneDossierAbsent(k) : ligneDossierIllisible(k, lu));
+            return;
+        }
+        if (rogner(ctx_.dossiers.tabBlocs[1]).empty()) {
+            // Only a case file of 0 bytes is empty: one with bytes but no block is damaged,
+            // and one whose length cannot be told is not known to be empty.
+            int64_t l = 0;
+            if (int e = etape(ctx_, [&] { l = ctx_.fs().longueur(ctx_.dossiers.cheminDossier); })) {
+                garder(absent(e) ? ligneDossierAbsent(k) : ligneDossierIllisible(k, e));
+                return;
+            }
+            if (l > 0) {
+                garder(ligneDossierIllisible(k, err::FinFichier));
+                return;
+            }
+            ecrivain.ecrire(k, [] { return std::string(tailleFixe, ' '); });
+            return;
+        }
+        cles_[size_t(k)] = clesDossier(ctx_);
+        const std::string r = refaire(ctx_, plan, dates_[size_t(k)]);
+        ecrivain.ecrire(k, [&] { return r; });
     }
 
     // Phase III: the indexes, built whole before any bucket is replaced.
-    if (ecran.legende) ecran.legende("PHASE III");
-    av.montrerBarre(n);
-    std::map<std::string, Compartiment> comps;
-    const std::string racine = Disque::joindre(ctx.cheminDonnees, "dossier0");
-    auto prendre = [&](const std::string& dossier, const std::string& nom, bool vider) -> Compartiment& {
-        const std::string chemin = cheminCompartiment(ctx, dossier, nom);
-        auto [it, nouveau] = comps.try_emplace(cle(chemin));
+    void phaseIII()
+    {
+        if (ecran_.legende) ecran_.legende("PHASE III");
+        av_.montrerBarre(n_);
+        for (int d = 1; d <= 3 && d <= ctx_.dossiers.nbInverses; ++d) defs_.push_back(dossiers::definitionIndex(ctx_, d));
+        preparerCompartiments();
+        porterGardees();
+        remplirIndex();
+        ecrireCompartiments();
+    }
+
+    // A bucket as the run will leave it. One the run empties starts empty (its old content
+    // read when skipped cases are to keep their entries); another keeps what it holds. A
+    // bucket whose content cannot be read is left as it stands.
+    Compartiment& prendre(const std::string& dossier, const std::string& nom, bool vider)
+    {
+        const std::string chemin = dossiers::cheminCompartiment(ctx_, dossier, nom);
+        auto [it, nouveau] = comps_.try_emplace(cle(chemin));
         Compartiment& c = it->second;
         if (nouveau) {
             c.chemin = chemin;
             c.dossier = cp1252::majuscules(dossier);
-            // A bucket the run does not empty keeps what it holds.
-            if (!vider) etape(ctx, [&] { c.contenu = ctx.fs().lireTout(chemin); });
+            if (!vider || garde_) {
+                std::string o;
+                int e = etape(ctx_, [&] { o = ctx_.fs().lireTout(chemin); });
+                if (e && !absent(e)) {
+                    c.conserver = true;
+                    signaler_(ligneCompartimentConserve(chemin, e));
+                }
+                (vider ? c.ancien : c.contenu) = std::move(o);
+            }
         }
         return c;
-    };
-    for (const char* d : {"invnomen", "invnomas"})
-        for (char l = 'A'; l <= 'Z'; ++l) prendre(d, std::string(1, l), true);
+    }
+
+    void preparerCompartiments()
     {
-        const std::string nss = Disque::joindre(racine, "invnumss");
+        for (const char* d : {"invnomen", "invnomas"})
+            for (char l = 'A'; l <= 'Z'; ++l) prendre(d, std::string(1, l), true);
+        const std::string nss = Disque::joindre(ctx_.cheminDonnees, "dossier0\\invnumss");
         std::vector<std::string> noms;
-        etape(ctx, [&] { noms = ctx.fs().lister(nss, "F*." + ctx.extCible, Disque::Genre::Fichiers); });
+        etape(ctx_, [&] { noms = ctx_.fs().lister(nss, "F*." + ctx_.extCible, Disque::Genre::Fichiers); });
         for (const auto& nom : noms) {
             size_t p = nom.rfind('.');
             prendre("invnumss", p == std::string::npos ? nom : nom.substr(0, p), true).supprimer = true;
         }
     }
 
-    struct Definition {
-        std::string dossier;
-        char genre;
-        size_t nomCompartiment, longueurCle;
-    };
-    std::vector<Definition> defs;
-    for (int d = 1; d <= 3 && d <= ctx.dossiers.nbInverses; ++d) {
-        const auto& t = ctx.dossiers.tabInverses;
-        defs.push_back({t[1][size_t(d)], t[4][size_t(d)].empty() ? 'A' : t[4][size_t(d)][0],
-                        size_t(std::clamp<int64_t>(valeur(t[5][size_t(d)]), 0, 99)),
-                        size_t(std::clamp<int64_t>(valeur(t[7][size_t(d)]), 0, 99))});
-    }
-
     // The entries of the skipped cases, from the buckets about to be replaced.
-    std::map<int, std::vector<std::pair<std::string, std::string>>> portees;
-    if (garde) {
-        for (auto& kv : comps) {
+    void porterGardees()
+    {
+        if (!garde_) return;
+        for (auto& kv : comps_) {
             const std::string& k = kv.first;
             Compartiment& c = kv.second;
-            for (const Definition& d : defs) {
+            for (const dossiers::DefinitionIndex& d : defs_) {
                 if (cp1252::majuscules(d.dossier) != c.dossier) continue;
-                std::string ancien;
-                etape(ctx, [&] { ancien = ctx.fs().lireTout(c.chemin); });
                 const size_t t = 5 + d.longueurCle;
-                for (size_t p = 0; p + t <= ancien.size(); p += t) {
-                    const int64_t num = valeur(std::string_view(ancien).substr(p, 5));
-                    if (num >= 1 && num <= n && gardes[size_t(num)])
-                        portees[int(num)].emplace_back(k, ancien.substr(p, t));
+                for (size_t p = 0; p + t <= c.ancien.size(); p += t) {
+                    const int64_t num = valeur(std::string_view(c.ancien).substr(p, 5));
+                    if (num >= 1 && num <= n_ && gardes_[size_t(num)]) portees_[int(num)].emplace_back(k, c.ancien.substr(p, t));
                 }
                 break;
             }
         }
     }
 
-    for (int k = 1; k <= n; ++k) {
-        ctx.numDossier = numero(k);
-        av.valeurBarre(k);
-        statut(k);
-        av.rafraichir();
-        if (gardes[size_t(k)]) {
-            for (const auto& [ch, entree] : portees[k]) {
-                Compartiment& c = comps[ch];
-                c.contenu += entree;
+    void remplirIndex()
+    {
+        using namespace dossiers;
+        for (int k = 1; k <= n_; ++k) {
+            ctx_.numDossier = numero(k);
+            av_.valeurBarre(k);
+            statut(k);
+            av_.rafraichir();
+            if (gardes_[size_t(k)]) {
+                for (const auto& [ch, e] : portees_[k]) {
+                    Compartiment& c = comps_[ch];
+                    c.contenu += e;
+                    c.supprimer = false;
+                }
+                continue;
+            }
+            const std::string& cs = cles_[size_t(k)];
+            if (cs.find_first_not_of(' ') == std::string::npos) continue;
+            for (size_t d = 0; d < defs_.size(); ++d) {
+                const std::string c5 = cs.substr(5 * d, 5);
+                if (c5 == "     ") continue;
+                const DefinitionIndex& def = defs_[d];
+                const bool numerique = def.genre == 'N';
+                const std::string nom = numerique ? compartiment(c5, 'N', def.nomCompartiment)
+                                                  : rognerChaine(c5.substr(0, def.nomCompartiment));
+                if (nom.empty()) continue;
+                Compartiment& c = prendre(def.dossier, nom, false);
+                c.contenu += entree(ctx_.numDossier, numerique ? cleIndex(c5, 'N', def.longueurCle)
+                                                               : aGauche(c5, def.longueurCle));
                 c.supprimer = false;
             }
-            continue;
         }
-        const std::string& cs = cles[size_t(k)];
-        if (cs.find_first_not_of(' ') == std::string::npos) continue;
-        for (size_t d = 0; d < defs.size(); ++d) {
-            const std::string c5 = cs.substr(5 * d, 5);
-            if (c5 == "     ") continue;
-            const Definition& def = defs[d];
-            const bool numerique = def.genre == 'N';
-            const std::string nom = numerique ? compartiment(c5, 'N', def.nomCompartiment)
-                                              : rognerChaine(c5.substr(0, def.nomCompartiment));
-            if (nom.empty()) continue;
-            Compartiment& c = prendre(def.dossier, nom, false);
-            c.contenu += entree(ctx.numDossier, numerique ? cleIndex(c5, 'N', def.longueurCle)
-                                                          : aGauche(c5, def.longueurCle));
-            c.supprimer = false;
-        }
-    }
-    for (auto& kv : comps) {
-        Compartiment& c = kv.second;
-        int e = 0;
-        if (c.supprimer) {
-            if (ctx.fs().existe(c.chemin)) e = etape(ctx, [&] { ctx.fs().supprimer(c.chemin); });
-        } else {
-            e = etape(ctx, [&] { ctx.fs().ecrireTout(c.chemin, c.contenu); });
-        }
-        if (e && !absent(e)) signaler(ligneEchecFichier(c.chemin, e));
     }
 
-    // The working date of the run.
+    void ecrireCompartiments()
     {
-        const DateHeure h = ctx.horloge->maintenant();
-        const std::string chemin = Disque::joindre(ctx.cheminDonnees, "moulin." + ctx.extCible);
-        int e = etape(ctx, [&] {
-            auto f = ctx.fs().ouvrir(chemin, Acces::LectureEcriture, Partage::Aucun);
-            f->ecrire(1, zeros(h.jour, 2) + zeros(h.mois, 2) + zeros(h.annee, 4));
-        });
-        if (e && !absent(e)) signaler(ligneEchecFichier(chemin, e));
+        for (auto& kv : comps_) {
+            Compartiment& c = kv.second;
+            if (c.conserver) continue;
+            int e = 0;
+            if (c.supprimer) {
+                e = etape(ctx_, [&] {
+                    if (ctx_.fs().existe(c.chemin)) ctx_.fs().supprimer(c.chemin);
+                });
+            } else {
+                e = etape(ctx_, [&] { ctx_.fs().ecrireTout(c.chemin, c.contenu); });
+            }
+            if (e && !absent(e)) signaler_(ligneEchecFichier(c.chemin, e));
+        }
     }
-    av.cacherBarre();
-    ctx.etatEcran = 0;
-    return liste;
+
+    // The working date of the run, written in place and flushed.
+    void dater()
+    {
+        const DateHeure h = ctx_.horloge->maintenant();
+        const std::string chemin = Disque::joindre(ctx_.cheminDonnees, "moulin." + ctx_.extCible);
+        int e = etape(ctx_, [&] {
+            auto f = ctx_.fs().ouvrir(chemin, Acces::LectureEcriture, Partage::Aucun);
+            f->ecrire(1, zeros(h.jour, 2) + zeros(h.mois, 2) + zeros(h.annee, 4));
+            f->vider();
+        });
+        if (e && !absent(e)) signaler_(ligneEchecFichier(chemin, e));
+    }
+
+    Contexte& ctx_;
+    const Ecran& ecran_;
+    Avancement& av_;
+    std::function<void(const std::string&)> signaler_;
+    std::vector<std::string> liste_;
+    int n_ = 0;
+    std::vector<std::string> dates_, cles_;
+    std::vector<bool> gardes_;
+    bool garde_ = false;
+    std::vector<dossiers::DefinitionIndex> defs_;
+    std::map<std::string, Compartiment> comps_;
+    std::map<int, std::vector<std::pair<std::string, std::string>>> portees_;
+};
+
+} // namespace
+
+std::vector<std::string> cal22(Contexte& ctx, const Ecran& ecran)
+{
+    return Refection(ctx, ecran).executer();
 }
 
 } // namespace refection

@@ -100,6 +100,14 @@ std::string zeros(int64_t n, size_t l)
     return n < 0 ? "-" + d : d;
 }
 
+bool chiffres(std::string_view t)
+{
+    if (t.empty()) return false;
+    for (char c : t)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
 std::string_view rogner(std::string_view s)
 {
     size_t a = 0, b = s.size();
@@ -124,4 +132,11 @@ int64_t valeurArrondie(std::string_view t)
         for (++i; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i, f /= 10) x += (t[i] - '0') * f;
     }
     return arrondi(neg ? -x : x);
+}
+
+int64_t sommeBornee(int64_t a, int64_t b)
+{
+    int64_t r;
+    if (__builtin_add_overflow(a, b, &r)) return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+    return r;
 }

@@ -7,6 +7,8 @@
 // Numeric value of a text: leading blanks skipped, digits up to the first other character,
 // 0 without digits ("12AB" is 12). A leading sign is taken. Saturates at 18 nines.
 int64_t valeur(std::string_view texte);
+// Not empty and nothing but the digits 0 to 9 (no sign, no blank).
+bool chiffres(std::string_view texte);
 // A decimal value ("12,50" or "12.50"), for amounts and prices typed by the users.
 double valeurDecimale(std::string_view texte);
 // Nearest whole number, a half going to the even neighbour (2.5 -> 2, 3.5 -> 4).
@@ -14,6 +16,8 @@ int64_t arrondi(double x);
 // The whole value of a typed text: its numeric prefix with a "." decimal part, rounded, a
 // half going to the even neighbour ("2.5" is 2, "12AB" is 12).
 int64_t valeurArrondie(std::string_view texte);
+// a + b, held at the bounds of int64_t instead of overflowing (totals of amounts read from files).
+int64_t sommeBornee(int64_t a, int64_t b);
 // A number placed in a text: one blank before a non-negative number (" 53"), "-" otherwise.
 std::string nombreTexte(int64_t n);
 inline std::string nombreTexte(int n) { return nombreTexte(int64_t(n)); }

@@ -3,10 +3,14 @@
 #include "platform/erreurs.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -170,6 +174,87 @@ bool lectureSeule(const struct stat& st)
     return S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0;
 }
 
+// One change to the disk: the test hook of Disque::couperAuPas ends the process there.
+void pas(const Fichier::Coupure& c)
+{
+    if (c && c->load(std::memory_order_relaxed) > 0 && c->fetch_sub(1) == 1) ::raise(SIGKILL);
+}
+
+// The real place of a host path, links followed, as far as it exists; the missing rest as
+// written. "" when it cannot be told (a loop of links).
+std::string reel(const std::string& p, int profondeur = 0)
+{
+    if (profondeur > 40) return {};
+    if (char* r = ::realpath(p.c_str(), nullptr)) {
+        std::string s = r;
+        std::free(r);
+        return s;
+    }
+    if (errno != ENOENT && errno != ENOTDIR) return {};
+    size_t k = p.rfind('/');
+    if (k == std::string::npos) return {};
+    std::string parent = k == 0 ? std::string("/") : p.substr(0, k), nom = p.substr(k + 1);
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        // A link to nothing yet: where it leads is where a new file would be made.
+        std::string cible(PATH_MAX, '\0');
+        ssize_t n = ::readlink(p.c_str(), cible.data(), cible.size());
+        if (n <= 0) return {};
+        cible.resize(size_t(n));
+        if (cible[0] != '/') cible = parent + "/" + cible;
+        return reel(cible, profondeur + 1);
+    }
+    std::string r = reel(parent, profondeur + 1);
+    if (r.empty()) return {};
+    if (nom.empty() || nom == ".") return r;
+    if (nom == "..") {
+        size_t j = r.rfind('/');
+        return j == std::string::npos || j == 0 ? std::string("/") : r.substr(0, j);
+    }
+    return r == "/" ? "/" + nom : r + "/" + nom;
+}
+
+bool sous(const std::string& base, const std::string& p)
+{
+    if (base.empty()) return false;
+    if (base == "/") return true;
+    return p.size() >= base.size() && p.compare(0, base.size(), base) == 0 &&
+           (p.size() == base.size() || p[base.size()] == '/');
+}
+
+// Bytes that are no character of Windows-1252.
+bool indefini(unsigned char c) { return c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D; }
+
+// Whether the system can have made a host name, and the name as Windows-1252 text.
+// longueurDossier: the length of the folder's Windows path, -1 when unknown.
+bool nomAdmis(const std::string& hote, long longueurDossier, std::string* texte = nullptr)
+{
+    bool ascii = true;
+    for (unsigned char c : hote)
+        if (c >= 0x80) { ascii = false; break; }
+    std::string n = ascii ? hote : cp1252::depuisUtf8(hote);
+    bool admis = !n.empty() && (ascii || cp1252::versUtf8(n) == hote);
+    for (unsigned char c : n)
+        if (c < 0x20 || c == 0x7F || c == '\\' || caractereInterdit(c) || indefini(c)) admis = false;
+    if (!n.empty() && (n.back() == ' ' || n.back() == '.')) admis = false;
+    if (longueurDossier >= 0 && longueurDossier + 1 + long(n.size()) > 259) admis = false;
+    if (texte) {
+        for (auto& c : n)
+            if ((unsigned char)c < 0x20 || c == 0x7F || indefini((unsigned char)c)) c = '?';
+        *texte = std::move(n);
+    }
+    return admis;
+}
+
+// The length of a folder's Windows path as names are joined to it; -1 for a host path.
+long longueurWindows(std::string_view dossier)
+{
+    if (!dossier.empty() && dossier[0] == '/') return -1;
+    size_t n = dossier.size();
+    while (n > 0 && (dossier[n - 1] == '\\' || dossier[n - 1] == '/')) --n;
+    return long(n);
+}
+
 // Takes the share bytes of a clause on fd; false (nothing kept) when another holder's
 // clause or access conflicts, as Windows refuses such an open.
 // Takes then tests: of two conflicting openers, the one that tests last sees the other's
@@ -202,12 +287,45 @@ bool prendrePartage(int fd, bool inscriptible, bool lit, bool ecrit, bool refuse
     return pris;
 }
 
+// A new temporary beside h, marked live by a lock on its first byte (a cleaner that unlinked
+// it before the lock leaves it unlinked, and another name is taken).
+int creerTemporaire(const fs::path& h, fs::path& tmp, const std::string& c, mode_t mode = 0666)
+{
+    for (int essai = 0;; ++essai) {
+        tmp = h;
+        tmp += std::string(Disque::marqueTemporaire) + std::to_string(::getpid()) + "." +
+               std::to_string(compteurTemporaires++);
+        int fd = ::open(tmp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd < 0) {
+            if (errno == EEXIST && essai < 100) continue;
+            throw ErreurSysteme(numeroErrno(errno, false), c);
+        }
+        poser(fd, 0, 1, F_WRLCK, false);
+        struct stat ts {};
+        if (fstat(fd, &ts) == 0 && ts.st_nlink == 0) {
+            ::close(fd);
+            continue;
+        }
+        return fd;
+    }
+}
+
+// A rename made durable.
+void viderDossier(const fs::path& dossier)
+{
+    int dfd = ::open(dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- Fichier
 
-Fichier::Fichier(int fd, std::string chemin, Acces acces)
-    : fd_(fd), chemin_(std::move(chemin)), acces_(acces)
+Fichier::Fichier(int fd, std::string chemin, Acces acces, fs::path hote, Coupure coupure)
+    : fd_(fd), chemin_(std::move(chemin)), hote_(std::move(hote)), coupure_(std::move(coupure)), acces_(acces)
 {
 }
 
@@ -277,6 +395,7 @@ void Fichier::ecrire(int64_t pos, std::string_view octets)
     if (acces_ == Acces::Lecture || acces_ == Acces::Ajout) throw ErreurSysteme(err::ModeFichierIncorrect, chemin_);
     if (pos < 1) throw ErreurSysteme(err::NumeroEnregIncorrect, chemin_);
     verifierPlage(pos, int64_t(octets.size()), true);
+    pas(coupure_);
     size_t fait = 0;
     while (fait < octets.size()) {
         ssize_t k = ::pwrite(fd_, octets.data() + fait, octets.size() - fait,
@@ -298,6 +417,7 @@ void Fichier::ajouter(std::string_view octets)
     // Opened for append: each write lands at the end as it is then, so that two
     // workstations appending to one log never write over each other's lines.
     verifierPlage(longueur() + 1, int64_t(octets.size()), true);
+    pas(coupure_);
     ecrireToutFd(fd_, octets, chemin_);
 }
 
@@ -305,6 +425,7 @@ void Fichier::tronquer(int64_t l)
 {
     if (acces_ == Acces::Lecture) throw ErreurSysteme(err::ModeFichierIncorrect, chemin_);
     if (autreTient(fd_, off_t(l), BASE - off_t(l), F_WRLCK)) throw ErreurSysteme(err::PermissionRefusee, chemin_);
+    pas(coupure_);
     if (ftruncate(fd_, off_t(l)) != 0) throw ErreurSysteme(numeroErrno(errno, false), chemin_);
 }
 
@@ -387,6 +508,41 @@ void Disque::associerLecteur(char lecteur, fs::path dossier)
     std::lock_guard l(mutex_);
     lecteurs_[char(std::tolower((unsigned char)lecteur))] = std::move(dossier);
     dossiersResolus_.clear();
+    std::lock_guard b(mutexBases_);
+    bases_.clear();
+}
+
+std::string Disque::identifiantProcessus() { return std::to_string(::getpid()); }
+
+std::unique_ptr<Fichier> Disque::nouveauFichier(int fd, std::string chemin, Acces acces, fs::path hote) const
+{
+    return std::unique_ptr<Fichier>(new Fichier(fd, std::move(chemin), acces, std::move(hote), coupure_));
+}
+
+void Disque::verifierDedans(const std::string& hote, char lecteur, std::string_view chemin) const
+{
+    auto base = [&](char l) {
+        std::lock_guard g(mutexBases_);
+        auto it = bases_.find(l);
+        if (it != bases_.end()) return it->second;
+        fs::path dossier = racine_;
+        if (l) {
+            auto li = lecteurs_.find(l);
+            dossier = li != lecteurs_.end() ? li->second : racine_ / std::string(1, l);
+        }
+        std::error_code ec;
+        fs::path a = fs::absolute(dossier, ec);
+        std::string b = reel((ec ? dossier : a).lexically_normal().string());
+        while (b.size() > 1 && b.back() == '/') b.pop_back();
+        // Kept once the folder exists: a drive folder made later is looked at again.
+        if (!b.empty() && estDossierHote(b)) bases_[l] = b;
+        return b;
+    };
+    // The drive's own folder may lie elsewhere (a link, or a folder of its own): it is
+    // where the workstation keeps that drive.
+    const std::string r = reel(hote);
+    if (!r.empty() && (sous(base(0), r) || (lecteur && sous(base(lecteur), r)))) return;
+    throw ErreurSysteme(err::AccesChemin, affiche(chemin), "lien vers un dossier hors de la racine du poste");
 }
 
 std::string Disque::joindre(std::string_view a, std::string_view b)
@@ -417,9 +573,13 @@ const Disque::Liste& Disque::liste(const std::string& dossier, bool relire, bool
         while (dirent* e = ::readdir(d)) {
             std::string n = e->d_name;
             if (n == "." || n == "..") continue;
-            bool estDossier = e->d_type == DT_DIR;
-            if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) estDossier = estDossierHote(fs::path(dossier) / n);
-            l.entrees.push_back({n, estDossier});
+            bool estDossier = e->d_type == DT_DIR, lien = e->d_type == DT_LNK;
+            if (e->d_type == DT_UNKNOWN) {
+                struct stat ls {};
+                lien = ::lstat((fs::path(dossier) / n).c_str(), &ls) == 0 && S_ISLNK(ls.st_mode);
+            }
+            if (e->d_type == DT_UNKNOWN || lien) estDossier = estDossierHote(fs::path(dossier) / n);
+            l.entrees.push_back({n, estDossier, lien});
         }
         ::closedir(d);
     }
@@ -455,6 +615,14 @@ fs::path Disque::resoudre(std::string_view chemin, bool& trouve, bool* devine) c
     std::string c(chemin);
     if (!c.empty() && c[0] == '/') return fs::path(c); // already a host path
     std::replace(c.begin(), c.end(), '/', '\\');
+    size_t i = 0;
+    char lecteur = 0;
+    if (c.size() >= 2 && c[1] == ':' && std::isalpha((unsigned char)c[0])) {
+        lecteur = char(std::tolower((unsigned char)c[0]));
+        i = 2;
+    } else if (!c.empty() && c[0] == '\\') {
+        lecteur = 'c';
+    }
 
     // A file of a folder already walked: one lstat instead of one per component (the walk
     // costs five or six system calls for every case file opened).
@@ -481,20 +649,15 @@ fs::path Disque::resoudre(std::string_view chemin, bool& trouve, bool* devine) c
                 return fs::path(std::move(h));
             }
             struct stat st {};
-            if (::lstat(h.c_str(), &st) == 0) return fs::path(std::move(h));
+            if (::lstat(h.c_str(), &st) == 0) {
+                if (S_ISLNK(st.st_mode)) verifierDedans(h, lecteur, chemin);
+                return fs::path(std::move(h));
+            }
             essaye = true;
         }
     }
 
     fs::path p = racine_;
-    size_t i = 0;
-    char lecteur = 0;
-    if (c.size() >= 2 && c[1] == ':' && std::isalpha((unsigned char)c[0])) {
-        lecteur = char(std::tolower((unsigned char)c[0]));
-        i = 2;
-    } else if (!c.empty() && c[0] == '\\') {
-        lecteur = 'c';
-    }
     if (lecteur) {
         auto it = lecteurs_.find(lecteur);
         p = it != lecteurs_.end() ? it->second : racine_ / std::string(1, lecteur);
@@ -520,7 +683,10 @@ fs::path Disque::resoudre(std::string_view chemin, bool& trouve, bool* devine) c
         }
         struct stat st {};
         if (::lstat(direct.c_str(), &st) == 0) {
+            // The folder is checked once, when it is first met; the name at each look.
             size_t k = direct.rfind('/');
+            if (k != std::string::npos && k > 0) verifierDedans(direct.substr(0, k), lecteur, chemin);
+            if (S_ISLNK(st.st_mode)) verifierDedans(direct, lecteur, chemin);
             std::lock_guard l(mutex_);
             if (k != std::string::npos && k > 0) dossiersResolus_[cleDossier] = direct.substr(0, k);
             return fs::path(std::move(direct));
@@ -549,7 +715,10 @@ fs::path Disque::resoudre(std::string_view chemin, bool& trouve, bool* devine) c
             const size_t avant = h.size();
             joindreHote(h, hoteComp);
             struct stat st {};
-            if (::lstat(h.c_str(), &st) == 0) continue;
+            if (::lstat(h.c_str(), &st) == 0) {
+                if (S_ISLNK(st.st_mode)) verifierDedans(h, lecteur, chemin);
+                continue;
+            }
             h.resize(avant);
             // Not under this spelling: another case, from the cached listing, then from a
             // fresh one, so that a name another workstation has just made is not made twice.
@@ -560,7 +729,11 @@ fs::path Disque::resoudre(std::string_view chemin, bool& trouve, bool* devine) c
                 if (relire && relu) break;
                 if ((pris = liste(h, relire, &relu).trouver(voulu))) break;
             }
-            if (pris) { joindreHote(h, pris->nom); continue; }
+            if (pris) {
+                joindreHote(h, pris->nom);
+                if (pris->lien) verifierDedans(h, lecteur, chemin);
+                continue;
+            }
             trouve = false;
         }
         joindreHote(h, hoteComp);
@@ -609,8 +782,17 @@ bool Disque::estFichier(std::string_view chemin) const
     return ::stat(hote(chemin).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+void Disque::verifierPanneLecture(std::string_view chemin, bool longueur) const
+{
+    if (!panneLectureActive_) return;
+    std::lock_guard l(mutex_);
+    if (panneLecture_.chemin.empty() || panneLecture_.longueurSeule != longueur) return;
+    if (bas(affiche(chemin)) == bas(affiche(panneLecture_.chemin))) throw ErreurSysteme(panneLecture_.numero, affiche(chemin));
+}
+
 int64_t Disque::longueur(std::string_view chemin) const
 {
+    verifierPanneLecture(chemin, true);
     fs::path h = hote(chemin);
     struct stat st {};
     if (::stat(h.c_str(), &st) != 0) {
@@ -622,6 +804,7 @@ int64_t Disque::longueur(std::string_view chemin) const
 
 std::string Disque::lireTout(std::string_view chemin) const
 {
+    verifierPanneLecture(chemin, false);
     auto f = const_cast<Disque*>(this)->ouvrir(chemin, Acces::Lecture, Partage::Partage);
     return f->lire(1, size_t(f->longueur()));
 }
@@ -648,7 +831,11 @@ void Disque::nettoyerTemporaires(const fs::path& cible) const
     if (fait) oublier(dossier);
 }
 
-void Disque::ecrireTout(std::string_view chemin, std::string_view octets)
+void Disque::ecrireTout(std::string_view chemin, std::string_view octets) { ecrireToutMode(chemin, octets, false); }
+
+void Disque::ecrireToutPrive(std::string_view chemin, std::string_view octets) { ecrireToutMode(chemin, octets, true); }
+
+void Disque::ecrireToutMode(std::string_view chemin, std::string_view octets, bool prive)
 {
     std::string c = affiche(chemin);
     fs::path h = hote(chemin);
@@ -681,23 +868,11 @@ void Disque::ecrireTout(std::string_view chemin, std::string_view octets)
     } fermerV{fdv};
 
     fs::path tmp;
-    int fd = -1;
-    for (int essai = 0; fd < 0; ++essai) {
-        tmp = h;
-        tmp += std::string(marqueTemporaire) + std::to_string(::getpid()) + "." +
-               std::to_string(compteurTemporaires++);
-        fd = ::open(tmp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST && essai < 100) continue;
-            throw ErreurSysteme(numeroErrno(errno, false), c);
-        }
-        // Marks it live; a cleaner that unlinked it before this lock leaves it unlinked.
-        poser(fd, 0, 1, F_WRLCK, false);
-        struct stat ts {};
-        if (fstat(fd, &ts) == 0 && ts.st_nlink == 0) { ::close(fd); fd = -1; }
-    }
+    int fd = creerTemporaire(h, tmp, c, prive ? 0600 : 0666);
     try {
-        if (existait) ::fchmod(fd, st.st_mode & 07777);
+        if (prive) ::fchmod(fd, 0600);
+        else if (existait) ::fchmod(fd, st.st_mode & 07777);
+        pas(coupure_);
         if (panneApres_ >= 0) {
             size_t n = std::min<size_t>(size_t(panneApres_), octets.size());
             ecrireToutFd(fd, octets.substr(0, n), c);
@@ -705,6 +880,7 @@ void Disque::ecrireTout(std::string_view chemin, std::string_view octets)
         }
         ecrireToutFd(fd, octets, c);
         if (::fsync(fd) != 0) throw ErreurSysteme(numeroErrno(errno, false), c);
+        pas(coupure_);
         if (::rename(tmp.c_str(), h.c_str()) != 0) throw ErreurSysteme(numeroErrno(errno, false), c);
     } catch (...) {
         ::unlink(tmp.c_str());
@@ -713,10 +889,61 @@ void Disque::ecrireTout(std::string_view chemin, std::string_view octets)
         throw;
     }
     ::close(fd);
-    int dfd = ::open(dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) { ::fsync(dfd); ::close(dfd); }
+    viderDossier(dossier);
     oublier(dossier);
     nettoyerTemporaires(h);
+}
+
+std::unique_ptr<Fichier> Disque::creerTenu(std::string_view chemin, std::string_view octets)
+{
+    std::string c = affiche(chemin);
+    fs::path h = hoteNouveauNom(chemin);
+    fs::path dossier = h.parent_path();
+    if (!estDossierHote(dossier)) throw ErreurSysteme(err::CheminIntrouvable, c);
+    {
+        bool trouve = false;
+        resoudre(chemin, trouve);
+        if (trouve) throw ErreurSysteme(err::FichierExistant, c);
+    }
+    // Written whole under a temporary name, then given its own: nobody sees it half-made,
+    // and its clause is taken before anybody can open it.
+    fs::path tmp;
+    int fd = creerTemporaire(h, tmp, c);
+    try {
+        if (!prendrePartage(fd, true, true, true, true, true)) throw ErreurSysteme(err::PermissionRefusee, c);
+        pas(coupure_);
+        ecrireToutFd(fd, octets, c);
+        if (::fsync(fd) != 0) throw ErreurSysteme(numeroErrno(errno, false), c);
+        pas(coupure_);
+        if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, h.c_str(), RENAME_NOREPLACE) != 0) {
+            int e = errno;
+            if (e == EINVAL) { // a host without the no-replace flag
+                struct stat sn {};
+                if (::lstat(h.c_str(), &sn) == 0) throw ErreurSysteme(err::FichierExistant, c);
+                if (::rename(tmp.c_str(), h.c_str()) != 0) throw ErreurSysteme(numeroErrno(errno, false), c);
+            } else {
+                throw ErreurSysteme(e == EEXIST ? err::FichierExistant : numeroErrno(e, false), c);
+            }
+        }
+    } catch (...) {
+        ::unlink(tmp.c_str());
+        ::close(fd);
+        oublier(dossier);
+        throw;
+    }
+    poser(fd, 0, 1, F_UNLCK, false);
+    viderDossier(dossier);
+    oublier(dossier);
+    return nouveauFichier(fd, c, Acces::LectureEcriture, h);
+}
+
+void Disque::supprimerTenu(std::unique_ptr<Fichier> f)
+{
+    if (!f) return;
+    pas(coupure_);
+    if (::unlink(f->hote_.c_str()) != 0 && errno != ENOENT) throw ErreurSysteme(numeroErrno(errno, false), f->chemin());
+    oublier(f->hote_.parent_path());
+    f.reset();
 }
 
 void Disque::ajouter(std::string_view chemin, std::string_view octets)
@@ -753,8 +980,9 @@ std::unique_ptr<Fichier> Disque::ouvrir(std::string_view chemin, Acces acces, Pa
         // walks the path (reading every case opens ten thousand files).
         bool trouve = true, devine = false;
         h = resoudre(chemin, trouve, &devine);
-        fd = ::open(h.c_str(), O_RDWR | O_CLOEXEC);
-        if (fd < 0 && devine && errno == ENOENT) {
+        fd = ::open(h.c_str(), O_RDWR | O_CLOEXEC | (devine ? O_NOFOLLOW : 0));
+        if (fd < 0 && devine && (errno == ENOENT || errno == ELOOP)) {
+            // Not under the folder's spelling, or a link: the walk, which looks where links lead.
             h = hote(chemin);
             fd = ::open(h.c_str(), O_RDWR | O_CLOEXEC);
         }
@@ -781,7 +1009,7 @@ std::unique_ptr<Fichier> Disque::ouvrir(std::string_view chemin, Acces acces, Pa
         ::close(fd);
         throw ErreurSysteme(err::PermissionRefusee, c);
     }
-    std::unique_ptr<Fichier> f(new Fichier(fd, c, acces));
+    std::unique_ptr<Fichier> f = nouveauFichier(fd, c, acces, h);
     if (acces == Acces::Ecriture) f->tronquer(0); // 70 while another holder has a range locked
     return f;
 }
@@ -790,6 +1018,7 @@ void Disque::creerDossier(std::string_view chemin)
 {
     fs::path h = hote(chemin); // an existing name in another case is the same folder
     if (!separer(chemin).second.empty()) hoteNouveauNom(chemin); // checks the new name
+    pas(coupure_);
     if (::mkdir(h.c_str(), 0777) != 0) {
         int e = errno;
         throw ErreurSysteme(numeroErrno(e, true), affiche(chemin));
@@ -801,12 +1030,20 @@ void Disque::creerDossiers(std::string_view chemin)
 {
     fs::path h = hote(chemin);
     std::error_code ec;
+    if (!estDossierHote(h)) pas(coupure_);
     fs::create_directories(h, ec);
     {
         std::lock_guard l(mutex_);
         cache_.clear();
     }
     if (!estDossierHote(h)) throw ErreurSysteme(ec ? numeroErrno(ec.value(), true) : err::CheminIntrouvable, affiche(chemin));
+}
+
+void Disque::restreindreDossier(std::string_view chemin)
+{
+    fs::path h = hote(chemin);
+    if (!estDossierHote(h)) throw ErreurSysteme(err::CheminIntrouvable, affiche(chemin));
+    if (::chmod(h.c_str(), 0700) != 0) throw ErreurSysteme(numeroErrno(errno, false), affiche(chemin));
 }
 
 void Disque::supprimerUn(std::string_view chemin)
@@ -824,6 +1061,7 @@ void Disque::supprimerUn(std::string_view chemin)
         ::close(fd);
         if (ouvert) throw ErreurSysteme(err::PermissionRefusee, c);
     }
+    pas(coupure_);
     if (::unlink(h.c_str()) != 0) throw ErreurSysteme(numeroErrno(errno, false), c);
     oublier(h.parent_path());
 }
@@ -845,6 +1083,7 @@ void Disque::supprimer(std::string_view chemin)
 void Disque::supprimerDossier(std::string_view chemin)
 {
     fs::path h = hote(chemin);
+    pas(coupure_);
     if (::rmdir(h.c_str()) == 0) { oublier(h.parent_path()); return; }
     int e = errno;
     if (e == ENOTEMPTY || e == EEXIST) {
@@ -894,6 +1133,7 @@ void Disque::renommer(std::string_view ancien, std::string_view nouveau)
             if (ouvert) throw ErreurSysteme(err::PermissionRefusee, ca);
         }
     }
+    pas(coupure_);
     int r = ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, n.c_str(), RENAME_NOREPLACE);
     if (r != 0 && errno == EINVAL) {
         // A host without the no-replace flag: the check above stands.
@@ -921,17 +1161,78 @@ std::vector<std::string> Disque::lister(std::string_view dossier, std::string_vi
     fs::path h = hote(dossier);
     std::vector<std::string> r;
     std::string m = bas(motif);
+    const long lw = longueurWindows(dossier);
     {
         std::lock_guard l(mutex_);
+        std::string n;
         for (const auto& e : liste(h, false).entrees) {
             if (e.nom.find(marqueTemporaire) != std::string::npos) continue; // a rewrite under way
             if (genre == Genre::Fichiers && e.dossier) continue;
             if (genre == Genre::Dossiers && !e.dossier) continue;
-            std::string n = cp1252::depuisUtf8(e.nom);
+            if (!nomAdmis(e.nom, lw, &n)) continue;
             if (correspondWindows(m, bas(n))) r.push_back(std::move(n));
         }
     }
     if (!trier) return r;
+    trierWindows(r);
+    return r;
+}
+
+std::vector<std::string> Disque::nomsEcartes(std::string_view dossier) const
+{
+    fs::path h = hote(dossier);
+    std::vector<std::string> r;
+    const long lw = longueurWindows(dossier);
+    {
+        std::lock_guard l(mutex_);
+        std::string n;
+        for (const auto& e : liste(h, false).entrees) {
+            if (e.nom.find(marqueTemporaire) != std::string::npos) continue;
+            if (!nomAdmis(e.nom, lw, &n)) r.push_back(n);
+        }
+    }
+    trierWindows(r);
+    return r;
+}
+
+int Disque::nettoyerTemporairesDans(std::string_view dossier, bool sousDossiers)
+{
+    std::function<int(const fs::path&, int)> balayer = [&](const fs::path& d, int profondeur) {
+        int faits = 0;
+        std::vector<fs::path> sous;
+        std::vector<std::string> temporaires;
+        if (DIR* rep = ::opendir(d.c_str())) {
+            while (dirent* e = ::readdir(rep)) {
+                std::string n = e->d_name;
+                if (n == "." || n == "..") continue;
+                size_t k = n.find(marqueTemporaire);
+                if (k != std::string::npos && k > 0) temporaires.push_back(n);
+                else if (sousDossiers && e->d_type == DT_DIR) sous.push_back(d / n);
+                else if (sousDossiers && e->d_type == DT_UNKNOWN) {
+                    struct stat st {};
+                    if (::lstat((d / n).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) sous.push_back(d / n);
+                }
+            }
+            ::closedir(rep);
+        }
+        for (const auto& n : temporaires) {
+            fs::path t = d / n;
+            int fd = ::open(t.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+            if (fd < 0) continue;
+            // A live writer holds its temporary's first byte; a dead one holds nothing.
+            if (poser(fd, 0, 1, F_WRLCK, false) == 0 && ::unlink(t.c_str()) == 0) ++faits;
+            ::close(fd);
+        }
+        if (!temporaires.empty()) oublier(d);
+        if (profondeur < 8)
+            for (const auto& s : sous) faits += balayer(s, profondeur + 1);
+        return faits;
+    };
+    return balayer(hote(dossier), 0);
+}
+
+void Disque::trierWindows(std::vector<std::string>& r)
+{
     // Each name upper-cased once, not once per comparison: folders of month files hold
     // hundreds of names.
     std::vector<std::pair<std::string, std::string>> cles;
@@ -939,5 +1240,4 @@ std::vector<std::string> Disque::lister(std::string_view dossier, std::string_vi
     for (auto& n : r) cles.emplace_back(cp1252::majuscules(n), std::move(n));
     std::sort(cles.begin(), cles.end());
     for (size_t i = 0; i < cles.size(); ++i) r[i] = std::move(cles[i].second);
-    return r;
 }

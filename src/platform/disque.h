@@ -2,6 +2,7 @@
 // The one file API. Paths are Windows paths ("D:\VBKRX\tables\code.SSS"); each drive
 // letter X: is the folder x/ under the workstation root, and each component is matched
 // against the existing names without regard to case. Messages show the Windows path.
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -64,12 +65,17 @@ public:
 
     void vider(); // flush to the disk
 
+    // The test hook of Disque::couperAuPas, shared by a Disque and its open files.
+    using Coupure = std::shared_ptr<std::atomic<int64_t>>;
+
 private:
     friend class Disque;
-    Fichier(int fd, std::string chemin, Acces acces);
+    Fichier(int fd, std::string chemin, Acces acces, std::filesystem::path hote, Coupure coupure);
     void verifierPlage(int64_t pos, int64_t n, bool ecriture) const;
     int fd_; // one open file description: it carries the data and the locks
     std::string chemin_;
+    std::filesystem::path hote_;
+    Coupure coupure_;
     Acces acces_;
     int64_t posLigne_ = 0;
     std::string tampon_;
@@ -107,9 +113,19 @@ public:
     // 70 while another open (of this program too) writes it, denies writers or has locked
     // a range; a reader that holds it keeps reading the old content.
     void ecrireTout(std::string_view chemin, std::string_view octets);
+    // The same for a file that holds a secret: the new content is readable by its owner
+    // only from its first byte on, whatever the old file allowed.
+    void ecrireToutPrive(std::string_view chemin, std::string_view octets);
     void ajouter(std::string_view chemin, std::string_view octets);
     // "Open for read-write creates the file": the file exists afterwards.
     void creerSiAbsent(std::string_view chemin);
+    // A new file that holds octets whole or does not exist, whenever the process dies, and
+    // stays held (read-write, denying everyone) for the life of the Fichier: a record that
+    // others see only complete, and whose holder they can tell is alive. 58 when the name
+    // exists, 76 when its folder is missing.
+    std::unique_ptr<Fichier> creerTenu(std::string_view chemin, std::string_view octets);
+    // Deletes a file that this Fichier holds, then closes it.
+    void supprimerTenu(std::unique_ptr<Fichier> f);
 
     // Open with a sharing clause, enforced between processes and hosts. Fails at once with
     // 70 when another open's clause or access conflicts (the caller shows its busy message
@@ -123,6 +139,8 @@ public:
     // MkDir: 75 when it exists, 76 when the parent is missing.
     void creerDossier(std::string_view chemin);
     void creerDossiers(std::string_view chemin); // every missing level, no error
+    // Leaves a folder open to its owner only (a working folder that holds secrets).
+    void restreindreDossier(std::string_view chemin);
     // Kill: 53 when absent, 70 while another holder has it open, 75 when read-only.
     // A last component with * or ? deletes every matching file (53 when none).
     void supprimer(std::string_view chemin);
@@ -134,21 +152,42 @@ public:
     enum class Genre { Tout, Fichiers, Dossiers };
     // Names in a folder matching a pattern with * and ? (case-insensitive; "*.*" is every
     // name), sorted as Windows lists them (trier false: in no order). A missing folder
-    // lists nothing.
+    // lists nothing. Names that the system cannot have made are never listed (nomsEcartes).
     std::vector<std::string> lister(std::string_view dossier, std::string_view motif = "*",
                                     Genre genre = Genre::Tout, bool trier = true) const;
+    // The names of a folder that lister leaves out: a control character or one of
+    // \ < > : " | ? *, bytes that are not Windows-1252 text, a blank or a dot at the end,
+    // a Windows path longer than 259 characters. Shown with "?" for what cannot be shown.
+    std::vector<std::string> nomsEcartes(std::string_view dossier) const;
+    // Removes the temporaries of whole-file rewrites whose writer no longer runs (here or on
+    // another host), in the folder and, when asked, in its sub-folders. Returns how many.
+    int nettoyerTemporairesDans(std::string_view dossier, bool sousDossiers = false);
 
     // Joins Windows path components with one backslash.
     static std::string joindre(std::string_view a, std::string_view b);
 
     // For tests: makes the next whole-file writes fail after n bytes; -1 ends it.
     void simulerPanneEcriture(int64_t apresOctets) { panneApres_ = apresOctets; }
+    // For tests: lireTout of this one file (or, when longueurSeule, its longueur) fails with
+    // the error given; "" ends it.
+    void simulerPanneLecture(std::string_view chemin, int numero, bool longueurSeule = false)
+    {
+        std::lock_guard l(mutex_);
+        panneLecture_ = {std::string(chemin), numero, longueurSeule};
+        panneLectureActive_ = !chemin.empty();
+    }
+    // For tests: the process kills itself (SIGKILL) just before its n-th change to the disk
+    // through this Disque or its files (a write, an append, a truncation, the two steps of a
+    // whole-file rewrite, a deletion, a rename, a new folder); 0 ends it.
+    void couperAuPas(int64_t n) { coupure_->store(n); }
+    // What names this process in the names it makes (its id).
+    static std::string identifiantProcessus();
 
     // The name part of the temporaries of whole-file rewrites; lister never shows them.
     static constexpr std::string_view marqueTemporaire = ".~qon";
 
 private:
-    struct Entree { std::string nom; bool dossier; };
+    struct Entree { std::string nom; bool dossier; bool lien = false; };
     struct Liste {
         long long marque = -1;
         std::vector<Entree> entrees; // host names
@@ -167,7 +206,13 @@ private:
     }
     const Liste& liste(const std::string& dossier, bool relire, bool* relu = nullptr) const;
     void supprimerUn(std::string_view chemin);
+    void ecrireToutMode(std::string_view chemin, std::string_view octets, bool prive);
     void nettoyerTemporaires(const std::filesystem::path& cible) const;
+    static void trierWindows(std::vector<std::string>& noms);
+    // Refuses (75) a host path whose real place, links followed, is outside the workstation
+    // root and outside the folder of its drive (lecteur, 0 for none).
+    void verifierDedans(const std::string& hote, char lecteur, std::string_view chemin) const;
+    std::unique_ptr<Fichier> nouveauFichier(int fd, std::string chemin, Acces acces, std::filesystem::path hote) const;
     std::filesystem::path racine_;
     std::map<char, std::filesystem::path> lecteurs_; // drive letter (lower case) -> folder
     mutable std::mutex mutex_;
@@ -176,4 +221,15 @@ private:
     // the file is found under it at once; otherwise the walk runs again.
     mutable std::unordered_map<std::string, std::string> dossiersResolus_;
     int64_t panneApres_ = -1;
+    struct PanneLecture {
+        std::string chemin;
+        int numero = 0;
+        bool longueurSeule = false;
+    } panneLecture_;
+    std::atomic<bool> panneLectureActive_{false};
+    void verifierPanneLecture(std::string_view chemin, bool longueur) const;
+    Fichier::Coupure coupure_ = std::make_shared<std::atomic<int64_t>>(0);
+    // The real places of the root and of the drives' folders, found once each.
+    mutable std::mutex mutexBases_;
+    mutable std::map<char, std::string> bases_; // 0: the root
 };

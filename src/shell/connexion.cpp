@@ -55,13 +55,15 @@ void fixer(Contexte& ctx, const Derives& d)
 }
 
 namespace {
-// The OK handler's report of the failure in flight; the form stays open.
-void rapporter(Contexte& ctx, const Marqueurs& m)
+// The OK handler's report of the failure in flight; the form stays open. A file or folder
+// not found is named as the failure names it (the folder of the site that could not be
+// made), else by the first marker.
+void rapporter(Contexte& ctx, const Marqueurs& m, const std::string& chemin = {})
 {
     const int numero = echec::numeroCourant();
     if (numero == err::FichierIntrouvable || numero == err::CheminIntrouvable)
-        ctx.dlg().message("Fichier ou répertoire "_w + m.etape + " absent.\r\n- Programme : qon.exe\r\n"
-                          "- Procedure : form91.Command1_Click");
+        ctx.dlg().message("Fichier ou répertoire "_w + (chemin.empty() ? m.etape : chemin) +
+                          " absent.\r\n- Programme : qon.exe\r\n- Procedure : form91.Command1_Click");
     else
         ctx.dlg().message(m.etape + "  Veuillez noter : \r\n\r\nErreur grave n° : "_w +
                           nombreTexte(int64_t(numero)) + "  piege **> " + m.appel + "\r\nLigneErreur$ = " + m.ligne);
@@ -112,6 +114,12 @@ Issue valider(Contexte& ctx, const std::vector<sites::Cible>& cibles, const Sais
             ctx.dlg().message("Site absent C E ????");
             throw FinProgramme("site absent");
         }
+        // Nothing is made outside the drives of the workstation.
+        if (!sites::lieuValide(lieu)) {
+            ctx.dlg().message(sites::messageLieu(lieu), vb::Exclamation);
+            rendre();
+            return Issue::Reste;
+        }
 
         if (lieu.size() > 1) {
             sites::creerSiManque(ctx.fs(), lieu);
@@ -148,8 +156,8 @@ Issue valider(Contexte& ctx, const std::vector<sites::Cible>& cibles, const Sais
         return Issue::Ouverte;
     } catch (const FinProgramme&) {
         throw;
-    } catch (const ErreurSysteme&) {
-        rapporter(ctx, m);
+    } catch (const ErreurSysteme& e) {
+        rapporter(ctx, m, e.chemin());
     } catch (const std::bad_alloc&) {
         rapporter(ctx, m);
     } catch (const std::runtime_error&) {

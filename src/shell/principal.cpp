@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "billing/prepa.h"
+#include "casefiles/journal.h"
 #include "casefiles/masque.h"
 #include "common/dates.h"
 #include "common/echec.h"
@@ -100,6 +101,7 @@ Appels appelsParDefaut()
             throw FinProgramme("inverse");
         }
     };
+    a.reprise = [](Contexte& c) { journal::reprendreAuDemarrage(c); };
     a.comptage = [](Contexte& c) { compterDossiersDemarrage(c); };
     a.prepa = [](Contexte& c) { facturation::prepa(c); };
     return a;
@@ -247,6 +249,8 @@ void Sequence::executer()
     etape(19, "prix", "12");
     e_.chemin = c.cheminReglages + "\\inverse." + c.extTables;
     if (appels_.inverse) faire([&] { appels_.inverse(c); });
+    // Before anything reads the store: what a killed workstation left half-written.
+    if (appels_.reprise) faire([&] { appels_.reprise(c); });
 
     etape(20, "prix", "13");
     e_.chemin = c.cheminDonnees + "\\dossier0\\auxil." + c.extCible;

@@ -78,6 +78,7 @@ std::string rapportFatal(const Etat& e);
 struct Appels {
     std::function<void(Contexte&)> masque;     // field dictionary
     std::function<void(Contexte&)> inverse;    // index definitions
+    std::function<void(Contexte&)> reprise;    // actions cut short on some workstation finished
     std::function<void(Contexte&)> comptage;   // case count into nbDossiers
     std::function<void(Contexte&)> prepa;      // billing set-up
 };

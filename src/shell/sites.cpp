@@ -71,6 +71,23 @@ void ecrireTable(Contexte& ctx, const TableCibles& t)
     ctx.fs().ecrireTout(cheminTable(ctx), composerTable(t));
 }
 
+bool lieuValide(std::string_view l)
+{
+    auto lettre = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    if (l.empty() || !lettre(l[0])) return false;
+    if (l.size() == 1) return true;
+    if (l[1] != ':' || (l.size() > 2 && l[2] != '\\' && l[2] != '/')) return false;
+    for (unsigned char c : l.substr(2))
+        if (c < 0x20 || c == ':' || c == '<' || c == '>' || c == '"' || c == '|' || c == '?' || c == '*') return false;
+    return true;
+}
+
+std::string messageLieu(std::string_view lieu)
+{
+    return "Lieu incorrect : " + std::string(lieu) +
+           "\r\nIndiquer une lettre de lecteur (D) ou un dossier sur un lecteur (D:\\DONNEES)";
+}
+
 std::vector<Cible> ciblesRetenues(const TableCibles& t)
 {
     std::vector<Cible> r;
@@ -132,6 +149,10 @@ void installer(Contexte& ctx, const Cible& c)
     if (lieu.empty()) {
         ctx.dlg().message("Unité non spécifiée C E ????"_w);
         throw FinProgramme("lieu vide");
+    }
+    if (!lieuValide(lieu)) {
+        ctx.dlg().message(messageLieu(lieu), vb::Exclamation);
+        return;
     }
     std::string prefixe = lieu.size() == 1 ? lieu + ":\\" : lieu + "\\";
     std::string donnees = prefixe + "vb" + c[Site] + "SSS";
@@ -215,7 +236,19 @@ TableCibles EditeurCibles::table() const
     return t;
 }
 
-void EditeurCibles::enregistrer(Contexte& ctx) const { ecrireTable(ctx, table()); }
+bool EditeurCibles::enregistrer(Contexte& ctx) const
+{
+    const TableCibles t = table();
+    for (size_t i = 0; i < t.lignes.size(); ++i) {
+        const std::string lieu = rognerChaine(t.lignes[i][Lieu]);
+        if (!lieu.empty() && !lieuValide(lieu)) {
+            ctx.dlg().message("Ligne " + std::to_string(i + 1) + " : " + messageLieu(lieu), vb::Exclamation);
+            return false;
+        }
+    }
+    ecrireTable(ctx, t);
+    return true;
+}
 
 void EditeurCibles::entrerCellule()
 {

@@ -47,6 +47,14 @@ TableCibles lireTable(std::string_view octets, const std::string& chemin = {});
 std::string composerTable(const TableCibles& t);
 void ecrireTable(Contexte& ctx, const TableCibles& t);
 
+// A Lieu (trimmed) that names a place on a drive of the workstation: one drive letter, or a
+// letter, ":" and a folder path ("D:\DONNEES"). A host path such as /tmp/x, or a folder
+// without a drive, is not one.
+bool lieuValide(std::string_view lieu);
+// "Lieu incorrect : <lieu>" CR LF "Indiquer une lettre de lecteur (D) ou un dossier sur un
+// lecteur (D:\DONNEES)"
+std::string messageLieu(std::string_view lieu);
+
 // The kept rows of the start-up: those whose Lieu is not empty, in file order.
 std::vector<Cible> ciblesRetenues(const TableCibles& t);
 // "<n>- <Intitulé>-<Extension>-<Site>-<Lieu>", upper-cased.
@@ -54,7 +62,8 @@ std::string entreeConnexion(int n, const Cible& c);
 
 // The folder tree of a site row ("INSTALL"), its settings folder with the installation's
 // default field dictionary and index definitions, and its presence marker. Each folder is
-// created only when missing. An empty Lieu ends the program with its message.
+// created only when missing. An empty Lieu ends the program with its message; a Lieu that
+// is not on a drive is refused with messageLieu, and nothing is created.
 void installer(Contexte& ctx, const Cible& c);
 // The folders that installer creates under the data root, in creation order.
 const std::vector<std::string>& dossiersSite();
@@ -67,8 +76,9 @@ public:
     // Reads the table (after its c:\ copy when only that one exists) into rows 2 and on;
     // errors go to the caller, who stops the opening.
     void ouvrir(Contexte& ctx);
-    // Writes rows 2 to the last as the table.
-    void enregistrer(Contexte& ctx) const;
+    // Writes rows 2 to the last as the table. A row whose Lieu is filled but not on a drive
+    // is refused first ("Ligne <n> : " and messageLieu): false, nothing written.
+    bool enregistrer(Contexte& ctx) const;
     TableCibles table() const;
 
     // Moves the current cell. The current cell's text is red from row 3 on: entering a

@@ -18,11 +18,13 @@
 
 namespace essai {
 
-struct SiteUtilitaires : SiteMois {
-    // A care authorisation: start DDMMYYYY, regime, caisse, NIR.
-    struct PC { std::string debut, regime, caisse, nir; };
+// Case files saved through the store beside the month files: the settings folder with the
+// shipped dictionary and index definitions, the index, work and tables folders.
+struct SiteDossiersMois : SiteMois {
+    // A care authorisation: start DDMMYYYY, regime, caisse, NIR, end DDMMYYYY.
+    struct PC { std::string debut, regime, caisse, nir, fin = {}; };
 
-    SiteUtilitaires()
+    SiteDossiersMois()
     {
         ctx.cheminReglages = "D:\\VBkodlaf";
         ctx.extTables = "SSS";
@@ -37,18 +39,6 @@ struct SiteUtilitaires : SiteMois {
         ctx.fs().ecrireTout("D:\\VBkodlaf\\inverse.SSS", lireFichier(inst / "inverse.SSS"));
         chargerMasque(ctx);
         chargerInverse(ctx);
-
-        dossier("DUPONT", "Jean", "", "1", {{"01012023", "1", "751", "1850775123456"},
-                                            {"15032024", "2", "123", "2850775000001"}});
-        dossier("MARTIN", "Paul", "", "1", {{"01042024", "3", "321", "1900575000002"}});
-        dossier("BERNARD", cp1252::depuisUtf8("Léa"), "31012024", "2",
-                {{"01012024", "1", "751", "2100575000003"}});
-        ctx.dossiers.nbDossiersInitial = ctx.nbDossiers;
-        ecrireFixe({fixe("DUPONT", "Jean", "", "", "31122024"), fixe("MARTIN", "Paul", "", "", ""),
-                    fixe("BERNARD", cp1252::depuisUtf8("Léa"), "", "", "30062024")});
-        racine.ecrire("d/VBKRX/base202/AD202403.001", dore("attendance/data/util_AD202403"));
-        racine.ecrire("d/VBKRX/tables/nsignal2.SSS", dore("attendance/data/util_nsignal2"));
-        calendrier({{1, 2}, {1, 3}, {2, 10}}, {{1, 5}}, {{1, 6}});
     }
 
     // A case saved through the store: identity, exit date, section, care authorisations.
@@ -72,10 +62,28 @@ struct SiteUtilitaires : SiteMois {
             v[6] = p.nir;
             v[12] = p.caisse;
             v[14] = p.debut;
+            v[15] = p.fin;
             v[16] = p.regime;
             c.pc.push_back(v);
         }
         enregistrerDossier(ctx, c);
+    }
+};
+
+struct SiteUtilitaires : SiteDossiersMois {
+    SiteUtilitaires()
+    {
+        dossier("DUPONT", "Jean", "", "1", {{"01012023", "1", "751", "1850775123456"},
+                                            {"15032024", "2", "123", "2850775000001"}});
+        dossier("MARTIN", "Paul", "", "1", {{"01042024", "3", "321", "1900575000002"}});
+        dossier("BERNARD", cp1252::depuisUtf8("Léa"), "31012024", "2",
+                {{"01012024", "1", "751", "2100575000003"}});
+        ctx.dossiers.nbDossiersInitial = ctx.nbDossiers;
+        ecrireFixe({fixe("DUPONT", "Jean", "", "", "31122024"), fixe("MARTIN", "Paul", "", "", ""),
+                    fixe("BERNARD", cp1252::depuisUtf8("Léa"), "", "", "30062024")});
+        racine.ecrire("d/VBKRX/base202/AD202403.001", dore("attendance/data/util_AD202403"));
+        racine.ecrire("d/VBKRX/tables/nsignal2.SSS", dore("attendance/data/util_nsignal2"));
+        calendrier({{1, 2}, {1, 3}, {2, 10}}, {{1, 5}}, {{1, 6}});
     }
 
     // The closing calendar of March 2024: "Z", "C" and "S" days as (section, day) pairs.

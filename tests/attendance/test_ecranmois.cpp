@@ -2,6 +2,8 @@
 
 #include "attendance/ecranmois.h"
 #include "attendance/site_mois.h"
+#include "casefiles/journal.h"
+#include "casefiles/verrousite.h"
 #include "common/echec.h"
 #include "platform/cp1252.h"
 #include "platform/erreurs.h"
@@ -510,6 +512,26 @@ TEST(FIN, BusySummaryFileCanBeGivenUp)
     EXPECT_EQ(s.lireFixe(), fixe("DUPONT", "Marie", "", "", ""));
     EXPECT_TRUE(e.FIN());
     EXPECT_EQ(s.lireFixe(), fixe("DUPONT", "Marie", "01032024", "01032024", ""));
+}
+
+TEST(FIN, WaitsForARebuildElsewhereOrIsGivenUp)
+{
+    Ecran s;
+    s.ecrireFixe({fixe("DUPONT", "Marie", "", "", "")});
+    s.ecrireMois("AD202403.001", {ad("1", "1", "P")});
+    EcranMois& e = s.ouvrir();
+    auto refection = s.ctx.fs().ouvrir(verrousite::chemin(s.ctx), Acces::LectureEcriture,
+                                       Partage::VerrouLectureEcriture);
+    s.dialogues->attendMessage(verrousite::messageRefection(), vb::Retry)
+        .attendMessage(verrousite::messageRefection(), vb::Cancel);
+    EXPECT_FALSE(e.FIN());
+    EXPECT_TRUE(e.grille1.visible());
+    EXPECT_EQ(s.lireFixe(), fixe("DUPONT", "Marie", "", "", ""));
+    refection.reset();
+    EXPECT_TRUE(e.FIN());
+    EXPECT_EQ(s.lireFixe(), fixe("DUPONT", "Marie", "01032024", "01032024", ""));
+    // Done, it leaves no record behind.
+    EXPECT_TRUE(s.ctx.fs().lister(journal::dossier(s.ctx)).empty());
 }
 
 TEST(FIN, UnreachableSummaryFileIsShownAndTheScreenCloses)

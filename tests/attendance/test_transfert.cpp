@@ -3,6 +3,7 @@
 #include "attendance/ecranmois.h"
 #include "attendance/site_transfert.h"
 #include "attendance/transfert.h"
+#include "casefiles/verrousite.h"
 #include "common/echec.h"
 #include "platform/cp1252.h"
 #include "platform/erreurs.h"
@@ -100,6 +101,23 @@ TEST(Transfert, EmptyMonthGivesTheGoldenFileAndSkipsTheDamagedCase)
     for (int d : {1, 2, 14, 20}) EXPECT_NE(g.largeurColonne(col(d)), 0) << d;
     EXPECT_EQ(g.ligne, 1);
     EXPECT_EQ(g.colonne, EcranMois::ColDossier);
+}
+
+TEST(Transfert, WhileARebuildRunsElsewhereItSaysSoAndWritesNothing)
+{
+    Fevrier s;
+    EcranMois& e = s.ouvrir();
+    const std::string avant = s.lireMois("AD202502.001");
+    auto refection = s.ctx.fs().ouvrir(verrousite::chemin(s.ctx), Acces::LectureEcriture,
+                                       Partage::VerrouLectureEcriture);
+    TransfertMois t(s.ctx, e);
+    t.preparer();
+    t.basculer(1);
+    s.dialogues->attendMessage(verrousite::messageRefection(), vb::Cancel);
+    EXPECT_EQ(t.OK(), TransfertMois::Issue::Abandon);
+    EXPECT_EQ(s.lireMois("AD202502.001"), avant);
+    EXPECT_EQ(e.grille1.lignes(), 1);
+    EXPECT_TRUE(e.grille1.visible());
 }
 
 TEST(Transfert, OnlyTheChosenSections)

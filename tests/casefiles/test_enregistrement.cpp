@@ -2,6 +2,7 @@
 
 #include "casefiles/creation.h"
 #include "casefiles/enregistrement.h"
+#include "casefiles/journal.h"
 #include "casefiles/lecture.h"
 #include "casefiles/magasin.h"
 #include "exemple.h"
@@ -141,4 +142,28 @@ TEST_F(Enregistrement, SectionDuCompteur)
     lecture(ctx);
     ASSERT_TRUE(enregistrerDossier(ctx, c));
     EXPECT_EQ(site.lire("dossier0\\auxil.ABC"), "0 15032026X");
+}
+
+TEST_F(Enregistrement, UnCompartimentQuiMeneHorsDeLaRacineEstRefuseEtRienNeSePerd)
+{
+    // The bucket of the child's new name links to a file outside the workstation root.
+    essai::RacineTemporaire dehors;
+    dehors.ecrire("cible.txt", "autre chose");
+    std::filesystem::create_symlink(dehors.chemin() / "cible.txt",
+                                    site.racine.chemin() / "d/SITE/dossier0/invnomen/L.ABC");
+    ContenuDossier c = essai::exempleDossier();
+    try {
+        enregistrerDossier(ctx, c);
+        ADD_FAILURE() << "the save went through the link";
+    } catch (const ErreurSysteme& e) {
+        EXPECT_EQ(e.numero(), err::AccesChemin);
+        EXPECT_EQ(e.chemin(), "D:\\SITE\\dossier0\\invnomen\\L.ABC");
+    }
+    EXPECT_EQ(dehors.lire("cible.txt"), "autre chose");
+    // The save stays recorded: once the link is gone, the next start-up finishes it.
+    std::filesystem::remove(site.racine.chemin() / "d/SITE/dossier0/invnomen/L.ABC");
+    journal::reprendreAuDemarrage(ctx);
+    EXPECT_EQ(site.lire("dossier0\\invnomen\\L.ABC"), "00001LEGAL");
+    EXPECT_EQ(site.lire("dossier0\\fixe.ABC").substr(0, 20), "Le Gall             ");
+    EXPECT_TRUE(ctx.fs().lister(journal::dossier(ctx)).empty());
 }

@@ -200,6 +200,74 @@ TEST(Refection, UnCompartimentQuiNePeutEtreRecritGardeSonContenuEtEstListe)
     EXPECT_EQ(site.lire("dossier0\\fixe.ABC"), d("fixe.ABC"));
 }
 
+TEST(Refection, UnCompartimentIlliblePendantQuUnDossierEstGardeResteTelQuel)
+{
+    // Case 2 cannot be read, so its entries stay; the old bucket that holds its insured name
+    // cannot be read either: the bucket is not replaced by one without it.
+    SiteRefection site;
+    site.abimer();
+    site.ctx.disque->supprimer("D:\\SITE\\dossier0\\R02\\ZDO00002.ABC");
+    const std::string chemin = "D:\\SITE\\dossier0\\invnomas\\D.ABC";
+    site.ctx.disque->simulerPanneLecture(chemin, err::TropDeFichiers);
+    auto lignes = refection::cal22(site.ctx);
+    site.ctx.disque->simulerPanneLecture("", 0);
+    EXPECT_EQ(lignes, (std::vector<std::string>{
+                          "Dossier  2  Fichier absent : résumé et index conservés"_w,
+                          "Fichier " + chemin + "  Erreur no  67 " + descriptionErreur(67) + " : index conservé"_w}));
+    EXPECT_EQ(site.bucket("invnomas", "D"), "000000000000002DARCL");
+    EXPECT_EQ(site.bucket("invnomas", "L"), d("invnomas_L.ABC"));
+}
+
+TEST(Refection, UnDossierDontLaLongueurEchappeNEstPasTenuPourVide)
+{
+    SiteRefection site;
+    site.abimer();
+    std::string ancien = site.lire("dossier0\\fixe.ABC");
+    // Case 3's file is empty, as far as its reading goes; its length cannot be had.
+    site.ctx.disque->simulerPanneLecture("D:\\SITE\\dossier0\\R03\\ZDO00003.ABC", err::TropDeFichiers, true);
+    auto lignes = refection::cal22(site.ctx);
+    site.ctx.disque->simulerPanneLecture("", 0);
+    EXPECT_EQ(lignes, std::vector<std::string>{"Dossier  3  Fichier illisible, erreur no  67 : résumé et index conservés"_w});
+    EXPECT_EQ(site.lire("dossier0\\fixe.ABC").substr(520, 260), ancien.substr(520, 260));
+}
+
+TEST(Refection, LesNomsQueLeSystemeNaPasPuFaireSontListesEtLaisses)
+{
+    SiteRefection site;
+    site.abimer();
+    const auto d0 = site.racine.chemin() / "d/SITE/dossier0";
+    for (const char* n : {"invnumss/F1\n.ABC", "invnomen/L\xff.ABC", "R01/ZDO00001.ABC ", "fixe.ABC\r"})
+        site.racine.ecrire((std::filesystem::path("d/SITE/dossier0") / n).string(), "0000100001");
+    auto lignes = refection::cal22(site.ctx);
+    EXPECT_EQ(lignes, (std::vector<std::string>{
+                          "Fichier D:\\SITE\\dossier0\\R01\\ZDO00001.ABC   Nom de fichier incorrect : ignoré"_w,
+                          "Fichier D:\\SITE\\dossier0\\fixe.ABC?  Nom de fichier incorrect : ignoré"_w,
+                          "Fichier D:\\SITE\\dossier0\\invnomen\\L?.ABC  Nom de fichier incorrect : ignoré"_w,
+                          "Fichier D:\\SITE\\dossier0\\invnumss\\F1?.ABC  Nom de fichier incorrect : ignoré"_w,
+                      }));
+    EXPECT_EQ(site.lire("dossier0\\fixe.ABC"), d("fixe.ABC"));
+    site.verifierIndex();
+    // Left where they are.
+    EXPECT_TRUE(std::filesystem::exists(d0 / "invnumss/F1\n.ABC"));
+    EXPECT_TRUE(std::filesystem::exists(d0 / "invnomen/L\xff.ABC"));
+}
+
+TEST(Refection, CeQueLesPostesArretesOntLaisseEstRemisEnOrdre)
+{
+    SiteRefection site;
+    // A temporary of a dead writer, and the record of a creation cut short after its count.
+    site.racine.ecrire("d/SITE/dossier0/invnomen/L.ABC.~qon999999.3", "00009XXXXX");
+    site.ecrire("dossier0\\auxil.ABC", std::string(6 * 11, ' '));
+    site.ctx.disque->creerDossiers("D:\\SITE\\dossier0\\journal");
+    site.ecrire("dossier0\\journal\\P4_77_0.ABC", "QON JOURNAL 1\r\nGENRE CREATION\r\nDOSSIER 00006\r\nFIN\r\n");
+    auto lignes = refection::cal22(site.ctx);
+    EXPECT_TRUE(lignes.empty());
+    EXPECT_FALSE(std::filesystem::exists(site.racine.chemin() / "d/SITE/dossier0/invnomen/L.ABC.~qon999999.3"));
+    EXPECT_FALSE(site.existe("dossier0\\journal\\P4_77_0.ABC"));
+    EXPECT_EQ(site.ctx.disque->longueur("D:\\SITE\\dossier0\\R06\\ZDO00006.ABC"), 1209);
+    EXPECT_EQ(site.lire("dossier0\\fixe.ABC"), d("fixe.ABC") + std::string(260, ' '));
+}
+
 TEST(Refection, UnMoisEndommageArreteLeProgrammeSansToucherAuReste)
 {
     SiteRefection site;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <limits>
 #include "common/montants.h"
 #include "common/nombres.h"
 
@@ -116,4 +117,20 @@ TEST(Nombres, ValeurArrondieDUnTexteTape)
         {"-3", -3}, {"", 0}, {"abc", 0}, {"0.51", 1},
     };
     for (const auto& [texte, attendu] : cas) EXPECT_EQ(valeurArrondie(texte), attendu) << texte;
+}
+
+TEST(Nombres, SommeBorneeSansDebordement)
+{
+    const int64_t M = std::numeric_limits<int64_t>::max(), m = std::numeric_limits<int64_t>::min();
+    EXPECT_EQ(sommeBornee(2, 3), 5);
+    EXPECT_EQ(sommeBornee(-2, 3), 1);
+    EXPECT_EQ(sommeBornee(M, 1), M);
+    EXPECT_EQ(sommeBornee(valeur("999999999999999999"), M), M);
+    EXPECT_EQ(sommeBornee(m, -1), m);
+}
+
+TEST(Nombres, QueDesChiffres)
+{
+    EXPECT_TRUE(chiffres("0512"));
+    for (const char* t : {"", " 512", "512 ", "-5", "5\\12", "5.1"}) EXPECT_FALSE(chiffres(t)) << t;
 }

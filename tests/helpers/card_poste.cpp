@@ -16,8 +16,7 @@
 #include "casefiles/lecture.h"
 #include "casefiles/magasin.h"
 #include "casefiles/masque.h"
-#include "platform/dialogues.h"
-#include "contexte/contexte.h"
+#include "poste_site.h"
 
 namespace {
 
@@ -42,14 +41,8 @@ int main(int argc, char** argv)
 {
     if (argc != 5) return 2;
     Contexte ctx;
-    ctx.disque = std::make_unique<Disque>(argv[1]);
+    poste::surSite(ctx, argv[1], 0);
     ctx.dialogues = std::make_unique<Automatique>();
-    ctx.horloge = std::make_unique<Horloge>();
-    ctx.horloge->fixer({2026, 3, 16, 9, 0, 0});
-    ctx.cheminDonnees = "D:\\SITE";
-    ctx.extCible = "ABC";
-    ctx.extTables = "SSS";
-    ctx.cheminReglages = "D:\\VBkodlaf";
     const std::string mode = argv[2];
     if (mode == "tenir") {
         auto f = ctx.fs().ouvrir(dossiers::cheminFixe(ctx), Acces::LectureEcriture, Partage::VerrouLectureEcriture);

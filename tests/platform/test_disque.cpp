@@ -7,22 +7,14 @@
 #include "platform/cp1252.h"
 #include "platform/disque.h"
 #include "platform/erreurs.h"
+#include "echec_essai.h"
 #include "support/support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The error number a call fails with, -1 when it succeeds; the path it names.
-std::pair<int, std::string> echec(const std::function<void()>& f)
-{
-    try {
-        f();
-        return {-1, {}};
-    } catch (const ErreurSysteme& e) {
-        return {e.numero(), e.chemin()};
-    }
-}
+using essai::echec;
 
 class DisqueEssai : public ::testing::Test {
 protected:

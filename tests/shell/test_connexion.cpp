@@ -199,10 +199,26 @@ TEST_F(Connexion, FinsDuProgramme)
 TEST_F(Connexion, DossierParentAbsent)
 {
     cibles[1][sites::Lieu] = "Q:\\DATA";
-    s.dialogues->attendMessage("Fichier ou répertoire C:\\basic\\ZZpilSSS.1 absent.\r\n- Programme : qon.exe\r\n"
+    // The folder the login tried to make, not the last-choice file.
+    s.dialogues->attendMessage("Fichier ou répertoire Q:\\DATA absent.\r\n- Programme : qon.exe\r\n"
                                "- Procedure : form91.Command1_Click"_w);
     EXPECT_EQ(valider(saisie(2)), connexion::Issue::Reste);
     EXPECT_TRUE(s.dialogues->tousRepondus());
+}
+
+TEST_F(Connexion, UnLieuHorsDesLecteursEstRefuseSansRienCreer)
+{
+    const fs::path dehors = s.racine.chemin().parent_path() / ("qon-dehors-" + s.racine.chemin().filename().string());
+    for (std::string lieu : {dehors.string(), std::string("DATA"), std::string("\\\\serveur\\partage"),
+                             std::string("DD:\\X")}) {
+        cibles[1][sites::Lieu] = lieu;
+        s.dialogues->attendMessage(sites::messageLieu(lieu), vb::OK);
+        EXPECT_EQ(valider(saisie(2)), connexion::Issue::Reste) << lieu;
+        EXPECT_TRUE(s.dialogues->tousRepondus()) << lieu;
+    }
+    EXPECT_FALSE(fs::exists(dehors));
+    EXPECT_FALSE(fs::exists(s.racine.chemin() / "DATA"));
+    EXPECT_TRUE(etapes.empty());
 }
 
 TEST_F(Connexion, ErreurAuChargementDeLaFenetrePrincipale)

@@ -130,6 +130,29 @@ TEST(Installation, LieuVideTermineSansRienCreer)
     EXPECT_EQ(dossiersSous(s.racine.chemin()), 2u); // c and d only
 }
 
+TEST(Lieux, SurUnLecteurDuPoste)
+{
+    for (const char* l : {"c", "D", "D:", "D:\\", "D:\\DATA", "e:/donnees/vb", "D:\\DATA\\..\\X"})
+        EXPECT_TRUE(sites::lieuValide(l)) << l;
+    for (const char* l : {"", "/tmp/x", "DATA", "\\DATA", "\\\\serveur\\x", "1", "DD", "D:DATA", "D:\\A:B",
+                          "D:\\A|B", "D:\\A\nB", "é"})
+        EXPECT_FALSE(sites::lieuValide(l)) << l;
+    EXPECT_EQ(sites::messageLieu("/tmp/x"), "Lieu incorrect : /tmp/x\r\nIndiquer une lettre de lecteur (D) ou un "
+                                            "dossier sur un lecteur (D:\\DONNEES)");
+}
+
+TEST(Installation, LieuHorsDesLecteursRefuseSansRienCreer)
+{
+    Site s;
+    const fs::path dehors = s.racine.chemin().parent_path() / ("qon-dehors-" + s.racine.chemin().filename().string());
+    s.dialogues->attendMessage(sites::messageLieu(dehors.string()));
+    sites::installer(s.ctx, ligne(dehors.string(), "KRX", "CDS", "x"));
+    EXPECT_TRUE(s.dialogues->tousRepondus());
+    EXPECT_FALSE(fs::exists(dehors));
+    EXPECT_FALSE(fs::exists(dehors.string() + "\\vbKRXSSS"));
+    EXPECT_EQ(dossiersSous(s.racine.chemin()), 2u);
+}
+
 TEST(Installation, LecteurAbsentEstFatal)
 {
     Site s;
@@ -164,6 +187,21 @@ TEST_F(Editeur, TableAbsenteOffreUneLigne)
     EXPECT_EQ(e.colonne(), 0);
     e.enregistrer(s.ctx);
     EXPECT_EQ(table(), "1    10   000000000000000000000000000000");
+}
+
+TEST_F(Editeur, UnLieuHorsDesLecteursNEstPasEnregistre)
+{
+    fs::create_directories(s.racine.chemin() / "c/basic");
+    s.racine.ecrire("c/basic/ZZACCSSS.1", tableCibles({ligne("C", "A", "A", "a")}));
+    e.ouvrir(s.ctx);
+    e.insererApres();
+    e.remplacer("/tmp/x");
+    s.dialogues->attendMessage("Ligne 2 : " + sites::messageLieu("/tmp/x"));
+    EXPECT_FALSE(e.enregistrer(s.ctx));
+    EXPECT_EQ(table(), tableCibles({ligne("C", "A", "A", "a")}));
+    e.remplacer("D:\\SITES");
+    EXPECT_TRUE(e.enregistrer(s.ctx));
+    EXPECT_EQ(sites::lireTable(table()).lignes.size(), 2u);
 }
 
 TEST_F(Editeur, CopieDeSecoursEtCouleurs)

@@ -234,7 +234,8 @@ void Form0::quitterEditeur()
         quitter_->setChecked(false);
         grid1_->setFocus();
         try {
-            editeur_.enregistrer(ctx_);
+            // A Lieu off the drives is refused: the edits stay on screen.
+            if (!editeur_.enregistrer(ctx_)) return;
         } catch (const ErreurSysteme& e) {
             // The edits stay on screen until the table can be written.
             ctx_.dlg().message(echec::graveDecrit(e.numero(), "Form0.Option2_Click"), vb::Critical);

@@ -23,6 +23,9 @@
 #include "platform/cp1252.h"
 #include "platform/disposition.h"
 #include "attendance/forms/cadremois.h"
+#include "billing/forms/ecranteletrans.h"
+#include "billing/forms/travaux.h"
+#include "billing/forms/ecranedition.h"
 #include "casefiles/creation.h"
 #include "casefiles/forms/form10.h"
 #include "casefiles/forms/panneaurecherche.h"
@@ -35,6 +38,8 @@
 #include "platform/forms/qtexte.h"
 #include "contexte/contexte.h"
 #include "shell/sauvegarde.h"
+#include "statistics/forms/form31.h"
+#include "statistics/forms/form32.h"
 
 namespace {
 
@@ -173,6 +178,8 @@ Form1::Form1(Contexte& c, QWidget* parent) : QWidget(parent), ctx(c)
     };
     form95 = [this] {
         Form95 f(ctx, ctx.jeuParam, ctx.hautParam, ctx.gaucheParam, int(std::lround(twips(Frame3->width()))), this);
+        if (preparerParam) preparerParam(f.grille());
+        preparerParam = nullptr;
         f.executer();
     };
 
@@ -203,6 +210,37 @@ Form1::Form1(Contexte& c, QWidget* parent) : QWidget(parent), ctx(c)
         refection::cal22(ctx, e);
         Bar1->hide();
         List2->setSortingEnabled(false); // the lines stay in order for other users of the list
+    };
+
+    // "Lots B2" and "Marquage" on the work area; the marking ends the program.
+    auto zoneFacturation = [this] {
+        facturation::ZoneTravail z;
+        z.Frame3 = Frame3;
+        z.Text1 = Text1;
+        z.Label1 = Label1;
+        z.Label2 = Label2;
+        z.Bar1 = Bar1;
+        z.Command4 = Command4;
+        z.Picture4 = Picture4;
+        z.couleur = [](QWidget* w, int64_t c) { setCouleur(w, c); };
+        return z;
+    };
+    services[dispatcher::Action::LotsB2] = [this, zoneFacturation] {
+        auto z = zoneFacturation();
+        facturation::lotsB2(ctx, z);
+    };
+    services[dispatcher::Action::Marquage] = [this, zoneFacturation] {
+        auto z = zoneFacturation();
+        if (facturation::marquage(ctx, z)) throw FinProgramme("marquage");
+    };
+
+    // Statistics: the follow-ups of care authorisations and of billing per case and fund.
+    services[dispatcher::Action::SuiviPC] = [this] { ::SuiviPC(ctx, this); };
+    services[dispatcher::Action::SuiviDossierCaisse] = [this] {
+        Bar1->setGeometry(px(500), Bar1->y(), std::max(0, Frame3->width() - px(1000)), Bar1->height());
+        ::SuiviDossierCaisse(ctx, int(arrondi(twips(Frame3->y()) + 100 * ctx.coefHauteur)),
+                             int(arrondi(twips(Frame3->x()) + 100 * ctx.coefLargeur)),
+                             int(std::lround(twips(Frame3->width()))), this);
     };
 
     // Attendance month box: its OK opens the month screen.
@@ -256,6 +294,26 @@ Form1::Form1(Contexte& c, QWidget* parent) : QWidget(parent), ctx(c)
     services[dispatcher::Action::Caisses] = [this] { editeurs->Caisses(); };
     services[dispatcher::Action::Transmissions] = [this] { editeurs->Transmissions(); };
     services[dispatcher::Action::PrixJournee] = [this] { editeurs->PrixJournee(); };
+    // "Télétransmission": the B2 files of the cycle and their actions.
+    ControlesTeletrans ct;
+    ct.fenetre = this;
+    ct.Frame3 = Frame3;
+    ct.Picture4 = Picture4;
+    ct.grille6 = grille6;
+    ct.grille5 = grille5;
+    ct.Grid1 = Grid1;
+    ct.Label2 = Label2;
+    ct.Label3 = Label3;
+    ct.Text3 = Text3;
+    ct.Text1 = Text1;
+    ct.Bar1 = Bar1;
+    ct.Command4 = Command4;
+    ct.couleur = [](QWidget* w, int64_t c) { setCouleur(w, c); };
+    teletrans = new EcranTeletrans(ctx, ct, this);
+    controlesTravail.push_back(teletrans->List1);
+    controlesTravail.push_back(teletrans->Label1);
+    services[dispatcher::Action::Teletransmission] = [this] { teletrans->ouvrir(); };
+    services[dispatcher::Action::Edition] = [this] { ecranEdition()->cal3(); };
     editeurCodes = [this](const std::string&) {
         if (QListWidgetItem* i = List1->currentItem()) editeurs->Codes(w(i->text()));
     };
@@ -518,6 +576,33 @@ Form10* Form1::carte()
     return form10_;
 }
 
+EcranEdition* Form1::ecranEdition()
+{
+    if (edition_) return edition_;
+    ControlesEdition c;
+    c.fenetre = this;
+    c.Frame3 = Frame3;
+    c.grille5 = grille5;
+    c.Option1 = Option1;
+    c.Frame8 = Frame8;
+    c.Label8 = Label8;
+    c.Label9 = Label9;
+    c.Text8 = Text8;
+    c.Text9 = Text9;
+    c.Command15 = Command15;
+    c.Command16 = Command16;
+    c.Command4 = Command4;
+    c.Label1 = Label1;
+    c.Label2 = Label2;
+    c.Bar1 = Bar1;
+    c.Text1 = Text1;
+    c.List1 = List1;
+    c.grille4 = grille4;
+    c.Picture4 = Picture4;
+    edition_ = new EcranEdition(ctx, c, this);
+    return edition_;
+}
+
 void Form1::focusMenu() { Command6[1]->setFocus(); }
 
 void Form1::ouvrirRecherche()
@@ -542,6 +627,7 @@ void Form1::zero()
     for (auto* b : Option22) b->hide();
     for (auto* b : Option23) b->hide();
     for (QWidget* c : std::initializer_list<QWidget*>{Text12, List2, Command8, Command5, Label2}) c->hide();
+    for (QWidget* c : controlesTravail) c->hide();
     // What a screen hid of the search panel (the invoice edition hides its first field)
     // comes back with the panel, whatever screen was left and however.
     Label3->show();
@@ -735,6 +821,24 @@ void Form1::executer(dispatcher::Action a, int)
         service();
         return;
     }
+    case Action::Marquage:
+        ctx.etatEcran = 61;
+        ctx.jeuParam = "file95-8";
+        // Every other row shaded.
+        preparerParam = [](Grille& g) {
+            for (int r = 1; r < g.lignes(); r += 2)
+                if (g.colonnes() > 1) g.setFond(r, 1, r, g.colonnes() - 1, 0xD9F1FF);
+        };
+        ctx.hautParam = int(arrondi(twips(Frame3->y()) + 100 * ctx.coefHauteur));
+        ctx.gaucheParam = int(arrondi(twips(Frame3->x()) + 100 * ctx.coefLargeur));
+        ctx.retourParam = 0;
+        if (form95) form95();
+        if (ctx.retourParam == 0) {
+            Picture4->show();
+            return;
+        }
+        service();
+        return;
     case Action::Edition:
         if (!dispatcher::questionCycle(ctx, true)) return;
         Label3->hide();

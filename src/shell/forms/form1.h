@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "platform/grille.h"
 
@@ -14,8 +15,10 @@
 #include "shell/principal.h"
 
 class CadreMois;
+class EcranEdition;
 class Form10;
 class Contexte;
+class EcranTeletrans;
 class EditeursTables;
 class GrilleVue;
 class PanneauRecherche;
@@ -62,12 +65,20 @@ public:
     // Shows the edition-parameter dialog modally for ctx.jeuParam (sets ctx.retourParam);
     // by default Form95 at hautParam, gaucheParam.
     std::function<void()> form95;
+    // Run on the dialog's grid before it is shown (the cells a caller colours), once.
+    std::function<void(Grille&)> preparerParam;
     // Loads and shows the case card of the case just read or created (the card's window).
     std::function<void()> ouvrirFiche;
     // The case card, built at its first use and kept for the run.
     Form10* carte();
+    // The invoice edition screen, built at its first use (the options exist by then).
+    EcranEdition* ecranEdition();
     // The reference-table editors on the work frame.
     EditeursTables* editeurs = nullptr;
+    // The teletransmission screen on the work frame.
+    EcranTeletrans* teletrans = nullptr;
+    // Work controls that the subsystems add to the work frame: zero hides them too.
+    std::vector<QWidget*> controlesTravail;
     // Trace of the failure report of a sub-menu click.
     std::string tracePiege;
 
@@ -177,6 +188,7 @@ private:
     GrilleVue* grille(QWidget* parent, const char* nom);
     std::deque<Grille> modeles_; // stable addresses for the views
     Form10* form10_ = nullptr;
+    EcranEdition* edition_ = nullptr;
 };
 
 // Builds, loads and shows the main window once the login has succeeded. When the start-up

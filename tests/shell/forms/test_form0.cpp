@@ -351,6 +351,26 @@ TEST_F(Demarrage, QuitterSansPouvoirEcrireGardeLesSaisies)
     EXPECT_EQ(sites::lireTable(s.racine.lire("c/basic/ZZACCSSS.1")).lignes[0][sites::Intitule], "CentreX");
 }
 
+TEST_F(Demarrage, UnLieuHorsDesLecteursEstRefuseALEnregistrementEtALInstallation)
+{
+    s.racine.ecrire("c/basic/ZZACCSSS.1", tableCibles({ligne("c", "krx", "cds", "Centre")}));
+    const std::string avant = s.racine.lire("c/basic/ZZACCSSS.1");
+    demarrer();
+    f->form91()->boutonCibles()->click();
+    allerA(2, 0);
+    taper("/tmp/x");
+    s.dialogues->attendMessage("Ligne 1 : " + sites::messageLieu("c/tmp/x"));
+    f->quitter()->click();
+    EXPECT_TRUE(s.dialogues->tousRepondus());
+    EXPECT_TRUE(f->grid1()->isVisible());
+    EXPECT_EQ(s.racine.lire("c/basic/ZZACCSSS.1"), avant);
+    s.dialogues->attendMessage(sites::messageLieu("c/tmp/x"));
+    cliquerCellule(2, 8);
+    EXPECT_TRUE(s.dialogues->tousRepondus());
+    EXPECT_EQ(fins, 0);
+    EXPECT_FALSE(std::filesystem::exists(s.racine.chemin() / "c/tmp"));
+}
+
 TEST_F(Demarrage, EditeurSurTableDevenueIllisible)
 {
     s.racine.ecrire("c/basic/ZZACCSSS.1", tableCibles({ligne("c", "krx", "cds", "Centre")}));

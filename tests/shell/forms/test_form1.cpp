@@ -258,17 +258,15 @@ TEST(Form1, FacturationIntegreeEtCycle)
 
 TEST(Form1, LePanneauDeRechercheEntierApresLesEntreesDeFacturation)
 {
-    // "Edition" hides the panel's first field, and the entries still answer that they
-    // are not in this version: the panel opened next has all its fields.
+    // "Edition" hides the panel's first field for its screen: the panel opened next, from
+    // the invoice edition or the teletransmission screen, has all its fields.
     for (int entree : {2, 3}) {
         SCOPED_TRACE(entree);
         Fenetre w;
         w.site.ctx.installation->ecrire("facturation/racine", "D:\\VBKRXSSS");
         ASSERT_TRUE(w.charger());
         w.f->show();
-        w.site.dialogues->attendSaisie("New   Old", "")
-            .attendSaisie("Quel cycle ", "501")
-            .attendMessage("Fonction non disponible dans cette version"_w);
+        w.site.dialogues->attendSaisie("New   Old", "").attendSaisie("Quel cycle ", "501");
         clic(w.f->Command6[5]);
         clic(w.f->Command1[size_t(entree)]);
         w.site.dialogues->verifierFin();
