@@ -100,13 +100,7 @@ struct SessionMois : SiteUtilitaires {
     // A click on a cell of the month grid, scrolled into view first.
     void cliquer(int ligne, int colonne)
     {
-        GrilleVue* v = f->grille1();
-        v->montrerCellule(ligne, colonne);
-        v->synchroniser();
-        QRect r = v->rectangleCellule(ligne, colonne);
-        ASSERT_FALSE(r.isEmpty()) << ligne << " " << colonne;
-        souris(v->viewport(), QEvent::MouseButtonPress, QPointF(r.center()));
-        souris(v->viewport(), QEvent::MouseButtonRelease, QPointF(r.center()));
+        pilote::cliquer(f->grille1(), ligne, colonne);
         EXPECT_EQ(g().ligne, ligne);
     }
     // "Utilitaires" pressed: its menu pops up; then the entry chosen in it.
