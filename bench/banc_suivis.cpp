@@ -19,14 +19,8 @@
 
 namespace {
 
-// The threads of the case files' read-ahead.
-
-// The last whole year of the site.
-int anneeEntiere()
-{
-    const banc::Resume& r = banc::resume();
-    return r.moisFin == 12 ? r.anneeFin : r.anneeFin - 1;
-}
+using banc::anneeEntiere;
+using banc::filsLectureAnticipee;
 
 void BM_SuiviDossierCaisse(benchmark::State& st)
 {
@@ -55,7 +49,7 @@ void BM_SuiviDossierCaisse(benchmark::State& st)
             suividc::remplirGrille(r, g);
             benchmark::DoNotOptimize(g.lignes());
         },
-        {}, -1, anticipee ? banc::filsLectureAnticipee() : 1);
+        {}, -1, anticipee ? filsLectureAnticipee() : 1);
     if (!r.nonLus.vide()) throw std::runtime_error("dossiers non lus");
     st.counters["dossiers"] = double(cas.size());
     st.counters["lignes"] = double(r.lignes.size());
@@ -78,7 +72,7 @@ void BM_SuiviPC(benchmark::State& st)
             if (!r.vide()) throw std::runtime_error("dossiers non lus");
             lignes = g.lignes() - 1;
         },
-        {}, -1, banc::filsLectureAnticipee());
+        {}, -1, filsLectureAnticipee());
     st.counters["ouverts"] = lignes;
 }
 BENCHMARK(BM_SuiviPC)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -24,6 +25,14 @@ fs::path racine()
     const char* r = std::getenv("QON_BANC_RACINE");
     if (!r || !*r) throw std::runtime_error("QON_BANC_RACINE n'est pas défini (lancer bench/run)");
     return r;
+}
+
+unsigned filsLectureAnticipee() { return std::min<unsigned>(4, std::max(1u, std::thread::hardware_concurrency())); }
+
+int anneeEntiere()
+{
+    const Resume& r = resume();
+    return r.moisFin == 12 ? r.anneeFin : r.anneeFin - 1;
 }
 
 const Resume& resume()
@@ -156,7 +165,6 @@ double tempsFichiers(const std::vector<int64_t>& tailles, bool remplace)
 double tempsEcriture(const std::vector<int64_t>& tailles) { return tempsFichiers(tailles, false); }
 double tempsRemplacement(const std::vector<int64_t>& tailles) { return tempsFichiers(tailles, true); }
 
-unsigned filsLectureAnticipee() { return std::min<unsigned>(4, std::max(1u, std::thread::hardware_concurrency())); }
 
 void mesurer(benchmark::State& st, const std::vector<Morceau>& entrees, const std::function<void()>& op,
              const std::function<void()>& avant, double ecritureS, unsigned fils)

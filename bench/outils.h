@@ -40,6 +40,11 @@ Morceau entier(Contexte& ctx, const std::string& chemin);
 Morceau partie(Contexte& ctx, const std::string& chemin, int64_t pos, int64_t n);
 Morceau noms(Contexte& ctx, const std::string& chemin);
 
+// The threads of the case files' read-ahead (dossiers::Prelecture).
+unsigned filsLectureAnticipee();
+// The last whole year of the site.
+int anneeEntiere();
+
 // Seconds for one pass that opens each piece's file, reads its bytes and closes it, as
 // `cat` would (a folder: its names read as `ls` would): the best of a few passes. With
 // several threads, each reads the next file as it goes (an operation that reads ahead on
@@ -50,10 +55,6 @@ double tempsEcriture(const std::vector<int64_t>& tailles);
 // The same for files rewritten whole as the file API rewrites them: each written to a new
 // temporary beside it, flushed, renamed over the old one, its folder flushed.
 double tempsRemplacement(const std::vector<int64_t>& tailles);
-
-// The read-ahead's threads (casefiles/prelecture): the baseline of an operation that reads
-// ahead reads with as many.
-unsigned filsLectureAnticipee();
 
 // Runs op in the benchmark's loop (avant, untimed, before each run) and adds the counters
 // op_ms (one run, wall clock), op_cpu_ms (its processor time, all threads), lecture_ms (one

@@ -109,6 +109,9 @@ void arborescence(Contexte& ctx, int anneeFin)
         if (o.empty()) throw std::runtime_error(std::string("fichier d'installation manquant : ") + f);
         d.ecrireTout(std::string(reglages) + "\\" + f, o);
     }
+    // The attestation codes, in the program folder as the installation puts them.
+    std::ifstream codes(inst / "codAtest.txt", std::ios::binary);
+    d.ecrireTout(std::string(appli) + "\\codAtest.txt", std::string((std::istreambuf_iterator<char>(codes)), {}));
 }
 
 fs::path fichierResume(const fs::path& racine) { return racine / "site-banc.txt"; }

@@ -9,8 +9,9 @@
 //   empty file;
 // - a TAB, CR or LF inside a cell is saved as a blank, so the file always reads back with
 //   the same rows and cells;
-// - in the comma-separated text, a cell holding a comma or a double quote is written in
-//   double quotes, its quotes doubled, so that the spreadsheet keeps it in one column;
+// - in the comma-separated text, a cell holding a comma, a double quote or a line end is
+//   written in double quotes, its quotes doubled and its line ends kept, so that the
+//   spreadsheet keeps it in one cell;
 // - on loading, a line with more fields than the grid has columns widens the grid, so that
 //   nothing of the file is lost; readers then use only the columns they set;
 // - a lone LF also ends a line; the end of the file after a line end adds no row, but an
@@ -22,10 +23,11 @@ namespace tg {
 namespace {
 void ajouterCellule(std::string& r, const std::string& t, char sep)
 {
-    bool guillemets = sep == ',' && t.find_first_of(",\"") != std::string::npos;
+    bool guillemets = sep == ',' && t.find_first_of(",\"\r\n") != std::string::npos;
     if (guillemets) r += '"';
     for (char ch : t) {
-        if (ch == '\t' || ch == '\r' || ch == '\n') r += ' ';
+        if (guillemets && (ch == '\r' || ch == '\n')) r += ch;
+        else if (ch == '\t' || ch == '\r' || ch == '\n') r += ' ';
         else if (guillemets && ch == '"') r += "\"\"";
         else r += ch;
     }

@@ -76,6 +76,14 @@ TEST(TexteGrille, GeneralEnVirgules)
     EXPECT_EQ(tg::composer(g, false, ','), essai::dore("common/data/general.txt"));
 }
 
+TEST(TexteGrille, GeneralGardeLesFinsDeLigneEntreGuillemets)
+{
+    Grille g(0, 3);
+    g.ajouterLigne({"3 rue du Port\r\nBat. B", "a\tb", "x"});
+    EXPECT_EQ(tg::composer(g, false, ','), "\"3 rue du Port\r\nBat. B\",a b,x\r\n");
+    EXPECT_EQ(tg::composer(g, false), "3 rue du Port  Bat. B\ta b\tx\r\n");
+}
+
 TEST(TexteGrille, ChargeLeFichierDeReference)
 {
     Grille g = grilleTable(10, {});

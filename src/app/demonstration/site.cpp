@@ -307,6 +307,12 @@ ContenuDossier contenu(Contexte& ctx, std::mt19937_64& g, Cas& cas, const Date& 
     std::string prenomAssure = w(choisir(g, prenomsParents[sexeParent - 1]));
     const Caisse& caisse = caisseAuHasard(g, e.caisses);
     const std::string taux = chance(g, 0.9) ? "100" : "80";
+    // The attestation code, from the NIR so that the random draws, and the rest of the site,
+    // stay as they were.
+    uint64_t h = 1469598103934665603u; // FNV-1a
+    for (char ch : np.nir) h = (h ^ uint8_t(ch)) * 1099511628211u;
+    h %= 100;
+    const char* attestation = h < 80 ? "MAL" : h < 90 ? "ALD" : h < 95 ? "CMU" : h < 97 ? "AME" : h < 98 ? "MAT" : "AT";
 
     // One care authorisation per year of stay, up to today or the exit.
     const Date fin = cas.sortie ? *cas.sortie : aujourdhui;
@@ -328,6 +334,7 @@ ContenuDossier contenu(Contexte& ctx, std::mt19937_64& g, Cas& cas, const Date& 
         mettre(p, rp, "DAT6", jjmmaaaa(jour(finPC + 180)));
         mettre(p, rp, "CEN1", "0" + std::to_string(entre(g, 100, 999)));
         mettre(p, rp, "CAI1", caisse.caisse);
+        mettre(p, rp, "ATT2", attestation);
         mettre(p, rp, "DAT4", jjmmaaaa(jour(debut)));
         mettre(p, rp, "DAT5", jjmmaaaa(jour(finPC)));
         mettre(p, rp, "TPA1", caisse.regime);

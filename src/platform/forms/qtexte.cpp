@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPalette>
+#include <QWidget>
 
 namespace qt {
 
@@ -29,6 +30,17 @@ QString texteAffiche(std::string_view s)
 }
 
 std::string octets(const QString& s) { return cp1252::depuisUtf8(s.toStdString()); }
+
+void colorer(QWidget* w, int64_t c)
+{
+    w->setProperty("couleur", qlonglong(c));
+    if (couleur::systeme(c)) {
+        w->setStyleSheet({});
+        return;
+    }
+    const int64_t r = couleur::resoudre(c);
+    w->setStyleSheet(QString("background-color: rgb(%1,%2,%3);").arg(couleur::rouge(r)).arg(couleur::vert(r)).arg(couleur::bleu(r)));
+}
 
 QColor couleur(int64_t c, const QColor& defaut)
 {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 class QKeyEvent;
+class QWidget;
 
 namespace qt {
 
@@ -20,6 +21,9 @@ std::string octets(const QString& s); // characters outside the code page become
 
 // -1 gives the fallback; the system colours come from the application palette.
 QColor couleur(int64_t bgr, const QColor& defaut = Qt::black);
+// A control's back colour as the system sets it, kept in its property "couleur" for the
+// checks that read it back; a system colour gives the control its own look again.
+void colorer(QWidget* w, int64_t bgr);
 
 // A font by the system's family name, with the free metric-compatible families for
 // Courier and Arial, and a fallback of the same kind when the family is missing.

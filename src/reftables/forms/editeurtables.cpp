@@ -23,16 +23,6 @@ namespace {
 
 int px(double twips) { return disposition::pixels(twips); }
 
-void colorer(QWidget* w, int64_t c)
-{
-    // The same property as the main window's colours, so that its checks read it.
-    w->setProperty("couleur", qlonglong(c));
-    w->setStyleSheet(QString("background-color: rgb(%1,%2,%3);")
-                         .arg(couleur::rouge(c))
-                         .arg(couleur::vert(c))
-                         .arg(couleur::bleu(c)));
-}
-
 } // namespace
 
 EditeursTables::EditeursTables(Contexte& ctx, ControlesEditeurs c, QObject* parent)
@@ -94,7 +84,7 @@ void EditeursTables::ouvrir(const std::function<void()>& f)
     c_.Grid1->hide();
     f();
     if (logique_.etat.titreChange) c_.Frame3->setTitle(qt::texte(logique_.etat.titreCadre));
-    colorer(c_.Command12[0], editeur::Vert);
+    qt::colorer(c_.Command12[0], editeur::Vert);
     agrandiConnu_ = false;
     disposer();
     appliquer();
@@ -210,7 +200,7 @@ void EditeursTables::appliquer()
     const editeur::Etat& e = logique_.etat;
     if (logique_.table() == 0) return;
     c_.Command12[0]->setText(e.marque ? "ENREGISTRER" : "QUITTER");
-    colorer(c_.Command12[0], e.marque ? editeur::RougeClair : editeur::Vert);
+    qt::colorer(c_.Command12[0], e.marque ? editeur::RougeClair : editeur::Vert);
     c_.Command12[0]->setVisible(e.quitter);
     c_.Command12[1]->setText(e.agrandi ? "Rétrécir" : "Agrandir");
     c_.Command12[1]->setVisible(e.agrandir);
@@ -306,7 +296,7 @@ void EditeursTables::Command12(int index)
         c_.Picture4->show();
         c_.Frame6->show();
         c_.Command12[0]->setText("QUITTER");
-        colorer(c_.Command12[0], editeur::Vert);
+        qt::colorer(c_.Command12[0], editeur::Vert);
         return;
     }
     case 1:

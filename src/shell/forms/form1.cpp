@@ -38,6 +38,7 @@
 #include "platform/forms/qtexte.h"
 #include "contexte/contexte.h"
 #include "shell/sauvegarde.h"
+#include "statistics/forms/ecranstatistiques.h"
 #include "statistics/forms/form31.h"
 #include "statistics/forms/form32.h"
 
@@ -53,12 +54,6 @@ QString q(const std::string& s)
     return QString::fromStdString(cp1252::versUtf8(t));
 }
 std::string w(const QString& s) { return cp1252::depuisUtf8(s.toStdString()); }
-
-QString css(int64_t c)
-{
-    int64_t r = couleur::resoudre(c);
-    return QString("rgb(%1,%2,%3)").arg(couleur::rouge(r)).arg(couleur::vert(r)).arg(couleur::bleu(r));
-}
 
 int px(double twips) { return disposition::pixels(twips); }
 double twips(int pixels) { return disposition::twips(pixels); }
@@ -294,6 +289,11 @@ Form1::Form1(Contexte& c, QWidget* parent) : QWidget(parent), ctx(c)
     services[dispatcher::Action::Caisses] = [this] { editeurs->Caisses(); };
     services[dispatcher::Action::Transmissions] = [this] { editeurs->Transmissions(); };
     services[dispatcher::Action::PrixJournee] = [this] { editeurs->PrixJournee(); };
+    // The statistics of the STATISTIQUES sub-menu on the result screen.
+    services[dispatcher::Action::AttestTrimestriel] = [this] { statistiques()->AttestTrimestriel(); };
+    services[dispatcher::Action::ActiviteDossier] = [this] { statistiques()->ActiviteDossier(); };
+    services[dispatcher::Action::StatsAnnee] = [this] { statistiques()->StatsAnnee(); };
+    services[dispatcher::Action::Indicateurs] = [this] { statistiques()->Indicateurs(); };
     // "Télétransmission": the B2 files of the cycle and their actions.
     ControlesTeletrans ct;
     ct.fenetre = this;
@@ -343,12 +343,7 @@ QString Form1::chemin(const std::string& fichier) const
     return QString::fromStdString(ctx.disque->hote(ctx.cheminAppli + "\\" + fichier).string());
 }
 
-void Form1::setCouleur(QWidget* w, int64_t c)
-{
-    w->setProperty("couleur", qlonglong(c));
-    if (couleur::systeme(c)) w->setStyleSheet({});
-    else w->setStyleSheet(QString("background-color: %1;").arg(css(c)));
-}
+void Form1::setCouleur(QWidget* w, int64_t c) { qt::colorer(w, c); }
 
 int64_t Form1::couleur(const QWidget* w)
 {
@@ -574,6 +569,30 @@ Form10* Form1::carte()
         Frame7->reprendre();
     };
     return form10_;
+}
+
+EcranStatistiques* Form1::statistiques()
+{
+    if (statistiques_) return statistiques_;
+    ControlesStatistiques c;
+    c.Frame3 = Frame3;
+    c.Label1 = Label1;
+    c.Bar1 = Bar1;
+    c.Grid2 = Grid2;
+    c.Grid91 = Grid91;
+    c.Grid92 = Grid92;
+    c.List9 = List9;
+    c.List19 = List19;
+    c.Command9 = Command9;
+    c.Command2 = Command2;
+    c.Command3 = Command3;
+    c.form95 = [this] { if (form95) form95(); };
+    c.quitter = [this] {
+        zero();
+        Picture4->show();
+    };
+    statistiques_ = new EcranStatistiques(ctx, std::move(c), this);
+    return statistiques_;
 }
 
 EcranEdition* Form1::ecranEdition()

@@ -20,6 +20,7 @@ class Form10;
 class Contexte;
 class EcranTeletrans;
 class EditeursTables;
+class EcranStatistiques;
 class GrilleVue;
 class PanneauRecherche;
 class QGroupBox;
@@ -71,6 +72,9 @@ public:
     std::function<void()> ouvrirFiche;
     // The case card, built at its first use and kept for the run.
     Form10* carte();
+    // The statistics result screen, built at its first use (the toolbar exists once the
+    // load step has run).
+    EcranStatistiques* statistiques();
     // The invoice edition screen, built at its first use (the options exist by then).
     EcranEdition* ecranEdition();
     // The reference-table editors on the work frame.
@@ -188,6 +192,7 @@ private:
     GrilleVue* grille(QWidget* parent, const char* nom);
     std::deque<Grille> modeles_; // stable addresses for the views
     Form10* form10_ = nullptr;
+    EcranStatistiques* statistiques_ = nullptr;
     EcranEdition* edition_ = nullptr;
 };
 

@@ -18,6 +18,7 @@
 #include "attendance/site_utilitaires.h"
 #include "platform/forms/grillevue.h"
 #include "platform/imprimante.h"
+#include "support/tableur.h"
 
 namespace essai {
 
@@ -25,60 +26,6 @@ using pilote::clic;
 using pilote::frappe;
 using pilote::souris;
 using pilote::touche;
-
-inline QString libreOffice()
-{
-    QString lo = QStandardPaths::findExecutable("libreoffice");
-    return lo.isEmpty() ? QStandardPaths::findExecutable("soffice") : lo;
-}
-
-// A TAB-separated Windows-1252 file as LibreOffice Calc reads it (French settings), saved
-// back as CSV and cut into rows of cells.
-inline std::vector<std::vector<std::string>> enTableur(const QString& lo, const std::filesystem::path& travail,
-                                                       const std::filesystem::path& fichier)
-{
-    std::vector<std::vector<std::string>> lignes;
-    const std::filesystem::path sortie = travail / "csv";
-    std::filesystem::create_directories(sortie);
-    QProcess p;
-    // A profile of its own, so that a running LibreOffice or another test never interferes.
-    QString profil = QString::fromStdString("file://" + (travail / "profil").string());
-    p.start(lo, {"-env:UserInstallation=" + profil, "--headless", "--infilter=Text - txt - csv (StarCalc):9,34,1,1,,1036",
-                 "--convert-to", "csv:Text - txt - csv (StarCalc):9,34,76,1", "--outdir",
-                 QString::fromStdString(sortie.string()), QString::fromStdString(fichier.string())});
-    EXPECT_TRUE(p.waitForFinished(240000));
-    const std::filesystem::path csv = sortie / (fichier.stem().string() + ".csv");
-    EXPECT_TRUE(std::filesystem::exists(csv)) << p.readAllStandardError().toStdString();
-    if (!std::filesystem::exists(csv)) return lignes;
-    std::string t = lireFichier(csv);
-    // UTF-8, TAB-separated, text cells in double quotes.
-    size_t pos = 0;
-    while (pos < t.size()) {
-        size_t fin = t.find('\n', pos);
-        std::string l = t.substr(pos, fin == std::string::npos ? std::string::npos : fin - pos);
-        pos = fin == std::string::npos ? t.size() : fin + 1;
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        std::vector<std::string> cellules;
-        size_t q = 0;
-        for (;;) {
-            size_t tab = l.find('\t', q);
-            std::string c = l.substr(q, tab == std::string::npos ? std::string::npos : tab - q);
-            if (c.size() >= 2 && c.front() == '"' && c.back() == '"') {
-                std::string u;
-                for (size_t i = 1; i + 1 < c.size(); ++i) {
-                    u += c[i];
-                    if (c[i] == '"') ++i;
-                }
-                c = u;
-            }
-            cellules.push_back(c);
-            if (tab == std::string::npos) break;
-            q = tab + 1;
-        }
-        lignes.push_back(cellules);
-    }
-    return lignes;
-}
 
 struct SessionMois : SiteUtilitaires {
     ImprimanteEnregistree imprimante;

@@ -538,12 +538,23 @@ TEST(Form1, AutreChoixDuMenuFermeLaBoiteDuMois)
 }
 
 // A statistics entry whose screen this version lacks says so.
-TEST(Form1, StatistiqueAbsenteLeDit)
+// Every statistics button has its screen now: those of the result screen first show their
+// parameter set (cancelled here: the attestation alone says so).
+TEST(Form1, StatistiquesOuvrentLeurParametrage)
 {
     Fenetre w;
     ASSERT_TRUE(w.charger());
-    w.f->Command6_Click(6);
-    w.site.dialogues->attendMessage("Fonction non disponible dans cette version"_w);
-    w.f->Command1[0]->click();
+    std::vector<std::string> jeux;
+    w.f->form95 = [&] {
+        jeux.push_back(w.site.ctx.jeuParam);
+        w.site.ctx.retourParam = 0;
+    };
+    w.site.dialogues->attendMessage("Problème de paramétrage"_w);
+    for (int b : {0, 1, 3, 5}) {
+        w.f->Command6_Click(6);
+        w.f->Command1[size_t(b)]->click();
+    }
+    EXPECT_EQ(jeux, (std::vector<std::string>{"cmd-TRIM", "oxu-56", "cmd-STATS", "oxu-57"}));
     EXPECT_TRUE(w.site.dialogues->tousRepondus());
+    EXPECT_EQ(w.fins.fins(), 0);
 }
