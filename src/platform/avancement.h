@@ -30,8 +30,16 @@ public:
         propre_ = a ? std::move(a) : std::make_unique<Avancement>();
         return *this;
     }
+    // A program state is moved, never copied; a loan stays with the service it was made on.
     ServiceAvancement(const ServiceAvancement&) = delete;
     ServiceAvancement& operator=(const ServiceAvancement&) = delete;
+    ServiceAvancement(ServiceAvancement&& o) : propre_(std::move(o.propre_)) { o.propre_ = std::make_unique<Avancement>(); }
+    ServiceAvancement& operator=(ServiceAvancement&& o)
+    {
+        propre_ = std::move(o.propre_);
+        o.propre_ = std::make_unique<Avancement>();
+        return *this;
+    }
 
     Avancement* get() const { return prete_ ? prete_ : propre_.get(); }
     Avancement* operator->() const { return get(); }
