@@ -1,5 +1,6 @@
 #include "billing/fichiersfac.h"
 
+#include "common/echec.h"
 #include "common/nombres.h"
 #include "contexte/contexte.h"
 #include "platform/erreurs.h"
@@ -63,6 +64,12 @@ std::vector<std::string> lireEnregistrements(Contexte& ctx, const std::string& c
     r.reserve(o.size() / size_t(longueur));
     for (size_t p = 0; p < o.size(); p += size_t(longueur)) r.push_back(o.substr(p, size_t(longueur)));
     return r;
+}
+
+void surReserve(Contexte& ctx, const std::function<void()>& instruction)
+{
+    echec::avecOccupe(ctx.dlg(), instruction, echec::messageReserve(), vb::OKOnly + vb::Critical,
+                      ctx.presences.attenteVerrouMs);
 }
 
 std::string composer(const EntreeFichierB2& e)

@@ -2,6 +2,7 @@
 // The invoice files of a cycle (FAC<cycle>-<letter>): fixed-length records side by side,
 // the zones of the invoice head, and the list of the cycle's B2 files (FAC-F).
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +54,12 @@ int64_t montantB2(std::string_view champ);
 // with the path, nothing of it used.
 std::vector<std::string> lireEnregistrements(Contexte& ctx, const std::string& chemin, int longueur);
 constexpr int ErrLongueurEnreg = 59; // bad record length
+
+// One statement of a billing run ("Lots B2", the marking) that meets a file another
+// workstation holds: tried again for a moment without a word, then "Dossier réservé" and
+// again, as often as it takes. Only that statement runs again, never the run: each one
+// given here must be whole on its own (it reads, or writes a whole file or a whole change).
+void surReserve(Contexte& ctx, const std::function<void()>& instruction);
 
 // One entry of FAC-F: the regime and destination caisse of the destination's last invoice
 // (5), the B2 file's path from the drive root (30 at most) and the destination rank.

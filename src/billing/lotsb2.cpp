@@ -300,7 +300,9 @@ Resultat cal2(Contexte& ctx, const Ecran& ecran)
     const int64_t numCycle = valeur(cycle);
     if (numCycle != 500) {
         if (numCycle < guidefac::PremierCycle) return refus(guidefac::messageNonAutorise(cycle));
-        switch (guidefac::etatCycle(ctx, int(numCycle))) {
+        guidefac::EtatCycle etat{};
+        fac::surReserve(ctx, [&] { etat = guidefac::etatCycle(ctx, int(numCycle)); });
+        switch (etat) {
         case guidefac::EtatCycle::Absent:
         case guidefac::EtatCycle::SansSlot:
             return refus(guidefac::messageNonAutorise(cycle));
@@ -348,16 +350,18 @@ Resultat cal2(Contexte& ctx, const Ecran& ecran)
     std::string piege;
     try {
         // The B2 files of an earlier run no longer hold: the list starts empty.
-        if (fs.estDossier(Disque::joindre(ctx.cheminDonnees, "factures"))) fs.ecrireTout(cheminF, "");
+        if (fs.estDossier(Disque::joindre(ctx.cheminDonnees, "factures")))
+            fac::surReserve(ctx, [&] { fs.ecrireTout(cheminF, ""); });
 
         std::vector<std::string> tabB, tabC, tabS;
         try {
+            // A pre-billing run of another workstation holds them while it writes them.
             dernierChemin = cheminB;
-            tabB = fac::lireEnregistrements(ctx, cheminB, fac::LongFacture);
+            fac::surReserve(ctx, [&] { tabB = fac::lireEnregistrements(ctx, cheminB, fac::LongFacture); });
             dernierChemin = cheminC;
-            tabC = fac::lireEnregistrements(ctx, cheminC, fichierb2::LongEnreg);
+            fac::surReserve(ctx, [&] { tabC = fac::lireEnregistrements(ctx, cheminC, fichierb2::LongEnreg); });
             dernierChemin = cheminS;
-            tabS = fac::lireEnregistrements(ctx, cheminS, fichierb2::LongEnreg);
+            fac::surReserve(ctx, [&] { tabS = fac::lireEnregistrements(ctx, cheminS, fichierb2::LongEnreg); });
         } catch (const ErreurSysteme& e) {
             if (e.numero() != fac::ErrLongueurEnreg) throw;
             return refus("Erreur très grave fichier "_w + e.chemin() + "  " + e.detail());
@@ -431,7 +435,9 @@ Resultat cal2(Contexte& ctx, const Ecran& ecran)
         auto oterCopie = [&](const destinations::PlaceB2& p) {
             // A copy of an earlier run must not be sent in place of this one.
             try {
-                if (fs.estFichier(p.copie)) fs.supprimer(p.copie);
+                fac::surReserve(ctx, [&] {
+                    if (fs.estFichier(p.copie)) fs.supprimer(p.copie);
+                });
             } catch (const ErreurSysteme& e) {
                 texte += "Ancienne copie "_w + p.copie + " non supprimée : "_w + e.description() + CRLF;
             }
@@ -444,8 +450,12 @@ Resultat cal2(Contexte& ctx, const Ecran& ecran)
             ctx.avancement->rafraichir();
             dernierChemin = p.chemin;
             fs.creerDossiers(p.dossierB2);
+            // The outside sending program may hold the file or its copy for a while.
+            auto ecrire = [&](const std::string& octets) {
+                fac::surReserve(ctx, [&] { fs.ecrireTout(p.chemin, octets); });
+            };
             if (parRang[size_t(r)].empty()) {
-                fs.ecrireTout(p.chemin, "");
+                ecrire("");
                 oterCopie(p);
                 texte += tirets;
                 continue;
@@ -464,14 +474,15 @@ Resultat cal2(Contexte& ctx, const Ecran& ecran)
                                      cheminS);
             } catch (const Defaut& e) {
                 // Never half a file: the destination's file is left empty.
-                fs.ecrireTout(p.chemin, "");
+                ecrire("");
                 echec(e.message);
                 continue;
             }
-            fs.ecrireTout(p.chemin, fc.octets);
+            ecrire(fc.octets);
 
             // The file as it now stands on the disk is what is checked.
-            const std::string relu = fs.lireTout(p.chemin);
+            std::string relu;
+            fac::surReserve(ctx, [&] { relu = fs.lireTout(p.chemin); });
             std::string raison;
             if (!fichierb2::longueurConforme(relu))
                 raison = "Erreur très grave fichier "_w + p.chemin + "  non conforme appuyer sur ok et signaler à "_w +
@@ -500,7 +511,7 @@ Resultat cal2(Contexte& ctx, const Ecran& ecran)
             fs.creerDossiers(p.dossierCopie + "\\RSP\\MSG");
             piege = "B13";
             texte += "Copie de " + p.chemin + CRLF + "vers " + p.copie + CRLF;
-            fs.copier(p.chemin, p.copie);
+            fac::surReserve(ctx, [&] { fs.copier(p.chemin, p.copie); });
             piege = "B14";
 
             res.fichiers.push_back(p.chemin);
@@ -508,7 +519,7 @@ Resultat cal2(Contexte& ctx, const Ecran& ecran)
         }
 
         dernierChemin = cheminF;
-        fs.ecrireTout(cheminF, entreesF);
+        fac::surReserve(ctx, [&] { fs.ecrireTout(cheminF, entreesF); });
         ctx.avancement->cacherBarre();
         texte += std::to_string(res.fichiers.size()) + "  Fichiers de télétransmissions "_w + CRLF;
         for (const auto& f : res.fichiers) texte += f + CRLF;
@@ -532,9 +543,8 @@ Resultat cal2(Contexte& ctx, const Ecran& ecran)
         res.termine = true;
         return res;
     } catch (const ErreurSysteme& e) {
-        // A file held by another workstation goes to the dispatcher, which says so and
-        // runs "Lots B2" again: the run rebuilds everything.
-        if (e.numero() == err::PermissionRefusee) throw;
+        // A file held by another workstation was waited for where it was met (surReserve):
+        // the run is never started again from its parameters.
         ctx.avancement->cacherBarre();
         dlg.message((e.chemin().empty() ? dernierChemin : e.chemin()) + " Erreur" + nombreTexte(int64_t(e.numero())) + CRLF +
                         e.description() + CRLF + "piege$ = " + piege,

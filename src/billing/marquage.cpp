@@ -118,8 +118,9 @@ Resultat marquer(Contexte& ctx, const Ecran& ecran)
     const std::string cheminC = guidefac::cheminFacture(ctx, cycle, 'C');
     std::vector<std::string> tabB, tabC;
     try {
-        tabB = fac::lireEnregistrements(ctx, cheminB, fac::LongFacture);
-        tabC = fac::lireEnregistrements(ctx, cheminC, 128);
+        // A pre-billing run of another workstation holds them while it writes them.
+        fac::surReserve(ctx, [&] { tabB = fac::lireEnregistrements(ctx, cheminB, fac::LongFacture); });
+        fac::surReserve(ctx, [&] { tabC = fac::lireEnregistrements(ctx, cheminC, 128); });
     } catch (const ErreurSysteme& e) {
         if (e.numero() != fac::ErrLongueurEnreg) throw;
         return refus("Erreur très grave fichier "_w + e.chemin() + "  " + e.detail());
@@ -133,7 +134,9 @@ Resultat marquer(Contexte& ctx, const Ecran& ecran)
 
     const int nbRangs = std::min(ctx.nbTeletrans, guidefac::MaxRangs);
     const std::string cheminM = guidefac::cheminFacture(ctx, cycle, 'M');
-    res.rappel = fs.estFichier(cheminM) && fs.ouvrir(cheminM, Acces::Lecture)->lire(1, 6) == "RAPPEL";
+    fac::surReserve(ctx, [&] {
+        res.rappel = fs.estFichier(cheminM) && fs.ouvrir(cheminM, Acces::Lecture)->lire(1, 6) == "RAPPEL";
+    });
 
     std::vector<Acte> actes;
     if (!res.rappel) {
@@ -200,12 +203,14 @@ Resultat marquer(Contexte& ctx, const Ecran& ecran)
             ctx.avancement->valeurBarre(int(j));
             ctx.avancement->rafraichir();
             // Read, patched and written back under one lock, so that what another workstation
-            // types into the month in the meantime waits for it and is kept.
+            // types into the month in the meantime waits for it and is kept. The month is
+            // taken again whole while another workstation holds it: nothing of it is written
+            // before the lock is had, so its log lines say what the records held before.
             std::string journalMois;
             std::vector<Acte> faits;
             int jours = 0;
             try {
-                avecAttenteVerrou(
+                fac::surReserve(
                     ctx,
                     [&] {
                         journalMois.clear();
@@ -242,8 +247,7 @@ Resultat marquer(Contexte& ctx, const Ecran& ecran)
                         }
                         for (size_t k = 0; k < v.size(); ++k)
                             if (v[k].octets != lus[k].octets) f.ecrire(int64_t(k) + 1, v[k]);
-                    },
-                    false);
+                    });
             } catch (const MoisEndommage& e) {
                 dlg.message(e.message(), vb::Critical, "Facturation");
                 throw FinProgramme("marquage");
@@ -253,7 +257,7 @@ Resultat marquer(Contexte& ctx, const Ecran& ecran)
             for (size_t k = 0; k < faits.size(); ++k) actes[i + k] = faits[k];
             i = j;
         }
-        fs.ecrireTout(cheminJournal(ctx, cycle), journal);
+        fac::surReserve(ctx, [&] { fs.ecrireTout(cheminJournal(ctx, cycle), journal); });
 
         for (const Acte& a : actes) {
             if (!a.raison.empty()) res.sautees.push_back({a.cle, a.raison});
@@ -303,7 +307,8 @@ Resultat marquer(Contexte& ctx, const Ecran& ecran)
 
     ctx.avancement->cacherBarre();
     const DateHeure m = ctx.horloge->maintenant();
-    fs.ecrireTout(cheminFilemarq(ctx), deux(m.mois) + "-" + deux(m.jour) + "-" + zeros(m.annee, 4));
+    const std::string filemarq = deux(m.mois) + "-" + deux(m.jour) + "-" + zeros(m.annee, 4);
+    fac::surReserve(ctx, [&] { fs.ecrireTout(cheminFilemarq(ctx), filemarq); });
 
     std::string& t = res.texte;
     if (res.joursMarques > 0) t += std::to_string(res.joursMarques) + " actes marqués"_w + CRLF;
@@ -368,10 +373,11 @@ Resultat marquer(Contexte& ctx, const Ecran& ecran)
         for (int mm = 1; mm <= 12; ++mm) {
             const std::string source = cheminMois(ctx, annee, mm);
             if (!fs.estFichier(source)) continue;
-            fs.copier(source, dossier + "\\AD" + zeros(annee, 4) + deux(mm) + "." + ctx.extCible);
+            const std::string copie = dossier + "\\AD" + zeros(annee, 4) + deux(mm) + "." + ctx.extCible;
+            fac::surReserve(ctx, [&] { fs.copier(source, copie); });
         }
 
-    guidefac::viderPreFac(ctx);
+    fac::surReserve(ctx, [&] { guidefac::viderPreFac(ctx); });
     guide.reset(); // held to the end: a second marking is refused while this one runs
     res.termine = true;
     std::string fin = "Maquage terminé"_w;

@@ -4,7 +4,9 @@
 #include "platform/dialogues.h"
 #include "platform/erreurs.h"
 
+#include <chrono>
 #include <new>
+#include <thread>
 
 namespace echec {
 
@@ -122,16 +124,22 @@ std::string messageOccupe() { return "Fichier occupé "_w; }
 std::string messageReserve() { return "Dossier réservé"_w; }
 
 void avecOccupe(Dialogues& d, const std::function<void()>& etape, const std::string& message,
-                int boutons)
+                int boutons, int attenteMs)
 {
+    using horloge = std::chrono::steady_clock;
     for (;;) {
-        try {
-            etape();
-            return;
-        } catch (const ErreurSysteme& e) {
-            if (e.numero() != err::PermissionRefusee) throw;
-            d.message(message, boutons);
+        const auto limite = horloge::now() + std::chrono::milliseconds(attenteMs);
+        for (;;) {
+            try {
+                etape();
+                return;
+            } catch (const ErreurSysteme& e) {
+                if (e.numero() != err::PermissionRefusee) throw;
+            }
+            if (horloge::now() >= limite) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(15));
         }
+        d.message(message, boutons);
     }
 }
 

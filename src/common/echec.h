@@ -77,8 +77,10 @@ void avecImprimante(Dialogues& d, const std::function<void()>& etape,
 std::string messageOccupe();
 std::string messageReserve();
 // Runs a step until no other workstation holds its file: on error 70 the busy box, then
-// the step again. Other failures go to the caller.
+// the step again. With attenteMs, the step is first tried again without a word for that
+// long before each box (a hold for one operation of another workstation passes unseen).
+// Other failures go to the caller.
 void avecOccupe(Dialogues& d, const std::function<void()>& etape, const std::string& message,
-                int boutons = vb::OKOnly + vb::Critical);
+                int boutons = vb::OKOnly + vb::Critical, int attenteMs = 0);
 
 } // namespace echec

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "billing/b2.h"
+#include "billing/controleb2.h"
 #include "billing/lotsb2.h"
 #include "support/support.h"
 
@@ -91,6 +92,11 @@ struct SiteFacturation : Site {
         ctx.tabParamEdition[7].valeur = exo;
     }
     std::filesystem::path hote(const std::string& windows) const { return ctx.disque->hote(windows); }
+    // Every B2 file of the run and its copies: `nombre` files that are not empty, each sound.
+    ::testing::AssertionResult fichiersB2Conformes(size_t nombre) const
+    {
+        return controleb2::fichiersConformes({hote("D:\\TELECNAM"), hote("D:\\WINTRANS")}, nombre);
+    }
     bool existe(const std::string& windows) const { return std::filesystem::exists(hote(windows)); }
     std::string lire(const std::string& windows) const { return lireFichier(hote(windows)); }
 };

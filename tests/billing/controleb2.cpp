@@ -152,6 +152,13 @@ std::string Bilan::texte() const
     return o.str();
 }
 
+std::vector<std::pair<size_t, int>> Bilan::places() const
+{
+    std::vector<std::pair<size_t, int>> r;
+    for (const auto& e : ecarts) r.push_back({e.enreg, e.position});
+    return r;
+}
+
 Bilan controler(std::string_view o)
 {
     Bilan b;
@@ -185,7 +192,14 @@ Bilan controler(std::string_view o)
     int complementsAttendus = -1; // -1 not known yet, 0 none, 1 after every act line
     bool complementDu = false;
     std::set<std::string> numeros;
-    std::map<std::string, std::set<int64_t>> joursFactures; // case number -> days
+    // Days billed, per case number: to the funds, and the family part of the forfait
+    // journalier, which bills again days that the funds are billed for.
+    std::map<std::string, std::set<int64_t>> joursFactures, joursFamille;
+    struct Jours {
+        size_t enreg;
+        int64_t debut, fin;
+    };
+    std::vector<Jours> joursFacture; // the act lines of the invoice in progress
 
     auto type = [&](std::string_view e) -> std::string {
         if (e.substr(0, 3) == "000" || e.substr(0, 3) == "999") return std::string(e.substr(0, 3));
@@ -259,8 +273,9 @@ Bilan controler(std::string_view o)
             continue;
         }
 
-        // Records of the lots carry the FINESS at 2-10.
-        if (zone(e, 2, 9) != std::string_view(finess) && t != "3S")
+        // Records of the lots carry the FINESS at 2-10; a record of no known type is only that.
+        const bool connu = t == "1" || t == "2" || t == "3" || t == "5" || t == "6";
+        if (connu && zone(e, 2, 9) != std::string_view(finess))
             c.faute(2, "NO FINESS " + std::string(zone(e, 2, 9)) + " autre que celui de l'émetteur");
 
         if (t == "1") {
@@ -301,6 +316,7 @@ Bilan controler(std::string_view o)
             sMontant = sRembour = sDepense = sMutuelle = 0;
             derniereFin = -1;
             derniereLigne.clear();
+            joursFacture.clear();
             c.blanc(e, 11, 1, "NO SS (position 11)");
             if (!nirValide(zone(e, 12, 13), zone(e, 25, 2)))
                 c.faute(12, "NIR " + std::string(zone(e, 12, 13)) + " clé " + std::string(zone(e, 25, 2)) + " : faux");
@@ -362,14 +378,7 @@ Bilan controler(std::string_view o)
                     c.faute(61, "qte " + std::to_string(qte) + " pour " + std::to_string(fin - debut + 1) + " jours");
                 if (derniereFin >= 0 && debut <= derniereFin) c.faute(44, "ligne qui chevauche la précédente");
                 derniereFin = fin;
-                if (!negatif && !facture.empty()) {
-                    auto& jours = joursFactures[std::string(zone(facture, 40, 9))];
-                    for (int64_t j = debut; j <= fin; ++j)
-                        if (!jours.insert(j).second) {
-                            c.faute(44, "jour déjà facturé au dossier " + std::string(zone(facture, 40, 9)));
-                            break;
-                        }
-                }
+                if (!negatif) joursFacture.push_back({c.k, debut, fin});
             }
             c.blanc(e, 64, 1, "ESPACE");
             c.fixe(e, 65, "00100", "COEF GL");
@@ -428,8 +437,26 @@ Bilan controler(std::string_view o)
             etat = ApresTotaux;
             if (!facture.empty() && zone(e, 2, 37) != zone(facture, 2, 37))
                 c.faute(2, "positions 2-38 autres que celles de la facture");
-            if (c.numerique(e, 39, 3, "NBRE LIGN") && nombre(zone(e, 39, 3)) != lignesFacture)
-                c.faute(39, "NBRE LIGN " + std::string(zone(e, 39, 3)) + " pour " + std::to_string(lignesFacture) + " lignes");
+            // NBRE LIGN counts the act lines, but reads "000" on an invoice of the family part of
+            // the forfait journalier, whose caisse (ORG GEST) is the case number's.
+            bool famille = false;
+            if (c.numerique(e, 39, 3, "NBRE LIGN") && nombre(zone(e, 39, 3)) != lignesFacture) {
+                famille = nombre(zone(e, 39, 3)) == 0 && !facture.empty() && zone(facture, 51, 3) == zone(facture, 46, 3);
+                if (!famille)
+                    c.faute(39, "NBRE LIGN " + std::string(zone(e, 39, 3)) + " pour " + std::to_string(lignesFacture) +
+                                    " lignes" +
+                                    (nombre(zone(e, 39, 3)) == 0 ? " (ORG GEST n'est pas la caisse du dossier : pas une part famille)" : ""));
+            }
+            if (!facture.empty()) {
+                const std::string dossier(zone(facture, 40, 9));
+                auto& jours = (famille ? joursFamille : joursFactures)[dossier];
+                for (const Jours& l : joursFacture)
+                    for (int64_t j = l.debut; j <= l.fin; ++j)
+                        if (!jours.insert(j).second) {
+                            c.faute(l.enreg, 44, std::string(famille ? "part famille : " : "") + "jour déjà facturé au dossier " + dossier);
+                            break;
+                        }
+            }
             int64_t bases = c.montant(e, 42, 8, negatif, "TOT BASES PH");
             int64_t remb = c.montant(e, 50, 8, negatif, "TOT REMB/sej PH");
             c.fixe(e, 58, "0000000000000000", "TOT HON, TOT REMB/hon");
@@ -511,6 +538,25 @@ Bilan controlerFichier(const std::filesystem::path& hote)
     Bilan b = controlerFichier(hote);
     if (b.conforme()) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << hote.string() << "\n" << b.texte();
+}
+
+::testing::AssertionResult fichiersConformes(const std::vector<std::filesystem::path>& dossiers, size_t nombre)
+{
+    size_t vus = 0;
+    std::string fautes;
+    for (const auto& d : dossiers) {
+        if (!std::filesystem::is_directory(d)) continue;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(d)) {
+            if (!e.is_regular_file() || e.file_size() == 0) continue;
+            ++vus;
+            Bilan b = controlerFichier(e.path());
+            if (!b.conforme()) fautes += e.path().string() + "\n" + b.texte();
+        }
+    }
+    if (vus != nombre)
+        fautes += std::to_string(vus) + " fichier(s) non vide(s) au lieu de " + std::to_string(nombre) + "\n";
+    if (fautes.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << fautes;
 }
 
 } // namespace controleb2

@@ -18,16 +18,20 @@
 //   invoice, act line and totals record, and the act lines repeating their invoice's;
 // - act-line arithmetic: qte the days from DEBUT to FIN, DEPENSE = MONTANT + MONTANT
 //   MUTUELLE, REMBOUR from MONTANT and TAUX (truncated), TAUX 000 on a zero amount;
-// - each invoice's totals against its act lines (NBRE LIGN counts the act lines); each
+// - each invoice's totals against its act lines (NBRE LIGN counts the act lines, or reads
+//   "000" on an invoice of the family part of the forfait journalier, known by its caisse
+//   ORG GEST, the last three digits of its case number); each
 //   lot trailer against its lot (counts, the three sums in full: a sum past nine digits is
 //   a fault, lot number); the file trailer against the header (positions 4-55), the record
 //   count and the lot count;
 // - invoice numbers unique in the file and increasing lot numbers; no day of one case
-//   billed twice by the act lines of positive invoices.
+//   billed twice by the act lines of positive invoices (the family part apart: it bills
+//   again the days that the funds are billed for).
 #include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -46,6 +50,9 @@ struct Bilan {
     bool conforme() const { return ecarts.empty(); }
     // One line per fault: "enreg 12 pos 83 : <message>".
     std::string texte() const;
+    // Where the faults lie, (record, position) in the order found: what a test of a file
+    // damaged on purpose compares with the damage it made.
+    std::vector<std::pair<size_t, int>> places() const;
 };
 
 Bilan controler(std::string_view octets);
@@ -54,5 +61,9 @@ Bilan controlerFichier(const std::filesystem::path& hote);
 // For EXPECT_TRUE: passes when the file has no fault, else lists them.
 ::testing::AssertionResult conforme(std::string_view octets);
 ::testing::AssertionResult fichierConforme(const std::filesystem::path& hote);
+// Every file that is not empty under these host folders and their sub-folders (the B2
+// folders of a run and WINTRANS): passes when there are exactly `nombre` of them and each
+// has no fault. (An empty file is a destination without invoice.)
+::testing::AssertionResult fichiersConformes(const std::vector<std::filesystem::path>& dossiers, size_t nombre);
 
 } // namespace controleb2

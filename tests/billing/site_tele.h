@@ -51,14 +51,14 @@ struct SiteTele : Site {
         auto& d = *ctx.disque;
         for (const char* f : {"D:\\VBKRXSSS\\tables", "D:\\VBKRXSSS\\dossier0\\R01", "D:\\VBKRXSSS\\dossier0\\R02",
                               "D:\\VBKRXSSS\\base202", "D:\\VBKRXSSS\\factures", "D:\\VBkodlaf", "C:\\QON",
-                              "D:\\TELECNAM\\KRX", "D:\\WTCNAM\\KRX", "D:\\WINTRANS\\290000001"})
+                              "D:\\TELECNAM\\KRX", "D:\\WTCNAM\\KRX", "D:\\WINTRANS\\290000009"})
             d.creerDossiers(f);
         d.ecrireTout("D:\\VBKRXSSS\\methode.KRX", "");
         d.ecrireTout("D:\\VBkodlaf\\masque.SSS", lireFichier(std::string(QON_SOURCE_DIR) + "/installation/masque.SSS"));
         d.ecrireTout("D:\\VBkodlaf\\inverse.SSS", lireFichier(std::string(QON_SOURCE_DIR) + "/installation/inverse.SSS"));
 
         std::string s = "14   1    ";
-        const char* valeurs[14] = {"CMPP DU PORT", "290000001", "2 rue de Brest", "BP 12", "29000 QUIMPER",
+        const char* valeurs[14] = {"CMPP DU PORT", "290000009", "2 rue de Brest", "BP 12", "29000 QUIMPER",
                                    "", "30002 00550 0000157841Z 25", "41", "320", "SNS", "0", "3", "", "CMP"};
         for (int i = 0; i < 14; ++i) s += longueurs({"L" + std::to_string(i + 1), valeurs[i]});
         d.ecrireTout("D:\\VBKRXSSS\\tables\\signal1.sss", s);
@@ -74,7 +74,7 @@ struct SiteTele : Site {
             return l + "\r\n";
         };
         std::vector<std::string> r1(28), r2(28);
-        r1[0] = "290000001"; r1[1] = "KRX"; r1[2] = "1"; r1[3] = "01"; r1[4] = "1"; r1[5] = "291"; r1[9] = "291";
+        r1[0] = "290000009"; r1[1] = "KRX"; r1[2] = "1"; r1[3] = "01"; r1[4] = "1"; r1[5] = "291"; r1[9] = "291";
         r1[14] = "CMPP DU PORT"; r1[15] = "29100000"; r1[16] = "TELECNAM"; r1[20] = "01"; r1[21] = "2";
         r1[22] = "0"; r1[23] = "0298765432"; r1[24] = "196.1.2.3"; r1[26] = "IDENT-CMPP";
         r1[27] = tables::protegerMotDePasse(ctx, MotDePasse1);

@@ -13,7 +13,7 @@ std::string dore(const std::string& cas, const std::string& fichier = "DRV512-A.
 
 TEST(ControleB2, FichiersSainsEcritsALaMain)
 {
-    for (const char* cas : {"b2-une-destination", "b2-entrelacees", "b2-complements", "b2-negative"}) {
+    for (const char* cas : {"b2-une-destination", "b2-entrelacees", "b2-complements", "b2-negative", "b2-famille"}) {
         SCOPED_TRACE(cas);
         controleb2::Bilan b = controleb2::controler(dore(cas));
         EXPECT_TRUE(b.conforme()) << b.texte();
@@ -60,6 +60,7 @@ TEST(ControleB2, ChaqueFauteEstTrouveeASaPlace)
              {"ligne d'une autre facture", 8, 30, "005120001", 8, 2},
              {"totaux de la facture", 6, 42, "00027301", 6, 42},
              {"nombre de lignes", 9, 39, "002", 9, 39},
+             {"aucune ligne dite pour une facture à la caisse", 6, 39, "000", 6, 39},
              {"nombre de factures du lot", 10, 11, "003", 10, 11},
              {"somme du lot", 10, 25, "000033851", 10, 25},
              {"numéro du lot de fin", 10, 52, "008", 10, 52},
@@ -99,6 +100,37 @@ TEST(ControleB2, FautesDuFichierEntier)
     std::string s = dore("b2-complements");
     std::string sans = s.substr(0, 4 * 128) + s.substr(5 * 128);
     EXPECT_FALSE(controleb2::controler(sans).conforme());
+}
+
+// b2-famille: 3 case 17's invoice to the fund (lines 4 and 5, totals 6), 7 its family part
+// (lines 8 and 9 on the same days, totals 10 "000"), 11 case 23's invoice (line 12, totals 13).
+TEST(ControleB2, PartFamille)
+{
+    const std::string o = dore("b2-famille");
+    auto poser = [](std::string& f, size_t enreg, int pos, const std::string& v) {
+        f.replace((enreg - 1) * 128 + size_t(pos - 1), v.size(), v);
+    };
+    {
+        // The same "000" with the fund's caisse: an invoice to the fund that says it has no
+        // line, and bills case 17's days a second time.
+        std::string f = o;
+        poser(f, 7, 51, "751");
+        controleb2::Bilan b = controleb2::controler(f);
+        EXPECT_EQ(b.places(), (std::vector<std::pair<size_t, int>>{{10, 39}, {8, 44}, {9, 44}})) << b.texte();
+    }
+    {
+        // Case 23's invoice made a second family part of case 17, on a day the first one bills.
+        std::string f = o;
+        poser(f, 11, 40, "000000017");
+        poser(f, 11, 51, "017");
+        poser(f, 11, 109, "260309");
+        poser(f, 12, 44, "260309260309");
+        poser(f, 13, 39, "000");
+        controleb2::Bilan b = controleb2::controler(f);
+        ASSERT_EQ(b.ecarts.size(), 1u) << b.texte();
+        EXPECT_EQ(b.ecarts[0].enreg, 12u);
+        EXPECT_EQ(b.ecarts[0].position, 44);
+    }
 }
 
 } // namespace

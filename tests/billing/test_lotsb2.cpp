@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "billing/autreposte.h"
 #include "billing/cas_b2.h"
 #include "billing/controleb2.h"
 #include "billing/fichierb2.h"
@@ -37,6 +38,7 @@ TEST(LotsB2, CasEcritsALaMainDepuisLesDispositions)
              {"b2-entrelacees", {"A", "B"}, {"A", "B"}, {}},
              {"b2-complements", {"A"}, {"A"}, {}},
              {"b2-negative", {"A"}, {"A"}, {}},
+             {"b2-famille", {"A"}, {"A"}, {}},
              {"b2-neuf-chiffres", {}, {"A"}, {messageNonConforme}, false},
              {"b2-27-destinations", tous27, {"A", "Z", "1"}, {"Pour information  27  télétransmissions"_w}},
          }) {
@@ -63,6 +65,11 @@ TEST(LotsB2, CasEcritsALaMainDepuisLesDispositions)
         }
         EXPECT_EQ(r.fichiers, listes);
         EXPECT_EQ(r.echecs.empty(), c.conformes);
+        // Each file and each copy (b2-neuf-chiffres: its one file, written and not passed on,
+        // fails as SommeDeLotAuDelaDeNeufChiffres shows).
+        if (c.conformes) {
+            EXPECT_TRUE(s.fichiersB2Conformes(2 * c.fichiers.size()));
+        }
         EXPECT_TRUE(s.existe(copies + "RSP\\MSG") || c.fichiers.empty());
         // The invoice files and the guide are only read.
         EXPECT_EQ(s.facture('B'), essai::enregistrementsCas(essai::dossierCas(c.nom) / "FAC-B.txt"));
@@ -83,6 +90,7 @@ TEST(LotsB2, DestinationSansFactureEtDestinationDUnAutreSite)
     EXPECT_FALSE(s.existe(copies + "DRV512-B"));
     EXPECT_FALSE(s.existe(dossierB2 + "DRV512-C"));
     EXPECT_EQ(r.fichiers, std::vector<std::string>{dossierB2 + "DRV512-A"});
+    EXPECT_TRUE(s.fichiersB2Conformes(2));
     const std::string tirets = std::string(50, '-') + "\r\n";
     EXPECT_EQ(r.texte, "Contrôle D:\\TELECNAM\\ZEP\\DRV512-A\r\n"_w
                        "Lot numéro  7\r\n"_w
@@ -122,21 +130,23 @@ TEST(LotsB2, SommeDeLotAuDelaDeNeufChiffres)
 
 TEST(LotsB2, ControleDesLotsRelu)
 {
-    // One lot of 100 and 60, a lot trailer that says 150: the pass reports it.
-    std::string l1 = "1" + std::string(127, ' ');
-    std::string t5a = "5" + std::string(48, ' ') + "00000080" + std::string(24, ' ') + "00000020" +
-                      std::string(25, ' ') + "00000100" + std::string(6, ' ');
-    std::string t5b = "5" + std::string(48, ' ') + "00000050" + std::string(24, ' ') + "00000000" +
-                      std::string(25, ' ') + "00000060" + std::string(6, ' ');
-    std::string l6 = "6" + std::string(23, ' ') + "000000150" + "000000130" + "000000020" + "007" + std::string(74, ' ');
-    ASSERT_EQ(t5a.size(), 128u);
-    ASSERT_EQ(l6.size(), 128u);
-    fichierb2::Controle c = fichierb2::controler(l1 + t5a + t5b + l6);
-    ASSERT_EQ(c.lots.size(), 1u);
-    EXPECT_EQ(c.lots[0].facture, 160);
+    // The teletransmission fixture (three lots) whose first lot trailer says 100 cents less
+    // than the invoices of its lot, 171 025 for 171 125: the pass reports that lot, and the
+    // checker finds that sum and nothing else.
+    std::string o = essai::dore("billing/data/tele/KRX501-A");
+    ASSERT_EQ(o.substr(12 * 128, 1), "6");
+    o.replace(12 * 128 + 24, 9, "000171025");
+    EXPECT_EQ(controleb2::controler(o).places(), (std::vector<std::pair<size_t, int>>{{13, 25}}));
+    fichierb2::Controle c = fichierb2::controler(o);
+    ASSERT_EQ(c.lots.size(), 3u);
+    EXPECT_EQ(c.lots[0].facture, 171125);
     EXPECT_TRUE(c.ecartGrave());
-    EXPECT_EQ(c.texte, "Lot numéro  7\r\nMontant total facturé  160\r\nMontant remboursable caisse  130\r\n"_w
-                       "Montant mutuelle  20\r\n\r\nEcart grave type 5 zone 115 et type 6 zone 25\r\n");
+    EXPECT_EQ(c.texte, "Lot numéro  5\r\nMontant total facturé  171125\r\nMontant remboursable caisse  163125\r\n"_w
+                       "Montant mutuelle  8000\r\n\r\nEcart grave type 5 zone 115 et type 6 zone 25\r\n"
+                       "Lot numéro  6\r\nMontant total facturé  45000\r\nMontant remboursable caisse  36000\r\n"_w
+                       "Montant mutuelle  0\r\n\r\n"
+                       "Lot numéro  7\r\nMontant total facturé  0\r\nMontant remboursable caisse  0\r\n"_w
+                       "Montant mutuelle  0\r\n\r\n");
     EXPECT_EQ(fac::montantB2("000-4550"), -4550);
     EXPECT_EQ(fac::montantB2("00004550"), 4550);
     EXPECT_EQ(fac::montantB2("0000-455"), -455);
@@ -223,6 +233,7 @@ TEST(LotsB2, CycleMarqueConfirmeEtCycle500)
         s.dialogues->attendSaisie("Confirmez par OUI ou NON  la suite de l'opération"_w, " oui ");
         EXPECT_TRUE(lotsb2::cal2(s.ctx).termine);
         EXPECT_EQ(s.guide(), g);
+        EXPECT_TRUE(s.fichiersB2Conformes(2));
     }
     {
         // Cycle 500 has no slot: no guide at all, and the files are named after it.
@@ -237,7 +248,7 @@ TEST(LotsB2, CycleMarqueConfirmeEtCycle500)
         EXPECT_EQ(r.fichiers, std::vector<std::string>{dossierB2 + "DRV500-A"});
         std::string f = s.lire(dossierB2 + "DRV500-A");
         EXPECT_EQ(f.substr(49, 6), "26 500");
-        EXPECT_TRUE(controleb2::conforme(f));
+        EXPECT_TRUE(s.fichiersB2Conformes(2));
     }
 }
 
@@ -255,6 +266,7 @@ TEST(LotsB2, QuestionCodeExoParFichier)
     EXPECT_EQ(r.fichiers.size(), 2u);
     EXPECT_EQ(s.lire(dossierB2 + "DRV512-A"),
               essai::enregistrementsCas(essai::dossierCas("b2-entrelacees") / "attendu" / "DRV512-A.txt"));
+    EXPECT_TRUE(s.fichiersB2Conformes(4));
 }
 
 TEST(LotsB2, LigneDActeAbsenteLaisseLeFichierVide)
@@ -273,6 +285,46 @@ TEST(LotsB2, LigneDActeAbsenteLaisseLeFichierVide)
     EXPECT_FALSE(s.existe(copies + "DRV512-A"));
     EXPECT_EQ(r.fichiers, std::vector<std::string>{dossierB2 + "DRV512-B"});
     EXPECT_EQ(fac::lireEntree(s.facture('F'))->rang, 2);
+    EXPECT_TRUE(s.fichiersB2Conformes(2));
+}
+
+// A file held by another workstation: the statement that meets it waits ("Dossier réservé")
+// and runs again once the other lets go; the run goes on from there (no question asked
+// again) and writes what it writes when nothing is held.
+TEST(LotsB2, UnFichierTenuAilleursEstAttenduSurPlace)
+{
+    for (const essai::FichierTenu& c : std::vector<essai::FichierTenu>{
+             {"guide tenu par une renumérotation", "D:\\DORURIVU\\guidefac.DRV", "LE", "vle"},
+             {"lignes d'actes d'une préfacturation en cours", "D:\\DORURIVU\\factures\\FAC512-C.DRV", "LE", "vle"},
+             {"liste lue par l'écran de télétransmission", "D:\\DORURIVU\\factures\\FAC512-F.DRV", "L", "vle"},
+             {"fichier B2 lu par le logiciel d'envoi", dossierB2 + "DRV512-A", "L", "ve"},
+             {"copie lue par le logiciel d'envoi", copies + "DRV512-A", "L", "ve"},
+         }) {
+        SCOPED_TRACE(c.quoi);
+        SiteFacturation s;
+        s.ctx.presences.attenteVerrouMs = 0; // the box at once (a short hold passes unseen: Echec)
+        s.cas("b2-une-destination");
+        s.parametresB2("512", "15032026", "OUI");
+        // An earlier run's files, for the sending program to hold.
+        s.racine.ecrire("d/DORURIVU/factures/FAC512-F.DRV", std::string(64, 'f'));
+        s.racine.ecrire("d/TELECNAM/ZEP/DRV512-A", "ancien");
+        s.racine.ecrire("d/WINTRANS/130001233/DRV512-A", "ancien");
+        essai::AutrePoste autre(s.racine);
+        ASSERT_TRUE(autre.tenir(c));
+        essai::AvecReserve r(s.ctx, *s.dialogues, autre);
+        s.dialogues->attendMessage("Télétransmission D:\\TELECNAM\\ZEP\\DRV512-A"_w);
+        s.dialogues->attendSaisie("Quel numéro de dossier "_w, "");
+        lotsb2::Resultat res = lotsb2::cal2(s.ctx);
+        s.dialogues->verifierFin();
+        ASSERT_TRUE(res.termine);
+        EXPECT_EQ(r.reserve->boites, 1);
+        EXPECT_EQ(r.reserve->boutons, vb::OKOnly + vb::Critical);
+        const fs::path d = essai::dossierCas("b2-une-destination") / "attendu";
+        EXPECT_EQ(s.lire(dossierB2 + "DRV512-A"), essai::enregistrementsCas(d / "DRV512-A.txt"));
+        EXPECT_EQ(s.lire(copies + "DRV512-A"), s.lire(dossierB2 + "DRV512-A"));
+        EXPECT_EQ(s.facture('F'), essai::enregistrementsCas(d / "FAC-F.txt"));
+        EXPECT_TRUE(s.fichiersB2Conformes(2));
+    }
 }
 
 TEST(LotsB2, DestinataireDeLongueurFausseArreteLeProgramme)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "billing/autreposte.h"
 #include "billing/cas_b2.h"
 #include "billing/journalmarquage.h"
 #include "billing/marquage.h"
@@ -195,6 +196,38 @@ TEST(Marquage, RefusEtArrets)
         EXPECT_EQ(s.ctx.etatEcran, 11);
         tenu.reset();
         EXPECT_EQ(s.lireMois("202603"), essai::enregistrementsCas(essai::dossierCas("marquage-cycle512") / "AD202603.txt"));
+    }
+}
+
+// A file held by another workstation: the statement that meets it waits ("Dossier réservé")
+// and runs again, once the other lets go; the marking goes on from there, nothing written
+// twice: the log holds each record as it was before, the guide and the months as once.
+TEST(Marquage, UnFichierTenuAilleursEstAttenduSurPlace)
+{
+    for (const essai::FichierTenu& c : std::vector<essai::FichierTenu>{
+             {"factures d'une préfacturation en cours", "D:\\DORURIVU\\factures\\FAC512-B.DRV", "LE", "vle"},
+             {"mois écrit par un écran de saisie", "D:\\DORURIVU\\base202\\AD202603.DRV", "LE", "ve"},
+             {"journal lu par un autre poste", "D:\\DORURIVU\\inout512.DRV", "LE", "vle"},
+             {"PreFac d'une préfacturation", "D:\\DORURIVU\\PreFac.DRV", "L", "vle"},
+         }) {
+        SCOPED_TRACE(c.quoi);
+        SiteMarquage s("marquage-cycle512");
+        essai::AutrePoste autre(s.racine);
+        ASSERT_TRUE(autre.tenir(c));
+        essai::AvecReserve r(s.ctx, *s.dialogues, autre);
+        s.finOrdinaire();
+        marquage::Resultat m = marquage::marquer(s.ctx);
+        s.dialogues->verifierFin();
+        ASSERT_TRUE(m.termine);
+        EXPECT_EQ(r.reserve->boites, 1);
+        EXPECT_EQ(r.reserve->boutons, vb::OKOnly + vb::Critical);
+        EXPECT_EQ(m.joursMarques, 9);
+        for (const char* mois : {"202601", "202602", "202603"})
+            EXPECT_EQ(s.lireMois(mois), attendu("marquage-cycle512", std::string("AD") + mois + ".txt")) << mois;
+        EXPECT_EQ(s.journal(), attendu("marquage-cycle512", "inout512.txt"));
+        EXPECT_EQ(s.guide(), attendu("marquage-cycle512", "GUIDEFAC.txt"));
+        EXPECT_EQ(s.racine.lire("d/DORURIVU/PreFac.DRV"), "");
+        EXPECT_EQ(s.imprimante.documents().size(), 1u);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "billing/b2.h"
+#include "billing/controleb2.h"
 #include "billing/echanges.h"
 #include "billing/teletrans.h"
 #include "billing/poste_tele.h"
@@ -33,6 +34,26 @@ mode_t droits(const PosteTele& p, const std::string& chemin)
 }
 
 } // namespace
+
+// The B2 files of the screen's tests are sound B2 files; the renumbered one differs from the
+// other only by its lot numbers.
+TEST(Teletrans, LesFichiersB2DesEssaisSontConformes)
+{
+    const std::string b = SiteTele::b2(), u = doree("KRX501-A.renumerote");
+    controleb2::Bilan bb = controleb2::controler(b);
+    EXPECT_TRUE(bb.conforme()) << bb.texte();
+    EXPECT_EQ(bb.lots, 3);
+    EXPECT_EQ(bb.factures, 4);
+    EXPECT_EQ(bb.complements, 5);
+    EXPECT_TRUE(controleb2::conforme(u));
+    ASSERT_EQ(u.size(), b.size());
+    std::string v = u;
+    for (size_t p = 0; p < v.size(); p += 128) {
+        if (v[p] == '1') v.replace(p + 19, 3, b, p + 19, 3);
+        if (v[p] == '6') v.replace(p + 51, 3, b, p + 51, 3);
+    }
+    EXPECT_EQ(v, b);
+}
 
 TEST(Teletrans, LaListeDuCycleDansLaGrille)
 {

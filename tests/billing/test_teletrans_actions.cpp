@@ -2,6 +2,7 @@
 // the dump, the recapitulative bordereau, the lot renumbering, the floppy copy.
 #include <gtest/gtest.h>
 
+#include "billing/controleb2.h"
 #include "billing/poste_tele.h"
 #include "platform/cp1252.h"
 #include "platform/erreurs.h"
@@ -58,10 +59,10 @@ TEST(Vidage, UneLigneParEnregistrementSelonSaDisposition)
     p.dlg().verifierFin();
     ASSERT_EQ(p.site.imprimante.documents().size(), 1u);
     EXPECT_EQ(p.site.imprimante.documents()[0].pages[0].orientation, Orientation::Paysage);
-    EXPECT_EQ(debut, 23);
+    EXPECT_EQ(debut, 26);
     EXPECT_EQ(fin, 1);
-    ASSERT_EQ(avance.size(), 23u);
-    EXPECT_EQ(avance.back(), 2323);
+    ASSERT_EQ(avance.size(), 26u);
+    EXPECT_EQ(avance.back(), 2626);
 
     std::vector<std::string> attendu = {"Liste de contrôle (vidage) Fichier TELECNAM\\KRX\\KRX501-A"_w, "", "Arial   7", "", ""};
     for (const std::string& r : enregistrements(SiteTele::b2())) {
@@ -89,6 +90,10 @@ TEST(Vidage, EnregistrementsHorsNormeEtFichierVide)
     // "4" keeps the layout of the record before (an act line), "X" counts as "0"; a file cut
     // short is said, and its whole records are dumped.
     std::string o = b.substr(0, 128) + "4" + b.substr(129, 127) + "X" + b.substr(1, 127) + "999";
+    // Those faults and no other: a file cut short (its length, no trailer), two unknown types.
+    EXPECT_EQ(controleb2::controler(o).places(),
+              (std::vector<std::pair<size_t, int>>{{0, 0}, {2, 1}, {3, 1}, {0, 0}}))
+        << controleb2::controler(o).texte();
     p.ctx().disque->ecrireTout(F, o);
     p.dlg().attendMessage(teletrans::messageLongueur(F, int64_t(o.size())));
     p.clic(1, teletrans::ColVidage);
@@ -140,7 +145,7 @@ TEST(Bordereau, LeTableauDuFichier)
     ASSERT_EQ(g.colonnes(), 13);
     EXPECT_EQ(g.lignesFixes(), 3);
     EXPECT_EQ(g.police, "Arial");
-    const std::string etab = "ETABLISSEMENT: " + CRLF + "CMPP DU PORT( n° finess : 290000001)"_w + CRLF + "2 rue de Brest" +
+    const std::string etab = "ETABLISSEMENT: " + CRLF + "CMPP DU PORT( n° finess : 290000009)"_w + CRLF + "2 rue de Brest" +
                              CRLF + "BP 12" + CRLF + "29000 QUIMPER" + CRLF + "RIB 30002 00550 0000157841Z 25";
     const std::string caisse = "CPAM DU FINISTERE (01-291)" + CRLF + "1 BD DU FINISTERE" + CRLF + "CS 30001" + CRLF + "29000 QUIMPER";
     for (int c = 0; c < 13; ++c) EXPECT_EQ(g.texte(0, c), c <= 5 ? etab : caisse) << c;
@@ -156,24 +161,24 @@ TEST(Bordereau, LeTableauDuFichier)
     const std::vector<L> corps = {
         fusion("Lot n° :  5 "_w + std::string(50, '~')),
         fusion(" "),
-        {" 5010001", "1 85 07 29 123 456 45", " 1", "LE GALL(YANN)", "12/03/2015", "2", "5", "123,45", "", "123,45",
-         "01/01/2026", "31/01/2026", "1"},
-        {" 5010002", "2 10 07 29 654 321 12", " 2", "MARTIN(PAUL)", "01/02/2018", "1", "4", "12 345,50", ",50",
-         "12 346,00", "01/12/2024", "31/12/2024", "1"},
-        fusion("Total du Lot n° :  5  [  2 factures ] [Montant total :  12469.45 ]"_w),
+        {" 5010001", "1 85 07 29 123 456 86", " 1", "LE GALL(YANN)", "12/03/2015", "2", "5", "906,25", "", "906,25",
+         "01/01/2026", "21/01/2026", " "},
+        {" 5010002", "2 10 07 29 654 321 41", " 2", "MARTIN(PAUL)", "01/02/2018", "1", "4", "725,00", "80,00",
+         "805,00", "01/12/2024", "31/12/2024", " "},
+        fusion("Total du Lot n° :  5  [  2 factures ] [Montant total :  1711.25 ]"_w),
         fusion(" "),
         fusion("Lot n° :  6 "_w + std::string(50, '~')),
         fusion(" "),
         // the complement records' dates are no acts
-        {" 5010003", "1 85 07 29 123 456 45", " 1", "LE GALL(YANN)", "12/03/2015", "2", "3", "725,00", "", "725,00",
-         "01/02/1995", "28/02/1995", "1"},
-        fusion("Total du Lot n° :  6  [  1 factures ] [Montant total :  725 ]"_w),
+        {" 5010003", "1 85 07 29 123 456 86", " 1", "LE GALL(YANN)", "12/03/2015", "2", "3", "360,00", "", "450,00",
+         "01/02/1995", "15/02/1995", " "},
+        fusion("Total du Lot n° :  6  [  1 factures ] [Montant total :  360 ]"_w),
         fusion(" "),
         fusion("Lot n° :  7 "_w + std::string(50, '~')),
         fusion(" "),
         // care authorisation 17: the case's last one
-        {" 5010004", "2 10 07 29 654 321 12", " 2", "MARTIN-DURAND(PAULINE)", "01/02/2018", "1", "0", "", "", ",00",
-         "01/01/2026", "31/01/2026", "1"},
+        {" 5010004", "2 10 07 29 654 321 41", " 2", "MARTIN-DURAND(PAULINE)", "01/02/2018", "1", "0", "", "", ",00",
+         "01/01/2026", "31/01/2026", " "},
         fusion("Total du Lot n° :  7  [  1 factures ] [Montant total :  0 ]"_w),
         fusion(" "),
     };
@@ -181,7 +186,7 @@ TEST(Bordereau, LeTableauDuFichier)
     for (size_t i = 0; i < corps.size(); ++i) EXPECT_EQ(ligne(g, int(3 + i)), corps[i]) << i;
     const int t = g.lignes() - 1;
     EXPECT_EQ(g.texte(t, 0), "Nombre de lots :  3" + CRLF + "Nombre de factures :  4" + CRLF + "Total des actes : 12" + CRLF +
-                                 "Total facturation = 13 194,45");
+                                 "Total facturation = 2 071,25");
     EXPECT_EQ(g.texte(t, 12), "Signature du responsable" + CRLF + CRLF + CRLF + "Visa de l'agent comptable");
     EXPECT_EQ(g.hauteurLigne(t), 1500);
     EXPECT_EQ(g.hauteurLigne(4), 30);
@@ -223,8 +228,8 @@ TEST(Bordereau, SautDePageParLotEtExemplaires)
     };
     for (size_t d = 0; d < 4; ++d) {
         EXPECT_TRUE(contient(d, "BORDEREAU RECAPITULATIF DES FACTURES  - Date : 01/03/2026")) << d;
-        EXPECT_EQ(contient(d, "123,45"), d == 0) << d;
-        EXPECT_EQ(contient(d, "725,00"), d == 1) << d;
+        EXPECT_EQ(contient(d, "906,25"), d == 0) << d;
+        EXPECT_EQ(contient(d, "450,00"), d == 1) << d;
         EXPECT_EQ(contient(d, ",00"), d >= 2) << d;
         EXPECT_EQ(contient(d, "Visa de l'agent comptable"), d >= 2) << d;
     }
@@ -278,7 +283,8 @@ TEST(Bordereau, FichierEndommage)
     PosteTele p;
     ASSERT_TRUE(p.ouvrir());
     p.ctx().disque->ecrireTout(F, SiteTele::b2() + "999");
-    p.dlg().attendMessage(teletrans::messageLongueur(F, 2947));
+    EXPECT_EQ(controleb2::controler(SiteTele::b2() + "999").places(), (std::vector<std::pair<size_t, int>>{{0, 0}}));
+    p.dlg().attendMessage(teletrans::messageLongueur(F, 26 * 128 + 3));
     p.clic(1, teletrans::ColBordereau);
     p.dlg().verifierFin();
     EXPECT_TRUE(p.jeux.empty());
@@ -301,7 +307,7 @@ TEST(Renumerotation, LesLotsSuiventLeDernierEtLeGuideLeNote)
     p.dlg().verifierFin();
     const std::string attendu = dore("billing/data/tele/KRX501-A.renumerote");
     EXPECT_EQ(p.site.lire(F), attendu);
-    EXPECT_EQ(p.site.lire("D:\\WINTRANS\\290000001\\KRX501-A"), attendu);
+    EXPECT_EQ(p.site.lire("D:\\WINTRANS\\290000009\\KRX501-A"), attendu);
     const std::string guide = p.site.lire("D:\\VBKRXSSS\\guidefac.KRX");
     ASSERT_EQ(guide.size(), 512u);
     EXPECT_EQ(guide.substr(256 + 1, 3), " 11");
@@ -330,9 +336,15 @@ TEST(Renumerotation, NonSansLotsEtAuDelaDe999)
     for (auto& r : enr)
         if (r[0] != '6') sansFin += r;
     std::string haut = b;
-    haut.replace(22 * 128 - 128 + 51, 3, "998"); // the last lot trailer says 998
+    haut.replace(24 * 128 + 51, 3, "998"); // the last lot trailer (record 25) says 998
     std::string negatif = b;
-    negatif.replace(22 * 128 - 128 + 51, 3, "-5 "); // a damaged trailer
+    negatif.replace(24 * 128 + 51, 3, "-5 "); // a damaged trailer
+    // What the checker finds in them: the three trailers missing (at the two next lot headers
+    // and the file trailer, whose count then is wrong), the last trailer's lot number.
+    using Places = std::vector<std::pair<size_t, int>>;
+    EXPECT_EQ(controleb2::controler(sansFin).places(), (Places{{13, 1}, {20, 1}, {23, 1}, {23, 56}}));
+    EXPECT_EQ(controleb2::controler(haut).places(), (Places{{25, 52}}));
+    EXPECT_EQ(controleb2::controler(negatif).places(), (Places{{25, 52}}));
     for (const Cas& c : std::vector<Cas>{{sansFin, {"001", "001", "001"}, " 1", " 0", " 1", "  1"},
                                          {negatif, {"001", "002", "003"}, " 1", " 3", " 4", "  4"},
                                          {haut, {"999", "000", "001"}, " 999", " 1001", " 1002", "  2"}}) {

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+
+#include <chrono>
+
 #include "common/echec.h"
 #include "platform/cp1252.h"
 #include "platform/dialogues.h"
@@ -114,4 +117,29 @@ TEST(Echec, OccupeReessaieLaMemeEtape)
     DialoguesScriptes e;
     EXPECT_THROW(avecOccupe(e, [] { throw ErreurSysteme(62); }, messageOccupe()), ErreurSysteme);
     EXPECT_TRUE(e.vus().empty());
+    // With a wait, a hold shorter than it passes without a box; a longer one gets its box
+    // once the wait is over, and a new wait after it.
+    DialoguesScriptes w;
+    essais = 0;
+    avecOccupe(w, [&] { if (++essais < 3) throw ErreurSysteme(70); }, messageReserve(), vb::OKOnly, 5000);
+    EXPECT_EQ(essais, 3);
+    EXPECT_TRUE(w.vus().empty());
+    w.attendMessage(messageReserve());
+    const auto debut = std::chrono::steady_clock::now();
+    bool boite = false;
+    struct Boite : Dialogues {
+        DialoguesScriptes& s;
+        bool& vue;
+        Boite(DialoguesScriptes& s_, bool& v) : s(s_), vue(v) {}
+        int message(const std::string& t, int b, const std::string& ti) override
+        {
+            vue = true;
+            return s.message(t, b, ti);
+        }
+        std::string saisie(const std::string& i, const std::string& t, const std::string& d) override { return s.saisie(i, t, d); }
+        std::string motDePasse(const std::string& i, const std::string& t) override { return s.motDePasse(i, t); }
+    } b(w, boite);
+    avecOccupe(b, [&] { if (!boite) throw ErreurSysteme(70); }, messageReserve(), vb::OKOnly, 50);
+    EXPECT_GE(std::chrono::steady_clock::now() - debut, std::chrono::milliseconds(50));
+    w.verifierFin();
 }

@@ -6,44 +6,15 @@ the marking (marquage-*) the invoices, the month files and the guide before, and
 files, log and guide after, written out day by day.
 
 Every record is one line of the .txt files followed by "|", so that no editor trims its
-trailing blanks; the test joins the lines.  Run it from anywhere: python3 b2_cas.py
+trailing blanks; the test joins the lines.  Run it from anywhere: python3 ecrire_cas.py
 """
 import os
+import sys
 
 ICI = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(ICI))
+from dispositions_b2 import at, finess_key, fit, nir_key, rec  # noqa: E402
 
-# ---- placing values: J = 1 left and blank-filled, J = 2 right and zero-filled, both cut
-def fit(v, w, j):
-    v = str(v)
-    if j == 1:
-        return (v + ' ' * w)[:w]
-    return ('0' * w + v)[-w:]
-
-def rec(fields):
-    """fields: (width, J, value) in order; the record must come to 128."""
-    r = ''.join(fit(v, w, j) for (w, j, v) in fields)
-    assert len(r) == 128, (len(r), fields)
-    return r
-
-def at(length, zones):
-    """A record of blanks with values at given positions: (pos, value)."""
-    r = [' '] * length
-    for pos, v in zones:
-        for i, ch in enumerate(v):
-            r[pos - 1 + i] = ch
-    return ''.join(r)
-
-# ---- keys
-def finess_key(d8):
-    s = 0
-    for rang, ch in enumerate(reversed(d8), start=1):
-        d = int(ch) * (2 if rang % 2 == 1 else 1)
-        s += d // 10 + d % 10
-    return str((10 - s % 10) % 10)
-
-def nir_key(nir):
-    n = nir.replace('2A', '19', 1) if nir[5:7] == '2A' else nir.replace('2B', '18', 1) if nir[5:7] == '2B' else nir
-    return '%02d' % (97 - int(n) % 97)
 
 FINESS = '13000123' + finess_key('13000123')
 assert FINESS == '130001233'
@@ -80,12 +51,21 @@ class Ligne:
 
 class Facture:
     def __init__(self, dossier, nir, rang, lot, numero, lignes, caisse='751', regime='01', periode='20261',
-                 negative=False, bordereau=1, taux=100, contrat='', premiere=None, passe='1', rappel=False):
+                 negative=False, bordereau=1, taux=100, contrat='', premiere=None, passe='1', rappel=False,
+                 destinataire=None):
         self.dossier, self.nir, self.rang, self.lot, self.numero = dossier, nir, rang, lot, numero
         self.lignes, self.caisse, self.regime, self.periode = lignes, caisse, regime, periode
         self.negative, self.bordereau, self.taux, self.contrat = negative, bordereau, taux, contrat
         self.premiere = premiere  # record number in FAC-C of the first line, set when laid out
         self.passe, self.rappel = passe, rappel
+        # The head's caisse (3-5): the destination's, which the invoice's own caisse (the
+        # case number's in the family part) need not be.
+        self.destinataire = destinataire or caisse
+    def famille(self):
+        """The family part of the forfait journalier: type 3, NBRE LIGN "000"."""
+        return self.passe == '2'
+    def nbre(self):
+        return 0 if self.famille() else len(self.lignes)
     def sommes(self):
         m = sum(l.montant() for l in self.lignes)
         r = sum(l.rembour() for l in self.lignes)
@@ -119,7 +99,7 @@ def act_fields(f, l, finess, numero, rang='000'):
 def totals_fields(f, finess, numero, nbre=None):
     m, r, mu, d = f.sommes()
     return [(1, 2, '5'), (9, 2, finess), (14, 1, no_ss(f)), (2, 2, nir_key(f.nir)), (3, 2, '000'),
-            (9, 2, numero), (3, 2, len(f.lignes) if nbre is None else nbre), (8, 2, m), (8, 2, r),
+            (9, 2, numero), (3, 2, f.nbre() if nbre is None else nbre), (8, 2, m), (8, 2, r),
             (8, 2, ''), (8, 2, ''), (8, 2, m - r), (8, 2, mu), (8, 2, '00000000'), (17, 1, ''), (8, 2, d),
             (6, 1, '')]
 
@@ -127,7 +107,7 @@ def head(f):
     m, r, mu, d = f.sommes()
     nom = ('ENFANT%05d' % int(f.dossier))[:12]
     der = f.premiere + len(f.lignes) - 1
-    return at(128, [(1, f.regime), (3, f.caisse), (9, '00'), (11, '2'), (12, f.periode),
+    return at(128, [(1, f.regime), (3, f.destinataire), (9, '00'), (11, '3' if f.famille() else '2'), (12, f.periode),
                     (17, '%03d' % f.taux), (20, f.caisse), (23, 'O'), (29, f.nir[1:13]),
                     (41, '%05d' % int(f.dossier)), (46, '01'), (48, f.lignes[0].debut[2:4] if f.lignes else '03'),
                     (50, str(f.rang)), (53, str(f.lot)), (56, f.numero), (65, str(f.premiere)), (70, str(der)),
@@ -201,7 +181,7 @@ def b2_file(p, factures, complements=False):
     return recs
 
 def f_entry(f, rel, rang):
-    return at(64, [(1, f.regime + f.caisse), (9, rel[:30]), (63, str(rang))])
+    return at(64, [(1, f.regime + f.destinataire), (9, rel[:30]), (63, str(rang))])
 
 # ---- writing a case
 def ecrire(dossier, nom, recs, longueur):
@@ -285,7 +265,17 @@ cas('b2-negative', [destination('751')], [k1, k2, k3], {'A': [k1, k2, k3]})
 grosses = [Facture(str(100 + i), NIRS[i], 1, 7, n(i + 1), [Ligne('260302', '260311', 9500000)]) for i in range(11)]
 cas('b2-neuf-chiffres', [destination('751')], grosses, {'A': grosses}, entrees=[])
 
-# 6. 27 destinations, one invoice each: the 27th is "1".
+# 6. The family part of the forfait journalier (pass 2): the days of case 17's invoice to the
+#    fund billed again, caisse the case number's, NBRE LIGN "000" over its act lines; a
+#    destination whose regimes hold the family regime.
+p1 = Facture('17', NIRS[0], 1, 7, n(1), [Ligne('260302', '260306', 4550, marque='R', enreg=12),
+                                         Ligne('260309', '260309', 4550, marque='R', enreg=12)])
+p2 = Facture('17', NIRS[0], 1, 7, n(2), [Ligne('260302', '260306', 2000, enreg=12), Ligne('260309', '260309', 2000, enreg=12)],
+             caisse='017', destinataire='751', periode='20261', passe='2')
+p3 = Facture('23', NIRS[1], 1, 7, n(3), [Ligne('260310', '260310', 6550, taux=80, marque='R', enreg=7)], taux=80)
+cas('b2-famille', [destination('751', regimes='0108')], [p1, p2, p3], {'A': [p1, p2, p3]})
+
+# 7. 27 destinations, one invoice each: the 27th is "1".
 dests27 = [destination('%03d' % (700 + r)) for r in range(1, 28)]
 fs27 = [Facture(str(200 + r), NIRS[r % len(NIRS)], r, r, n(r), [Ligne('260302', '260302', 4550)], caisse='%03d' % (700 + r))
         for r in range(1, 28)]

@@ -49,8 +49,8 @@ TEST(TeletransPdf, Vidage)
     p.dlg().verifierFin();
     const std::string t = p.texte();
     EXPECT_NE(t.find("Liste de contrôle (vidage) Fichier TELECNAM\\KRX\\KRX501-A"_w), std::string::npos) << t;
-    EXPECT_NE(t.find("000-TE-00000290000001- -CT-00000029100291-"), std::string::npos) << t;
-    EXPECT_NE(t.find("6-290000001-002-0003-0002-002-001246945-001246895-000000050-005-"), std::string::npos) << t;
+    EXPECT_NE(t.find("000-TE-00000290000009- -CT-00000029100291-"), std::string::npos) << t;
+    EXPECT_NE(t.find("6-290000009-002-0003-0002-002-000171125-000163125-000008000-005-"), std::string::npos) << t;
 }
 
 TEST(TeletransPdf, BordereauRecapitulatif)
@@ -64,8 +64,8 @@ TEST(TeletransPdf, BordereauRecapitulatif)
     p.dlg().verifierFin();
     const std::string t = p.texte();
     for (const char* attendu : {"BORDEREAU RECAPITULATIF DES FACTURES - Date : 15/03/2026", "CPAM DU FINISTERE (01-291)",
-                                "MARTIN-DURAND(PAUL", "12 345,50", "31/12/2024", "Total facturation = 13 194,45",
-                                "Visa de l'agent comptable", "Total du Lot n° : 5 [ 2 factures ] [Montant total : 12469.45 ]",
+                                "MARTIN-DURAND(PAUL", "805,00", "31/12/2024", "Total facturation = 2 071,25",
+                                "Visa de l'agent comptable", "Total du Lot n° : 5 [ 2 factures ] [Montant total : 1711.25 ]",
                                 "RIB 30002 00550 0000157841Z 25", "12/03/2015"}) {
         EXPECT_NE(t.find(cp1252::depuisUtf8(attendu)), std::string::npos) << attendu << "\n" << t;
     }

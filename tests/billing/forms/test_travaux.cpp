@@ -12,7 +12,9 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include "billing/autreposte.h"
 #include "billing/cas_b2.h"
+#include "billing/controleb2.h"
 #include "platform/cp1252.h"
 #include "platform/forms/grillevue.h"
 #include "platform/imprimante.h"
@@ -60,6 +62,21 @@ struct Fenetre {
         site.dialogues->attendSaisie("New   Old", "");
         f->Command6_Click(5);
     }
+    // Counts the openings of the parameter dialog: the first is validated, any later one
+    // (the action run again from its start) cancelled.
+    void compterParametres(int& ouvertures)
+    {
+        auto* t = new QTimer(f.get());
+        QObject::connect(t, &QTimer::timeout, [&ouvertures] {
+            // Each opening is a dialog of its own: one answer each.
+            QWidget* m = QApplication::activeModalWidget();
+            if (!m || !m->findChild<GrilleVue*>("grille4") || m->property("compte").toBool()) return;
+            m->setProperty("compte", true);
+            ++ouvertures;
+            m->findChild<QPushButton*>(ouvertures == 1 ? "Command1" : "Command2")->click();
+        });
+        t->start(10);
+    }
     // Validates the parameter dialog as it opens, after a look at its grid.
     void validerParametres(const std::function<void(Grille&)>& voir = {})
     {
@@ -85,8 +102,9 @@ TEST(TravauxFacturation, LotsB2DepuisLeSousMenu)
     EXPECT_EQ(w.site.ctx.etatEcran, 12);
     const std::string b2 = w.site.ctx.disque->lireTout("D:\\TELECNAM\\KRX\\KRX512-A");
     EXPECT_EQ(b2, essai::enregistrementsCas(essai::dossierCas("b2-une-destination") / "attendu" / "DRV512-A.txt"));
-    // (the case's file passes the B2 checker: ControleB2.FichiersSainsEcritsALaMain)
     EXPECT_EQ(w.site.ctx.disque->lireTout("D:\\WINTRANS\\130001233\\KRX512-A"), b2);
+    EXPECT_TRUE(controleb2::fichiersConformes(
+        {w.site.ctx.disque->hote("D:\\TELECNAM"), w.site.ctx.disque->hote("D:\\WINTRANS")}, 2));
     EXPECT_EQ(w.site.lire("factures\\FAC512-F.KRX").substr(8, 30), "TELECNAM\\KRX\\KRX512-A         ");
     EXPECT_TRUE(w.f->Text1->isVisible());
     const std::string texte = t(w.f->Text1->toPlainText());
@@ -94,6 +112,50 @@ TEST(TravauxFacturation, LotsB2DepuisLeSousMenu)
     EXPECT_NE(texte.find("1  Fichiers de télétransmissions \nD:\\TELECNAM\\KRX\\KRX512-A"_w), std::string::npos);
     EXPECT_FALSE(w.f->Bar1->isVisible());
     EXPECT_EQ(w.fins.fins(), 0);
+}
+
+// Another workstation holds a file that the run needs: the run waits for it where it is
+// ("Dossier réservé"), and its parameters are not asked again.
+TEST(TravauxFacturation, UnFichierTenuAilleursNeRelancePasLAction)
+{
+    for (int action : {1, 4}) {
+        SCOPED_TRACE(action == 1 ? "Lots B2" : "Marquage");
+        Fenetre w(action == 1 ? "b2-une-destination" : "marquage-cycle512");
+        w.site.ctx.presences.attenteVerrouMs = 0;
+        auto d = essai::dossierCas("marquage-cycle512");
+        if (action == 4) {
+            for (const char* m : {"202601", "202602", "202603"})
+                w.site.ecrire(std::string("base202\\AD") + m + ".KRX",
+                              essai::enregistrementsCas(d / (std::string("AD") + m + ".txt")));
+            w.site.ecrire("guidefac.KRX", essai::enregistrementsCas(d / "GUIDEFAC.txt"));
+            w.site.ctx.derniereAnnee = 2026;
+        }
+        essai::AutrePoste autre(w.site.racine);
+        ASSERT_TRUE(autre.tenir({"", action == 1 ? "D:\\VBKRXSSS\\factures\\FAC512-C.KRX" : "D:\\VBKRXSSS\\base202\\AD202603.KRX",
+                                 "LE", "vle"}));
+        w.sousMenu();
+        essai::AvecReserve r(w.site.ctx, *w.site.dialogues, autre);
+        int ouvertures = 0;
+        w.compterParametres(ouvertures);
+        if (action == 4) {
+            w.site.dialogues->attendSaisie("Voulez vous imprimer le détail des actes marqués"_w, "NON");
+            w.site.dialogues->attendMessage("Sauvegarde dans le répertoire D:\\vbKRX512"_w);
+            w.site.dialogues->attendMessage("Maquage terminé"_w);
+        }
+        essai::pilote::clic(w.f->Command1[size_t(action)]); // the marking ends the program
+        w.site.dialogues->verifierFin();
+        EXPECT_EQ(ouvertures, 1);
+        EXPECT_EQ(r.reserve->boites, 1);
+        if (action == 1) {
+            EXPECT_EQ(w.site.ctx.etatEcran, 12);
+            EXPECT_EQ(w.site.ctx.disque->lireTout("D:\\TELECNAM\\KRX\\KRX512-A"),
+                      essai::enregistrementsCas(essai::dossierCas("b2-une-destination") / "attendu" / "DRV512-A.txt"));
+        } else {
+            EXPECT_EQ(w.fins.fins(), 1);
+            EXPECT_EQ(w.site.lire("base202\\AD202603.KRX"), essai::enregistrementsCas(d / "attendu" / "AD202603.txt"));
+            EXPECT_EQ(w.site.lire("inout512.KRX"), essai::enregistrementsCas(d / "attendu" / "inout512.txt"));
+        }
+    }
 }
 
 TEST(TravauxFacturation, MarquageDepuisLeSousMenuFinitLeProgramme)

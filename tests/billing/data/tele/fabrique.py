@@ -2,20 +2,19 @@
 """Writes the teletransmission fixtures of this folder from the record layouts alone:
 a B2 file of three lots (KRX501-A), the same file with its lots renumbered after lot 7
 (KRX501-A.renumerote), and a NOEMIE return file of four NOEMIE files (XRK501-A.DP3):
-rejects, an acknowledgement, payments over two lots, payments of one lot."""
+rejects, an acknowledgement, payments over two lots, payments of one lot.  Both B2 files
+pass the tests' B2 checker (Teletrans.LesFichiersB2DesEssaisSontConformes)."""
 import os
+import sys
 
 ICI = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(os.path.dirname(ICI)))
+from dispositions_b2 import at, finess_key, nir_key, rec  # noqa: E402
 
 
 def enreg(zones, longueur=128):
     """zones: (first position from 1, text); the rest is blanks."""
-    r = [" "] * longueur
-    for pos, texte in zones:
-        for i, c in enumerate(texte):
-            assert pos - 1 + i < longueur, (pos, texte)
-            r[pos - 1 + i] = c
-    return "".join(r)
+    return at(longueur, zones)
 
 
 def n(v, w):
@@ -24,98 +23,129 @@ def n(v, w):
     return "0" * (w - len(s)) + s
 
 
-FINESS = "290000001"
-TETE_4_55 = [(4, "TE"), (6, "00000" + FINESS), (26, "CT"), (28, "00000029100291"), (48, "TR"), (50, "26 501")]
+# ---- B2: every record composed field by field from its layout, (width, J, value): J = 1
+# left and blank-filled, J = 2 right and zero-filled.
+
+FINESS = "29000000" + finess_key("29000000")
+assert FINESS == "290000009"
+DATE = "260301"      # creation of the file, YYMMDD
+NOM_FICHIER = "26 501"
+NO_DEST = "000000" + "29100" + "291"   # parameters 15 (its first 5) and 9 of the destination
+CAISSE = "291"
 
 
 def entete_fichier():
-    return enreg([(1, "000")] + TETE_4_55 + [(56, "260301"), (62, "CP  "), (66, "B2"), (83, "128"),
-                                               (92, "CMPP DU PORT")])
+    return rec([(3, 2, "000"), (2, 1, "TE"), (14, 2, "00000" + FINESS), (6, 1, ""), (2, 1, "CT"),
+                    (14, 2, NO_DEST), (6, 1, ""), (2, 1, "TR"), (6, 1, NOM_FICHIER), (6, 2, DATE), (4, 1, "CP  "),
+                    (2, 1, "B2"), (1, 1, ""), (1, 1, ""), (13, 1, ""), (3, 2, "128"), (6, 1, ""),
+                    (30, 1, "CMPP DU PORT"), (7, 1, "")])
 
 
 def entete_lot(lot):
-    return enreg([(1, "1"), (2, FINESS), (11, "1"), (17, "291"), (20, n(lot, 3)), (23, "189"), (26, "60"),
-                  (28, "05"), (30, "CMPP DU PORT"), (70, "B2"), (72, "260301"), (79, "CP"), (82, "062005"),
-                  (88, "U")])
+    return rec([(1, 2, "1"), (9, 2, FINESS), (6, 1, "1"), (3, 2, CAISSE), (3, 2, lot), (3, 1, "189"),
+                    (2, 1, "60"), (2, 1, "05"), (40, 1, "CMPP DU PORT"), (2, 1, "B2"), (6, 2, DATE), (1, 1, ""),
+                    (2, 1, "CP"), (1, 1, ""), (6, 1, "062005"), (1, 1, "U"), (2, 1, ""), (3, 1, ""), (1, 1, ""),
+                    (34, 1, "")])
 
 
-def facture(numero, dossier, nir, cle, fin, pc):
-    # NO SS: the invoice type then the NIR (13); DATE SORT 109-114; HEURE 115-116: the care
-    # authorisation billed.
-    return enreg([(1, "2"), (2, FINESS), (11, "1" + nir), (25, cle), (27, "000"), (30, n(numero, 9)), (39, "0"),
-                  (40, n(dossier, 9)), (49, "01"), (51, "291"), (54, "0000"), (59, "260101"), (74, "000"),
-                  (77, "10"), (109, fin), (115, n(pc, 2))])
+class Ligne:
+    """Consecutive days at one daily price: DEBUT, FIN, qte their count."""
+    def __init__(self, debut, fin, prix, taux=100, mutuelle_jour=0, marque=" "):
+        self.debut, self.fin, self.prix, self.taux = debut, fin, prix, taux
+        self.mutj, self.marque = mutuelle_jour, marque
+        self.qte = int(fin[4:6]) - int(debut[4:6]) + 1
+        self.montant = prix * self.qte
+        self.rembour = prix * taux // 100 * self.qte
+        self.mutuelle = self.mutj * self.qte
+        self.depense = self.montant + self.mutuelle
 
 
-def acte(numero, nir, cle, debut, fin, qte):
-    return enreg([(1, "3"), (2, FINESS), (11, "1" + nir), (25, cle), (27, "000"), (30, n(numero, 9)), (39, "41"),
-                  (41, "320"), (44, debut), (50, fin), (56, "SNS  "), (61, n(qte, 3)), (65, "00100"),
-                  (71, "00000"), (76, "0018125"), (83, n(qte * 18125, 8)), (91, "100")])
+class Facture:
+    """dossier: case number; pc: the care authorisation billed (HEURE); contrat "89" CMU."""
+    def __init__(self, numero, dossier, nir, naissance, rang_naiss, pc, lignes, sortie=None, taux=100, contrat="",
+                 hosp="230904"):
+        self.numero, self.dossier, self.nir, self.naissance = "%09d" % numero, dossier, nir, naissance
+        self.rang_naiss, self.pc, self.lignes, self.taux, self.contrat = rang_naiss, pc, lignes, taux, contrat
+        self.sortie = sortie or lignes[-1].fin
+        self.hosp = hosp
+        self.cle = nir_key(nir)
+
+    def tete(self, type_enr):
+        """Fields 1 to 6 of the invoice, act-line and totals layouts."""
+        return [(1, 2, type_enr), (9, 2, FINESS), (14, 1, " " + self.nir), (2, 2, self.cle), (3, 2, "000"),
+                (9, 2, self.numero)]
+
+    def enregistrements(self, complements):
+        m = sum(l.montant for l in self.lignes)
+        r = sum(l.rembour for l in self.lignes)
+        mu = sum(l.mutuelle for l in self.lignes)
+        d = sum(l.depense for l in self.lignes)
+        zone = "         M" if self.contrat in ("89", "04") else ""
+        e = [rec(self.tete("2") + [
+            (1, 2, "1"), (9, 2, self.dossier), (2, 2, "01"), (3, 2, CAISSE), (4, 2, "0000"), (1, 2, "3"),
+            (6, 2, self.hosp), (6, 2, ""), (3, 2, CAISSE), (3, 2, "000"), (2, 2, "10"),
+            (1, 2, "2" if self.taux == 100 else "0"), (6, 2, self.hosp), (9, 2, ""), (1, 1, ""),
+            (6, 2, self.naissance), (1, 2, self.rang_naiss), (6, 2, self.hosp), (6, 2, self.sortie), (2, 2, self.pc),
+            (2, 2, self.contrat), (10, 1, zone)])]
+        for l in self.lignes:
+            a = rec(self.tete("3") + [
+                (2, 2, "41"), (3, 2, "320"), (6, 2, l.debut), (6, 2, l.fin), (5, 1, "SNS"), (3, 2, l.qte),
+                (1, 1, " "), (5, 2, "100"), (1, 1, l.marque), (5, 2, "00000"), (7, 2, l.prix), (8, 2, l.montant),
+                (3, 2, l.taux if l.montant else "000"), (8, 2, l.rembour), (8, 2, l.depense), (7, 2, ""),
+                (3, 1, ""), (1, 1, ""), (1, 1, ""), (7, 2, l.mutuelle or "")])
+            e.append(a)
+            if complements:
+                # The complement line: the act line's positions 1-38, then "S", "01", the
+                # establishment, "S", "31", DEBUT twice and "4" (the dates put digits at 61-63,
+                # where an act line has its quantity).
+                e.append((a[:38] + "S01" + FINESS + "S31" + l.debut + l.debut + "4").ljust(128))
+        e.append(rec(self.tete("5") + [
+            (3, 2, len(self.lignes)), (8, 2, m), (8, 2, r), (8, 2, ""), (8, 2, ""), (8, 2, m - r), (8, 2, mu),
+            (8, 2, "00000000"), (17, 1, ""), (8, 2, d), (6, 1, "")]))
+        self.sommes = (d, r, mu)   # MTFPH, TOT REMB/sej PH, TROC-1
+        return e
 
 
-def complement(numero, nir, cle):
-    # "S" at 39; the dates of the appliance at 54-59 and 60-65 put digits at 61-63.
-    return enreg([(1, "3"), (2, FINESS), (11, "1" + nir), (25, cle), (27, "000"), (30, n(numero, 9)), (39, "S"),
-                  (40, "01"), (42, FINESS), (51, "1"), (52, "02"), (54, "260105"), (60, "260131"), (66, "X")])
+def fin_lot(lot, factures):
+    n = len(factures)
+    lignes = sum(len(f.lignes) for f in factures)
+    s1, s2, s3 = (sum(f.sommes[i] for f in factures) for i in range(3))
+    return rec([(1, 2, "6"), (9, 2, FINESS), (3, 2, n), (4, 2, lignes), (4, 2, n), (3, 2, n), (9, 2, s1),
+                    (9, 2, s2), (9, 2, s3), (3, 2, lot), (1, 1, ""), (1, 1, ""), (4, 1, ""), (36, 1, ""),
+                    (32, 1, "")])
 
 
-def totaux(numero, nir, cle, lignes, amo, amc, tot):
-    return enreg([(1, "5"), (2, FINESS), (11, "1" + nir), (25, cle), (27, "000"), (30, n(numero, 9)),
-                  (39, n(lignes, 3)), (42, n(tot, 8)), (50, n(amo, 8)), (58, n(0, 8)), (66, n(0, 8)),
-                  (74, n(0, 8)), (82, n(amc, 8)), (90, n(0, 8)), (115, n(tot, 8))])
-
-
-def fin_lot(lot, factures, lignes, mtfph, remb, troc):
-    return enreg([(1, "6"), (2, FINESS), (11, n(factures, 3)), (14, n(lignes, 4)), (18, n(factures, 4)),
-                  (22, n(factures, 3)), (25, n(mtfph, 9)), (34, n(remb, 9)), (43, n(troc, 9)), (52, n(lot, 3))])
-
-
-def fin_fichier(volume, lots):
-    return enreg([(1, "999")] + TETE_4_55 + [(56, n(volume, 8)), (83, n(lots, 3))])
-
-
-def b2(lots):
-    """lots: [(lot number, [invoice as (records, (amo, amc, tot), act lines)])]"""
-    r = [entete_fichier()]
-    for lot, factures in lots:
-        r.append(entete_lot(lot))
-        lignes = 0
-        s = [0, 0, 0]
-        for enrs, (amo, amc, tot), nb in factures:
-            r += enrs
-            lignes += nb
-            s[0] += tot
-            s[1] += amo
-            s[2] += amc
-        r.append(fin_lot(lot, len(factures), lignes, s[0], s[1], s[2]))
-    r.append(fin_fichier(len(r) + 1, len(lots)))
-    return r
+def fin_fichier(entete, volume, lots):
+    return rec([(3, 2, "999"), (52, 1, entete[3:55]), (8, 2, volume), (19, 1, ""), (3, 2, lots),
+                    (43, 1, "")])
 
 
 NIR1, NIR2 = "1850729123456", "2100729654321"
 
 
-def facture_complete(numero, dossier, nir, cle, fin, pc, actes, amo, amc, tot, complements=False):
-    enrs = [facture(numero, dossier, nir, cle, fin, pc)]
-    for debut, fin_acte, qte in actes:
-        enrs.append(acte(numero, nir, cle, debut, fin_acte, qte))
-        if complements:
-            enrs.append(complement(numero, nir, cle))
-    enrs.append(totaux(numero, nir, cle, len(actes), amo, amc, tot))
-    return (enrs, (amo, amc, tot), len(actes))
-
-
 def fichier_b2(lot1):
-    return b2([
-        (lot1, [facture_complete(5010001, 1, NIR1, "45", "260131", 1,
-                                 [("260105", "260114", 2), ("260119", "260128", 3)], 12345, 0, 12345),
-                facture_complete(5010002, 2, NIR2, "12", "241231", 1, [("241202", "241231", 4)],
-                                 1234550, 50, 1234600)]),
-        (lot1 + 1, [facture_complete(5010003, 1, NIR1, "45", "950228", 1,
-                                     [("950201", "950214", 1), ("950215", "950228", 2)], 72500, 0, 72500,
-                                     complements=True)]),
-        (lot1 + 2, [facture_complete(5010004, 2, NIR2, "12", "260131", 17, [], 0, 0, 0)]),
-    ])
+    """Three lots: two invoices (the second a CMU one, in December 2024); one invoice of
+    February 1995; one invoice without act line for care authorisation 17. A file of an
+    appliance run: each act line is followed by its complement line."""
+    lots = [
+        (lot1, [Facture(5010001, 1, NIR1, "150312", 2, 1,
+                        [Ligne("260105", "260106", 18125), Ligne("260119", "260121", 18125)]),
+                Facture(5010002, 2, NIR2, "180201", 1, 1,
+                        [Ligne("241228", "241231", 18125, mutuelle_jour=2000, marque="R")], contrat="89",
+                        hosp="240902")]),
+        (lot1 + 1, [Facture(5010003, 1, NIR1, "150312", 2, 1,
+                            [Ligne("950201", "950201", 15000, taux=80), Ligne("950214", "950215", 15000, taux=80)],
+                            taux=80, hosp="940905")]),
+        (lot1 + 2, [Facture(5010004, 2, NIR2, "180201", 1, 17, [], sortie="260131")]),
+    ]
+    r = [entete_fichier()]
+    for lot, factures in lots:
+        r.append(entete_lot(lot))
+        for f in factures:
+            r += f.enregistrements(complements=True)
+        r.append(fin_lot(lot, factures))
+    r.append(fin_fichier(r[0], len(r) + 1, len(lots)))
+    return r
 
 
 def ecrire(nom, octets):
