@@ -30,15 +30,18 @@ void BM_LireTousLesDossiers(benchmark::State& st)
     for (int n = 1; n <= c.nbDossiers; ++n) entrees.push_back(banc::entier(c, dossiers::cheminBloc(c, dossiers::numero(n))));
     const bool avance = st.range(0) == 1;
     st.SetLabel(avance ? "avec lecture anticipée" : "un dossier après l'autre");
-    banc::mesurer(st, entrees, [&] {
-        std::optional<dossiers::Prelecture> p;
-        if (avance) p.emplace(c, 1, c.nbDossiers); // as the scans of every case do
-        for (int n = 1; n <= c.nbDossiers; ++n) {
-            c.numDossier = dossiers::numero(n);
-            c.dossiers.typeArret = arretTout;
-            lecture(c);
-        }
-    });
+    banc::mesurer(
+        st, entrees,
+        [&] {
+            std::optional<dossiers::Prelecture> p;
+            if (avance) p.emplace(c, 1, c.nbDossiers); // as the scans of every case do
+            for (int n = 1; n <= c.nbDossiers; ++n) {
+                c.numDossier = dossiers::numero(n);
+                c.dossiers.typeArret = arretTout;
+                lecture(c);
+            }
+        },
+        {}, -1, avance ? banc::filsLectureAnticipee() : 1);
 }
 BENCHMARK(BM_LireTousLesDossiers)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -78,11 +81,16 @@ void BM_Recherche(benchmark::State& st)
             entrees.push_back(banc::entier(c, dossiers::cheminBloc(c, o.substr(e, 5))));
     }
     size_t trouves = 0;
-    banc::mesurer(st, entrees, [&] {
-        c.dossiers.modeRecherche = r.mode;
-        auto l = ChercheIndex(c, texte);
-        trouves = l ? l->size() : 0;
-    });
+    // A search of 16 candidates or more reads them ahead (casefiles/recherche).
+    const unsigned fils = entrees.size() - 1 >= 16 ? banc::filsLectureAnticipee() : 1;
+    banc::mesurer(
+        st, entrees,
+        [&] {
+            c.dossiers.modeRecherche = r.mode;
+            auto l = ChercheIndex(c, texte);
+            trouves = l ? l->size() : 0;
+        },
+        {}, -1, fils);
     st.counters["trouves"] = double(trouves);
     st.SetLabel(std::string(r.mode) + " " + texte);
 }

@@ -24,8 +24,10 @@ void BM_Refection(benchmark::State& st)
         for (const std::string& f : c.fs().lister(c.cheminDonnees + "\\dossier0\\" + d, "*.*", Disque::Genre::Fichiers))
             ecrites.push_back(c.fs().longueur(c.cheminDonnees + "\\dossier0\\" + d + "\\" + f));
     size_t erreurs = 0;
+    // It reads the case files ahead: its baseline reads with as many threads.
     banc::mesurer(
-        st, entrees, [&] { erreurs = refection::cal22(c).size(); }, {}, banc::tempsEcriture(ecrites));
+        st, entrees, [&] { erreurs = refection::cal22(c).size(); }, {}, banc::tempsEcriture(ecrites),
+        banc::filsLectureAnticipee());
     st.counters["erreurs"] = double(erreurs);
 }
 BENCHMARK(BM_Refection)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -48,7 +48,7 @@ void BM_TransfertMois(benchmark::State& st)
             ecran = std::make_unique<EcranMois>(c);
             if (!ecran->AFFICHE()) throw std::runtime_error("mois non ouvert");
         },
-        banc::tempsEcriture({500 * int64_t(TAILLE_AD)}));
+        banc::tempsEcriture({500 * int64_t(TAILLE_AD)}), banc::filsLectureAnticipee());
     st.counters["transferes"] = transferes;
     ecran.reset();
     c.fs().supprimer(chemin);

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <stdexcept>
 #include <thread>
 
@@ -164,12 +165,18 @@ double tempsFichiers(const std::vector<int64_t>& tailles, bool remplace)
 double tempsEcriture(const std::vector<int64_t>& tailles) { return tempsFichiers(tailles, false); }
 double tempsRemplacement(const std::vector<int64_t>& tailles) { return tempsFichiers(tailles, true); }
 
+
 void mesurer(benchmark::State& st, const std::vector<Morceau>& entrees, const std::function<void()>& op,
              const std::function<void()>& avant, double ecritureS, unsigned fils)
 {
     // The operation's best run against the reading's best pass: both warm, both spared
     // the other builds' noise as far as one run can be.
-    double opS = 1e9;
+    double opS = 1e9, cpuS = 1e9;
+    auto cpu = [] {
+        timespec t{};
+        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    };
     for (auto _ : st) {
         if (avant) {
             st.PauseTiming();
@@ -177,9 +184,13 @@ void mesurer(benchmark::State& st, const std::vector<Morceau>& entrees, const st
             st.ResumeTiming();
         }
         auto t0 = horloge::now();
+        const double c0 = cpu();
         op();
+        cpuS = std::min(cpuS, cpu() - c0);
         opS = std::min(opS, std::chrono::duration<double>(horloge::now() - t0).count());
     }
+    st.counters["op_cpu_ms"] = cpuS * 1e3;
+    if (fils > 1) st.counters["lecture1_ms"] = tempsLecture(entrees) * 1e3;
     const double lectureS = tempsLecture(entrees, fils);
     int64_t octets = 0;
     for (const Morceau& m : entrees) {

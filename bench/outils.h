@@ -57,9 +57,10 @@ double tempsEcriture(const std::vector<int64_t>& tailles);
 double tempsRemplacement(const std::vector<int64_t>& tailles);
 
 // Runs op in the benchmark's loop (avant, untimed, before each run) and adds the counters
-// op_ms (one run), lecture_ms (one read of the input files), rapport (op / lecture).
-// A further reference (ecriture_ms, the writes the operation must do) makes rapport_es
-// = op / (lecture + ecriture). fils: the threads of the reading (counter fils when above 1).
+// op_ms (one run, wall clock), op_cpu_ms (its processor time, all threads), lecture_ms (one
+// read of the input files), rapport (op / lecture). A further reference (ecriture_ms, the
+// writes the operation must do) makes rapport_es = op / (lecture + ecriture). fils: the
+// threads of the reading (counter fils when above 1, with lecture1_ms, the reading by one).
 void mesurer(benchmark::State& st, const std::vector<Morceau>& entrees, const std::function<void()>& op,
              const std::function<void()>& avant = {}, double ecritureS = -1, unsigned fils = 1);
 

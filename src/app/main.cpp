@@ -1,15 +1,16 @@
-#include <QApplication>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 #include "common/echec.h"
+#include "platform/forms/application.h"
 #include "platform/forms/avancementqt.h"
 #include "platform/forms/dialoguesqt.h"
 #include "platform/forms/imprimanteqt.h"
 #include "contexte/contexte.h"
 #include "shell/demarrage.h"
 #include "shell/forms/form0.h"
+#include "shell/forms/fin.h"
 #include "shell/forms/form1.h"
 
 namespace {
@@ -23,7 +24,7 @@ void usage()
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     std::filesystem::path racine = demarrage::racineParDefaut();
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--racine") == 0 && i + 1 < argc) racine = argv[++i];
@@ -46,6 +47,13 @@ int main(int argc, char** argv)
     // The system's printers, and a PDF file when there is none.
     ImprimanteQt imprimante;
     ctx.imprimante = &imprimante;
+    // What an event handler lets out ends here: the report box, then the end. The
+    // treatment goes before the Contexte it shows its box with.
+    fin::installer(app, ctx);
+    struct SansTraitement {
+        Application& app;
+        ~SansTraitement() { app.setTraitement({}); }
+    } sansTraitement{app};
 
     int code = 0;
     bool fini = false;
@@ -61,9 +69,5 @@ int main(int argc, char** argv)
     Form0 form0(ctx, ouvrir, fin);
     form0.Form_Load();
     if (fini || form0.termine()) return code;
-    try {
-        return app.exec();
-    } catch (const FinProgramme&) {
-        return 1;
-    }
+    return app.exec();
 }

@@ -9,9 +9,6 @@
 
 namespace {
 
-const char* const joursSemaine[7] = {"Dimanche", "Lundi", "Mardi", "Mercredi",
-                                     "Jeudi", "Vendredi", "Samedi"};
-
 void montrerErreur(Contexte& ctx, const ErreurSysteme& e)
 {
     ctx.dlg().message("Erreur n° "_w + std::to_string(e.numero()) + " " + e.description() +
@@ -43,7 +40,7 @@ Grille calendrierVierge(int annee, int mois, int nbSections)
     const int n = joursDansMois(annee, mois);
     for (int d = 1; d <= NB_JOURS_AD; ++d) {
         g.setTexte(0, d, std::to_string(d));
-        g.setTexte(1, d, std::string(joursSemaine[js - 1], 2));
+        g.setTexte(1, d, std::string(dates::nomJour(js), 2));
         js = js % 7 + 1;
         // The days the month lacks are closed for the first section.
         if (d > n && nbSections >= 1) g.setTexte(2, d, "Z");
@@ -92,8 +89,7 @@ bool CalendrierFermeture::ouvrir()
     ctx_.jourCourant = "01";
     ctx_.presences.dateTmp = "01" + ctx_.moisCourant + ctx_.anneeCourante;
     ctx_.tabJoursSemaine.assign(9, std::string());
-    for (int j = 1; j <= 7; ++j) ctx_.tabJoursSemaine[size_t(j)] = joursSemaine[j - 1];
-    ctx_.tabJoursSemaine[8] = joursSemaine[0];
+    for (int j = 1; j <= 8; ++j) ctx_.tabJoursSemaine[size_t(j)] = dates::nomJour(j);
 
     grille2 = calendrierVierge(annee, mois, ctx_.nbSections);
     chemin = cheminCalendrierCourant(ctx_);

@@ -123,8 +123,10 @@ std::string titreImpressionMois(const Contexte& ctx)
 void imprimerMois(Contexte& ctx, Grille& mois)
 {
     mois.setVisible(false);
-    // The print is laid out on a copy: the screen keeps its widths and rows whatever happens.
+    // The print is laid out on a copy: the screen keeps its widths and rows whatever happens,
+    // and the print has no cursor highlight.
     Grille g = mois;
+    sansSurbrillance(g, g.ligne, g.colonne);
     g.taillePolice = 7;
     for (int c = 0; c < g.colonnes(); ++c) {
         int w = 0;

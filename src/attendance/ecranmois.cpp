@@ -1,13 +1,14 @@
 #include "attendance/ecranmois.h"
 
-#include <chrono>
 #include <cmath>
 #include <optional>
 
+#include "attendance/calendrier.h"
 #include "attendance/resumes.h"
 #include "casefiles/journal.h"
 #include "casefiles/magasin.h"
 #include "casefiles/verrousite.h"
+#include "common/dates.h"
 #include "common/echec.h"
 #include "common/nombres.h"
 #include "platform/cp1252.h"
@@ -17,21 +18,10 @@
 
 namespace {
 
-const char* const joursSemaine[7] = {"Dimanche", "Lundi", "Mardi", "Mercredi",
-                                     "Jeudi", "Vendredi", "Samedi"};
-
 bool dans(std::string_view ensemble, char c) { return ensemble.find(c) != std::string_view::npos; }
 
 
 std::string deuxChiffres(int64_t n) { return zeros(n, 2); }
-
-// Sunday = 1.
-int jourSemaineDuPremier(int annee, int mois)
-{
-    using namespace std::chrono;
-    year_month_day ymd{year{annee}, month{unsigned(mois)}, day{1}};
-    return int(weekday(sys_days(ymd)).c_encoding()) + 1;
-}
 
 std::string majuscule(char c)
 {
@@ -79,8 +69,7 @@ void EcranMois::construireColonnes()
     ctx_.presences.dateTmp = "01" + ctx_.moisCourant + ctx_.anneeCourante;
     // The shared weekday names, filled again here: the headers take their first letters.
     ctx_.tabJoursSemaine.assign(9, std::string());
-    for (int j = 1; j <= 7; ++j) ctx_.tabJoursSemaine[size_t(j)] = joursSemaine[j - 1];
-    ctx_.tabJoursSemaine[8] = joursSemaine[0];
+    for (int j = 1; j <= 8; ++j) ctx_.tabJoursSemaine[size_t(j)] = dates::nomJour(j);
     int js = jourSemaineDuPremier(int(valeur(ctx_.anneeCourante)), int(valeur(ctx_.moisCourant)));
     for (int d = 1; d <= NB_JOURS_AD; ++d) {
         int c = ColJour1 + d - 1;
@@ -106,8 +95,8 @@ int64_t EcranMois::cle(int ligne) const { return valeur(grille1.texte(ligne, Col
 
 void EcranMois::fond(int ligne, int colonne, int64_t couleur)
 {
-    if (ligne == surLigne_ && colonne == surColonne_) fondAvant_ = couleur;
-    else grille1.cellule(ligne, colonne).fond = couleur;
+    // The highlighted cell stays yellow: leaving it turns it white whatever it held.
+    if (ligne != surLigne_ || colonne != surColonne_) grille1.cellule(ligne, colonne).fond = couleur;
     grille1.touche();
 }
 
@@ -161,8 +150,7 @@ void EcranMois::ajouterLigneChargee(int64_t k, const EnregAD& e, const std::stri
             case 'A': case 'C': cel.texteCouleur = couleurAC; ++a; break;
             case '.':
                 jourPoint[size_t(d)] = 1;
-                if (r == surLigne_ && c == surColonne_) fondAvant_ = couleurAD::bleuClair;
-                else cel.fond = couleurAD::bleuClair;
+                if (r != surLigne_ || c != surColonne_) cel.fond = couleurAD::bleuClair;
                 break;
             default: break;
             }
@@ -282,21 +270,22 @@ bool EcranMois::AFFICHE()
 
 // ---------------------------------------------------------------- cursor
 
+void sansSurbrillance(Grille& g, int ligne, int colonne)
+{
+    if (ligne < 1 || ligne >= g.lignes() || colonne < EcranMois::ColS || colonne > EcranMois::ColCle) return;
+    g.cellule(ligne, colonne).fond = couleurAD::blanc;
+    g.cellule(ligne, EcranMois::ColDossier).fond = couleurAD::faceBouton;
+    g.cellule(0, colonne).fond = couleurAD::faceBouton;
+}
+
 void EcranMois::surDeplacement()
 {
-    if (surLigne_ >= 1 && surLigne_ < grille1.lignes()) {
-        grille1.cellule(surLigne_, surColonne_).fond = fondAvant_;
-        grille1.cellule(surLigne_, ColDossier).fond = couleurAD::faceBouton;
-        grille1.cellule(0, surColonne_).fond = couleurAD::faceBouton;
-    }
+    if (surLigne_ >= 0) sansSurbrillance(grille1, surLigne_, surColonne_);
     surLigne_ = surColonne_ = -1;
     int ligne = grille1.ligne, colonne = grille1.colonne;
     if (ligne >= 1 && ligne < grille1.lignes() && colonne >= ColS && colonne <= ColCle) {
         surLigne_ = ligne;
         surColonne_ = colonne;
-        // Leaving gives back the background the cell had (a closed day keeps its colour).
-        int64_t f = grille1.cellule(ligne, colonne).fond;
-        fondAvant_ = f == -1 || f == couleurAD::jaune ? couleurAD::blanc : f;
         grille1.cellule(ligne, colonne).fond = couleurAD::jaune;
         grille1.cellule(ligne, ColDossier).fond = couleurAD::jaune;
         grille1.cellule(0, colonne).fond = couleurAD::jaune;
@@ -374,13 +363,16 @@ bool EcranMois::touche(char caractere)
         return false;
     }
     if (!e) return false;
+    // What other workstations changed in the record shows with the loading colours; the
+    // day typed takes the colours of the entry below.
+    ombres_.at(size_t(r)).setCode(d, x);
     montrerEnreg(r, *e);
 
     auto& cel = grille1.cellule(r, col);
     if (x == ' ') {
-        // The screen shows a typed blank as "."; the file holds the blank.
+        // The screen shows a typed blank as "."; the file holds the blank. Its button-face
+        // background is given once the cursor has left it (below).
         cel.texte = ".";
-        fond(r, col, couleurAD::faceBouton);
     } else {
         cel.texte = std::string(1, x);
         if (dans("XPGNW", x)) cel.texteCouleur = couleurAD::noir;
@@ -398,6 +390,7 @@ bool EcranMois::touche(char caractere)
     } else {
         allerA(r + 1 < grille1.lignes() ? r + 1 : r, ColJour1);
     }
+    if (x == ' ') fond(r, col, couleurAD::faceBouton);
     return true;
 }
 

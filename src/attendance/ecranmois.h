@@ -105,8 +105,12 @@ private:
     Contexte& ctx_;
     std::string chemin_;
     std::vector<EnregAD> ombres_; // per row, row 0 unused
-    // Highlight: the cell highlighted and the background it had before.
+    // Highlight: the cell highlighted; leaving it turns it white.
     int surLigne_ = -1, surColonne_ = -1;
-    int64_t fondAvant_ = -1;
     int jeton_ = 0;
 };
+
+// The colours of a cell of the month grid once the cursor has left it (white, its row's
+// name and its column's header on the button face), for a cell of the highlight's reach.
+void sansSurbrillance(Grille& g, int ligne, int colonne);
+

@@ -35,28 +35,48 @@ ResumeDossier lireResume(Fichier& fixe, int64_t c)
     return resumeDepuis(fixe.lire((c - 1) * int64_t(TAILLE_FIXE) + 1, TAILLE_FIXE));
 }
 
-LectureResumes::LectureResumes(Fichier& fixe, std::vector<int64_t> numeros) : fixe_(fixe)
+namespace {
+std::vector<int64_t> numerosTries(std::vector<int64_t> numeros)
 {
     std::erase_if(numeros, [](int64_t c) { return c < 1; });
     std::sort(numeros.begin(), numeros.end());
     numeros.erase(std::unique(numeros.begin(), numeros.end()), numeros.end());
-    numeros_ = std::move(numeros);
-    plage_.assign(numeros_.size(), -1);
+    return numeros;
+}
+} // namespace
+
+std::vector<PlageResumes> plagesResumes(std::vector<int64_t> numeros)
+{
+    numeros = numerosTries(std::move(numeros));
     // Records close together share a read: gaps up to this many records are read through.
     constexpr int64_t ecartMax = 64;
+    std::vector<PlageResumes> r;
     size_t i = 0;
-    while (i < numeros_.size()) {
+    while (i < numeros.size()) {
         size_t j = i;
-        while (j + 1 < numeros_.size() && numeros_[j + 1] - numeros_[j] <= ecartMax) ++j;
-        const int64_t premier = numeros_[i];
-        const size_t n = size_t(numeros_[j] - premier + 1) * TAILLE_FIXE;
+        while (j + 1 < numeros.size() && numeros[j + 1] - numeros[j] <= ecartMax) ++j;
+        r.push_back({numeros[i], numeros[j] - numeros[i] + 1});
+        i = j + 1;
+    }
+    return r;
+}
+
+LectureResumes::LectureResumes(Fichier& fixe, std::vector<int64_t> numeros) : fixe_(fixe)
+{
+    numeros_ = numerosTries(std::move(numeros));
+    plage_.assign(numeros_.size(), -1);
+    size_t i = 0;
+    for (const PlageResumes& p : plagesResumes(numeros_)) {
+        size_t j = i;
+        while (j < numeros_.size() && numeros_[j] < p.premier + p.nombre) ++j;
         try {
-            plages_.push_back({premier, fixe_.lire((premier - 1) * int64_t(TAILLE_FIXE) + 1, n)});
-            for (size_t k = i; k <= j; ++k) plage_[k] = int(plages_.size()) - 1;
+            plages_.push_back({p.premier, fixe_.lire((p.premier - 1) * int64_t(TAILLE_FIXE) + 1,
+                                                     size_t(p.nombre) * TAILLE_FIXE)});
+            for (size_t k = i; k < j; ++k) plage_[k] = int(plages_.size()) - 1;
         } catch (const ErreurSysteme&) {
             // Left to lire, record by record.
         }
-        i = j + 1;
+        i = j;
     }
 }
 

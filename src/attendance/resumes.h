@@ -25,6 +25,13 @@ struct ResumeDossier {
 // Record c of an open fixe; a record beyond the end reads as blanks.
 ResumeDossier lireResume(Fichier& fixe, int64_t c);
 
+// The spans of records that LectureResumes reads for these cases: (first case, number of
+// records), sorted; records close together share a span, the gaps between them read through.
+struct PlageResumes {
+    int64_t premier = 0, nombre = 0;
+};
+std::vector<PlageResumes> plagesResumes(std::vector<int64_t> numeros);
+
 // The records of many cases read in a few long reads instead of one read each; a long read
 // that fails (a locked range, an error) leaves its records to be read one by one, so that
 // each gives what lireResume gives, error included.

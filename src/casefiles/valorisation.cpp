@@ -116,6 +116,9 @@ Totaux valoriser(Grille& page, const std::vector<LignePrix>& prix)
         total.montant += ligne.montant;
     }
     largeurs(page, true);
+    // Amounts with a thousands blank are no numbers to the grid: the amounts and their
+    // total set to the right like the counts.
+    page.setAlignementColonne(colonneSomme, aligne::DroiteCentre);
     page.ajouterLigne();
     const int t = page.lignes() - 1;
     page.setTexte(t, colonneJours, std::to_string(total.jours));

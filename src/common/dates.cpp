@@ -178,6 +178,12 @@ Date depuisNumeroJour(int64_t z)
     return {int(y + (mois <= 2 ? 1 : 0)), int(mois), int(jour)};
 }
 
+const char* nomJour(int js)
+{
+    static const char* const noms[7] = {"Dimanche", "Lundi", "Mardi", "Mercredi", "Jeudi", "Vendredi", "Samedi"};
+    return noms[((js - 1) % 7 + 7) % 7];
+}
+
 int jourSemaine(const Date& d)
 {
     // 1 January 1970 was a Thursday (5).

@@ -68,6 +68,8 @@ int mmjj(const Date& d);
 
 // 1 = Sunday .. 7 = Saturday.
 int jourSemaine(const Date& d);
+// The French name of a weekday, 1 = "Dimanche" .. 7 = "Samedi".
+const char* nomJour(int jourSemaine);
 // Days since 1 January 1970 (negative before).
 int64_t numeroJour(const Date& d);
 Date depuisNumeroJour(int64_t n);

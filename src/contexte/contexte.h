@@ -31,7 +31,7 @@ public:
     std::unique_ptr<ReglagesInstallation> installation; // installation settings
     std::unique_ptr<Programmes> programmes;
     Imprimante* imprimante = nullptr;                  // owned by the shell
-    std::unique_ptr<Avancement> avancement = std::make_unique<Avancement>(); // bar, hourglass
+    ServiceAvancement avancement; // bar, hourglass
 
     // ---- fixed at start-up and login
     std::string cheminAppli = "C:\\QON";

@@ -5,6 +5,13 @@
 #include <string_view>
 
 namespace cp1252 {
+
+// The characters the system's grids and edit boxes take as typed text: codes 32 to 125,
+// 145 and 146 (the typographic apostrophes), 160 to 255.
+constexpr bool imprimable(int code)
+{
+    return (code >= 32 && code <= 125) || code == 145 || code == 146 || (code >= 160 && code <= 255);
+}
 // UTF-8 to Windows-1252; a character the code page lacks becomes '?'.
 std::string depuisUtf8(std::string_view utf8);
 // Windows-1252 to UTF-8; the five undefined bytes map to their C1 control points.

@@ -25,18 +25,7 @@ std::vector<std::string_view> lignesTexte(std::string_view t)
     return r;
 }
 
-// The longest start of the text that fits the width.
-std::string_view ajuster(Imprimante& imp, std::string_view t, double largeur)
-{
-    if (imp.largeurTexte(t) <= largeur) return t;
-    size_t bas = 0, haut = t.size();
-    while (bas < haut) {
-        size_t m = (bas + haut + 1) / 2;
-        if (imp.largeurTexte(t.substr(0, m)) <= largeur) bas = m;
-        else haut = m - 1;
-    }
-    return t.substr(0, bas);
-}
+std::string_view ajuster(Imprimante& imp, std::string_view t, double largeur) { return imp.debutQuiTient(t, largeur); }
 
 // The lines of a cell text in the width: its own line ends, and with word wrap the words
 // carried over to the next line (a word longer than the width is cut).
@@ -203,6 +192,24 @@ bool Grille::imprimer(Imprimante& imp, const std::string& titre, OrientationGril
                 imp.setCouleur(couleur::resoudre(cel.texteCouleur >= 0 ? cel.texteCouleur : couleurTexte, couleur::Noir));
                 int a = alignementCellule(r, c);
                 double utile = std::max(0.0, x2 - x1 - 2 * Marge * s);
+                // The fonts that stand in for the system's are wider than them: a text that
+                // does not fit its cell (too wide on one line, or its lines too many for the
+                // row's height) prints smaller, down to two thirds, before it is cut.
+                {
+                    const double t0 = imp.taille(), mini = t0 * 2 / 3;
+                    const double hauteurUtile = y2 - y1;
+                    auto tient = [&] {
+                        if (retourLigne)
+                            return imp.hauteurTexte() * double(couper(imp, cel.texte, utile, true).size()) <= hauteurUtile + 1;
+                        for (auto l : lignesTexte(cel.texte))
+                            if (imp.largeurTexte(l) > utile) return false;
+                        return true;
+                    };
+                    for (double t = t0; utile > 0 && t > mini && !tient();) {
+                        t = std::max(mini, t - 0.25);
+                        imp.setTaille(t);
+                    }
+                }
                 auto lignes = couper(imp, cel.texte, utile, retourLigne);
                 double hl = imp.hauteurTexte();
                 double ht = hl * double(lignes.size());

@@ -87,6 +87,18 @@ double Imprimante::largeurTexte(std::string_view t) const
     return lmax;
 }
 
+std::string_view Imprimante::debutQuiTient(std::string_view t, double largeur) const
+{
+    if (largeurTexte(t) <= largeur) return t;
+    size_t bas = 0, haut = t.size();
+    while (bas < haut) {
+        size_t m = (bas + haut + 1) / 2;
+        if (largeurTexte(t.substr(0, m)) <= largeur) bas = m;
+        else haut = m - 1;
+    }
+    return t.substr(0, bas);
+}
+
 double Imprimante::hauteurTexte() const
 {
     double l = 0, h = 0;

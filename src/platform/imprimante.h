@@ -95,6 +95,8 @@ public:
     // TextWidth and TextHeight in the current font.
     double largeurTexte(std::string_view texte) const;
     double hauteurTexte() const;
+    // The longest start of the text that fits the width in the current font.
+    std::string_view debutQuiTient(std::string_view texte, double largeur) const;
     // Line from (x1, y1) to (x2, y2) in the current colour and width; (x, y) moves to the end.
     void ligne(double x1, double y1, double x2, double y2);
     // Box with the current colour; filled with remplissage unless it is -1.

@@ -18,14 +18,27 @@ public:
 
 class ProgrammesSysteme : public Programmes {
 public:
-    explicit ProgrammesSysteme(const ReglagesInstallation& reglages) : reglages_(reglages) {}
-    // The host program behind a name: setting "programmes/<nom>", else a default.
+    // `recherche`: the folders where the default programs are looked for (the PATH when
+    // empty).
+    explicit ProgrammesSysteme(const ReglagesInstallation& reglages, std::vector<std::string> recherche = {})
+        : reglages_(reglages), recherche_(std::move(recherche))
+    {
+    }
+    // The host program behind a name: setting "programmes/<nom>", else a default. Behind
+    // "volen_excel", LibreOffice Calc when it is installed with a display of its own, else
+    // the desktop's opener of the file; empty when neither is there.
     std::string programme(const std::string& nom) const;
+    // The arguments the program gets: Calc opens the exported text at once (tab or comma
+    // columns, Windows-1252, French numbers) instead of asking.
+    std::vector<std::string> arguments(const std::string& nom, const std::vector<std::string>& arguments) const;
     bool lancer(const std::string& nom, const std::vector<std::string>& arguments) override;
     int executer(const std::string& nom, const std::vector<std::string>& arguments) override;
 
 private:
+    std::string trouver(const std::string& executable) const;
+    std::string calc() const;
     const ReglagesInstallation& reglages_;
+    std::vector<std::string> recherche_;
 };
 
 // For tests: records what would have been started.

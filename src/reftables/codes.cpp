@@ -78,7 +78,7 @@ void lectcode(Contexte& ctx)
 {
     const std::string chemin = cheminCode(ctx);
     // The caller puts the pointer back.
-    if (ctx.avancement) ctx.avancement->sablier();
+    ctx.avancement->sablier();
     std::string octets;
     try {
         auto f = ctx.fs().ouvrir(chemin, Acces::LectureEcriture);

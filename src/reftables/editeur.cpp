@@ -1,9 +1,11 @@
 #include "reftables/editeur.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "common/echec.h"
 #include "common/nombres.h"
+#include "common/textegrille.h"
 #include "platform/cp1252.h"
 #include "platform/erreurs.h"
 #include "platform/grille.h"
@@ -221,8 +223,7 @@ void Editeurs::touche(int& k)
         k = 0;
         return;
     }
-    const bool imprimable = (k >= 32 && k <= 125) || k == 145 || k == 146 || (k >= 160 && k <= 255);
-    if (!imprimable) return;
+    if (!cp1252::imprimable(k)) return;
     const int r = g_.ligne, c = g_.colonne;
     if (!celluleEditable(r, c)) return;
     if (estMotDePasse(r, c)) {
@@ -405,6 +406,13 @@ void Editeurs::imprimer()
 {
     if (table_ == 0) return;
     try {
+        // The print job is named after the table (a PDF document's file name).
+        if (ctx_.imprimante) {
+            const char* noms[] = {"Etablissement", "Caisses", "Transmissions"};
+            ctx_.imprimante->setTitreDocument(table_ == EtatCodes ? etat.titreCadre
+                                              : table_ == EtatPrix ? "Prix de journée"_w
+                                                                   : noms[std::clamp(table_ - EtatSignaletique, 0, 2)]);
+        }
         if (table_ == EtatCaisses) imprimerCaisses();
         else imprimecode(ctx_, g_);
     } catch (const ErreurSysteme& e) {
@@ -488,7 +496,61 @@ std::string clePrix(const std::string& section, const std::string& annee, const 
         return s.size() < n ? std::string(n - s.size(), '0') + s : s;
     };
     const std::string mmjj = (debut.size() >= 2 ? debut.substr(debut.size() - 2) : debut) + debut.substr(0, 2);
-    return chiffres(valeur(section), 2) + chiffres(int64_t(tables::nombreTexteLu(annee)), 4) + mmjj;
+    // A year read from a file may be any text: its whole part, kept to four digits (the
+    // save refuses what is past 2040), never a cast of a number out of range.
+    const double a = std::fabs(tables::nombreTexteLu(annee));
+    return chiffres(valeur(section), 2) + chiffres(a < 9999 ? int64_t(a) : 9999, 4) + mmjj;
+}
+
+std::vector<std::vector<std::string>> prixTries(const std::vector<std::vector<std::string>>& lignes)
+{
+    auto cellule = [](const std::vector<std::string>& l, size_t c) { return c < l.size() ? l[c] : std::string(); };
+    struct L { std::string cle; const std::vector<std::string>* cellules; };
+    std::vector<L> l;
+    for (const auto& x : lignes) {
+        if (valeur(cellule(x, 0)) <= 0) continue;
+        l.push_back({clePrix(cellule(x, 0), cellule(x, 1), cellule(x, 2)), &x});
+    }
+    std::stable_sort(l.begin(), l.end(), [](const L& a, const L& b) { return a.cle < b.cle; });
+    std::vector<std::vector<std::string>> r;
+    for (const auto& x : l) r.push_back(*x.cellules);
+    return r;
+}
+
+namespace {
+std::string texteDe(const std::vector<std::vector<std::string>>& lignes, int colonnes, int vides)
+{
+    Grille g(1, colonnes, 1, 0);
+    for (const auto& l : lignes) {
+        std::vector<std::string> x(l.begin(), l.begin() + std::min<ptrdiff_t>(ptrdiff_t(l.size()), colonnes));
+        g.ajouterLigne(x);
+    }
+    for (int k = 0; k < vides; ++k) g.ajouterLigne();
+    return tg::composer(g, false);
+}
+} // namespace
+
+std::string composerPrix(const std::vector<std::vector<std::string>>& lignes, int colonnes)
+{
+    return texteDe(prixTries(lignes), colonnes, 2);
+}
+
+std::vector<std::vector<std::string>> caissesTriees(std::vector<std::vector<std::string>> lignes)
+{
+    auto nombre = [](const std::vector<std::string>& l, size_t c) {
+        return c < l.size() ? tables::nombreCellule(l[c]) : 0;
+    };
+    std::stable_sort(lignes.begin(), lignes.end(), [&](const auto& a, const auto& b) {
+        const auto ra = nombre(a, 1), rb = nombre(b, 1);
+        if (ra != rb) return ra < rb;
+        return nombre(a, 2) < nombre(b, 2);
+    });
+    return lignes;
+}
+
+std::string composerCaisses(const std::vector<std::vector<std::string>>& lignes, int colonnes)
+{
+    return texteDe(caissesTriees(lignes), colonnes, 0);
 }
 
 std::string cleCode(const std::string& motCle6, const std::string& code)

@@ -147,6 +147,17 @@ private:
 int64_t anneePrix(const std::string& annee);
 // The sort key of a price row: section in 2 digits, year in 4, start turned into MMDD.
 std::string clePrix(const std::string& section, const std::string& annee, const std::string& debut);
+// The daily prices as their editor saves them: the rows whose section reads above 0,
+// sorted by clePrix (stable).
+std::vector<std::vector<std::string>> prixTries(const std::vector<std::vector<std::string>>& lignes);
+// ... and the file `nsignal2` of those rows: tab text of the sorted rows in `colonnes`
+// columns, then two empty rows.
+std::string composerPrix(const std::vector<std::vector<std::string>>& lignes, int colonnes = 5);
+// The caisse table as its editor saves it: the rows sorted by regime, then caisse, both
+// compared as numbers (stable).
+std::vector<std::vector<std::string>> caissesTriees(std::vector<std::vector<std::string>> lignes);
+// ... and the file `NEWADR` of those rows, in `colonnes` columns.
+std::string composerCaisses(const std::vector<std::vector<std::string>>& lignes, int colonnes = 10);
 // The sort key of a code record: the keyword in 6, the code right-aligned in 3.
 std::string cleCode(const std::string& motCle6, const std::string& code);
 // The system's short date and time of a print title ("15/03/2026", "10:00").

@@ -2,7 +2,6 @@
 #include "reftables/editeur.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include "common/fichierlongueurs.h"
 #include "common/nombres.h"
@@ -35,6 +34,18 @@ void vider(Grille& g, int lignes, int colonnes, int fixesL, int fixesC)
     g.colonne = g.colonneSel = std::min(fixesC, std::max(0, colonnes - 1));
     g.ligneHaut = fixesL;
     g.colonneGauche = fixesC;
+}
+
+// The data rows of the grid, as the save routines sort them.
+std::vector<std::vector<std::string>> lignesDe(const Grille& g)
+{
+    std::vector<std::vector<std::string>> r;
+    for (int l = 1; l < g.lignes(); ++l) {
+        std::vector<std::string> x;
+        for (int c = 0; c < g.colonnes(); ++c) x.push_back(g.texte(l, c));
+        r.push_back(std::move(x));
+    }
+    return r;
 }
 
 int largeur(const Contexte& ctx, double design) { return int(arrondi(design * ctx.coefLargeur)); }
@@ -165,22 +176,10 @@ bool Editeurs::enregistrerCaisses()
         if (tables::nombreCellule(g_.texte(r, 1)) > 100) return refuser("ERREUR TP " + g_.texte(r, 1));
         if (tables::nombreCellule(g_.texte(r, 2)) > 999) return refuser("ERREUR caisse " + g_.texte(r, 2));
     }
-    std::vector<int> ordre(size_t(std::max(0, g_.lignes() - 1)));
-    std::iota(ordre.begin(), ordre.end(), 1);
-    std::stable_sort(ordre.begin(), ordre.end(), [&](int a, int b) {
-        auto ra = tables::nombreCellule(g_.texte(a, 1)), rb = tables::nombreCellule(g_.texte(b, 1));
-        if (ra != rb) return ra < rb;
-        return tables::nombreCellule(g_.texte(a, 2)) < tables::nombreCellule(g_.texte(b, 2));
-    });
-    Grille triee(1, g_.colonnes(), 1, 0);
-    for (int r : ordre) {
-        std::vector<std::string> l;
-        for (int c = 0; c < g_.colonnes(); ++c) l.push_back(g_.texte(r, c));
-        triee.ajouterLigne(l);
-    }
-    if (!ecrire(tables::chemin(ctx_, "NEWADR"), tg::composer(triee, false))) return false;
-    for (int i = 0; i < int(ordre.size()); ++i)
-        for (int c = 0; c < g_.colonnes(); ++c) g_.setTexte(i + 1, c, triee.texte(i + 1, c));
+    const auto triees = caissesTriees(lignesDe(g_));
+    if (!ecrire(tables::chemin(ctx_, "NEWADR"), composerCaisses(triees, g_.colonnes()))) return false;
+    for (int i = 0; i < int(triees.size()); ++i)
+        for (int c = 0; c < g_.colonnes(); ++c) g_.setTexte(i + 1, c, triees[size_t(i)][size_t(c)]);
     return true;
 }
 
@@ -351,24 +350,6 @@ bool Editeurs::enregistrerTeletrans()
 
 namespace {
 
-// Rows with a section above 0, sorted by section, year and start (MMDD); false when none.
-std::vector<std::vector<std::string>> prixTries(const Grille& g)
-{
-    struct L { std::string cle; std::vector<std::string> cellules; };
-    std::vector<L> l;
-    for (int r = 1; r < g.lignes(); ++r) {
-        if (valeur(g.texte(r, 0)) <= 0) continue;
-        L x;
-        for (int c = 0; c < g.colonnes(); ++c) x.cellules.push_back(g.texte(r, c));
-        x.cle = clePrix(g.texte(r, 0), g.texte(r, 1), g.texte(r, 2));
-        l.push_back(std::move(x));
-    }
-    std::stable_sort(l.begin(), l.end(), [](const L& a, const L& b) { return a.cle < b.cle; });
-    std::vector<std::vector<std::string>> r;
-    for (auto& x : l) r.push_back(std::move(x.cellules));
-    return r;
-}
-
 void ecrireTries(Grille& g, const std::vector<std::vector<std::string>>& t)
 {
     for (int r = 1; r < g.lignes(); ++r)
@@ -393,7 +374,6 @@ void Editeurs::ouvrirPrix()
         g_.setTexte(0, c, tables::entetesPrix[c]);
     }
     const std::string p = tables::chemin(ctx_, "nsignal2");
-    bool dateVidee = false;
     if (nonVide(ctx_.fs(), p)) {
         tg::chargerFichier(ctx_.fs(), p, g_);
         for (int r = 1; r < g_.lignes(); ++r)
@@ -409,7 +389,6 @@ void Editeurs::ouvrirPrix()
         const int64_t N = c.compte1;
         if (N > 100000) throw ErreurSysteme(err::IndiceHorsLimites, ancien);
         g_.setLignes(N + 1 > 99 ? int(N + 11) : 99);
-        dateVidee = false;
         for (int64_t r = 0; r < N; ++r) {
             for (int k = 0; k < 5; ++k) {
                 std::string v = rognerChaine(c.valeur(r, k));
@@ -417,10 +396,10 @@ void Editeurs::ouvrirPrix()
                     const int64_t d = valeur(v);
                     if (d > 3112 || d < 101) {
                         ctx_.dlg().message("   Voir date prix de journée seulement 4 chiffres exemple 0105"_w + v);
+                        // Left empty: the converted table is written at once, and the
+                        // editor opens unmarked (a price without its date stops the next
+                        // start until it is typed).
                         v.clear();
-                        // A price without its date stops the next start: the table is to be
-                        // put right and saved.
-                        dateVidee = true;
                     }
                 } else if (k == 1) {
                     int64_t a = valeur(v);
@@ -433,14 +412,13 @@ void Editeurs::ouvrirPrix()
         }
         ctx_.fs().ecrireTout(p, tg::composer(g_, false));
     }
-    ecrireTries(g_, prixTries(g_));
+    ecrireTries(g_, prixTries(lignesDe(g_)));
     g_.setLignes(g_.lignes() + 100);
     bandes(1, 0, g_.colonnes() - 1);
     etat.largeurGrille = 6400;
     etat.quitter = etat.agrandir = etat.imprimer = true;
     etat.legendeImprimer = "Imprimer  " + nombreTexte(g_.lignes());
     etat.texte12Visible = false;
-    etat.marque = dateVidee;
     etat.grilleVisible = true;
     placer(1, 0);
     g_.defilerA(1, 0);
@@ -464,13 +442,9 @@ bool Editeurs::enregistrerPrix()
     if (n > tables::maxPrix)
         return refuser("Prix de journée non enregistrés :"_w + nombreTexte(n) + " prix, le programme n'en prend que 999 au plus");
 
-    auto t = prixTries(g_);
-    Grille s(1, g_.colonnes(), 1, 0);
-    for (const auto& l : t) s.ajouterLigne(l);
-    s.ajouterLigne();
-    s.ajouterLigne();
-    if (!ecrire(tables::chemin(ctx_, "nsignal2"), tg::composer(s, false))) return false;
-    ecrireTries(g_, t);
+    const auto lignes = lignesDe(g_);
+    if (!ecrire(tables::chemin(ctx_, "nsignal2"), composerPrix(lignes, g_.colonnes()))) return false;
+    ecrireTries(g_, prixTries(lignes));
     return true;
 }
 

@@ -140,6 +140,8 @@ void pageEssaiPolices(Contexte& ctx)
 {
     Imprimante& p = imp(ctx);
     if (p.documentEnCours()) p.finDocument();
+    // Each pass is a document of its own (a PDF file each).
+    p.setTitreDocument("Essai des polices");
     for (Orientation o : {Orientation::Portrait, Orientation::Paysage}) {
         echec::avecImprimante(ctx.dlg(), [&] {
             try {

@@ -7,6 +7,7 @@
 #include "platform/imprimante.h"
 #include "contexte/contexte.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -73,51 +74,65 @@ void imprimecode(Contexte& ctx, Grille& g)
     }
     bords.push_back(droite);
 
+    // Rows are as far apart as the font used needs (300 twips at the least), and each rule
+    // lies in the gap between two rows of text, never through one.
+    const double h = imp.hauteurTexte();
+    const double pas = std::max(300.0, h + 100);
+    const double pasEntete = std::max(350.0, h + 150);
+    double bas = 0; // the bottom of the last text printed on the page
+
+    // A cell's text stops at its column's right rule.
     auto ligneImprimee = [&](int r, double y) {
-        double x = 50;
-        for (int c : cols) {
-            imp.x = x;
+        for (size_t k = 0; k < cols.size(); ++k) {
+            imp.x = bords[k] + 40;
             imp.y = y;
-            imp.imprimerSuite(rogner(g.texte(r, c)));
-            x += echelle * dessin[size_t(c)];
+            imp.imprimerSuite(imp.debutQuiTient(rogner(g.texte(r, cols[k])), bords[k + 1] - bords[k] - 60));
         }
+        bas = y + h;
     };
-    auto regler = [&](double y) {
+    auto regler = [&] {
+        const double fond = bas + 60;
         imp.ligne(10, 10, droite, 10);
-        for (double b : bords) imp.ligne(b, 10, b, y + 150);
-        imp.ligne(10, y + 150, droite, y + 150);
+        for (double b : bords) imp.ligne(b, 10, b, fond);
+        imp.ligne(10, fond, droite, fond);
+    };
+    // The rule under the header rows; the next row 100 below it.
+    auto souligner = [&](double& y) {
+        const double r = bas + 60;
+        imp.ligne(10, r, droite, r);
+        y = r + 100;
     };
 
     const int lf = std::min(g.lignesFixes(), g.lignes());
-    int derniereVisible = -1;
+    // The spare rows at the grid's end (the daily prices' hundred) print nothing.
+    auto vide = [&](int r) {
+        for (int c : cols)
+            if (!rogner(g.texte(r, c)).empty()) return false;
+        return true;
+    };
+    int derniere = -1;
     for (int r = 0; r < g.lignes(); ++r)
-        if (g.ligneVisible(r)) derniereVisible = r;
+        if (g.ligneVisible(r) && (r < lf || !vide(r))) derniere = r;
 
     double y = 100;
-    for (int i = 0; i < g.lignes(); ++i) {
-        if (i == lf && i != 0) {
-            imp.ligne(10, y - 150, droite, y - 150);
-            y += 200;
-        }
+    for (int i = 0; i <= derniere; ++i) {
+        if (i == lf && i != 0) souligner(y);
         if (g.ligneVisible(i)) {
             ligneImprimee(i, y);
-            y += 300;
+            y += pas;
         }
         // A page break only when a row is still to come: no page holding the headers alone.
-        if (y > dernier && i < derniereVisible) {
-            regler(y);
+        if (y + h > dernier && i < derniere) {
+            regler();
             imp.nouvellePage();
             y = 50;
-            for (int h = 0; h < lf; ++h) {
-                ligneImprimee(h, y);
-                y += 350;
+            for (int e = 0; e < lf; ++e) {
+                ligneImprimee(e, y);
+                y += pasEntete;
             }
-            if (lf > 0) {
-                imp.ligne(10, y - 100, droite, y - 100);
-                y += 250;
-            }
+            if (lf > 0) souligner(y);
         }
     }
-    regler(y);
+    regler();
     imp.finDocument();
 }

@@ -285,8 +285,7 @@ void DialogueParam::allerA(int ligne, int colonne)
 
 void DialogueParam::caractere(unsigned char c)
 {
-    bool imprimable = (c >= 32 && c <= 125) || c == 145 || c == 146 || c >= 160;
-    if (!imprimable || grille_.colonne != 1) return;
+    if (!cp1252::imprimable(c) || grille_.colonne != 1) return;
     int r = grille_.ligne;
     grille_.setTexte(r, 1, grille_.texte(r, 1) + char(c));
 }

@@ -44,6 +44,16 @@ Derives deriver(const sites::Cible& c)
     return d;
 }
 
+void fixer(Contexte& ctx, const Derives& d)
+{
+    ctx.cheminDonnees = d.cheminDonnees;
+    ctx.extCible = d.extCible;
+    ctx.modeSaisie = d.modeSaisie;
+    ctx.modeDonnees = d.modeDonnees;
+    ctx.cheminReglages = d.cheminReglages;
+    ctx.extTables = d.extTables;
+}
+
 namespace {
 // The OK handler's report of the failure in flight; the form stays open. A file or folder
 // not found is named as the failure names it (the folder of the site that could not be
@@ -59,14 +69,6 @@ void rapporter(Contexte& ctx, const Marqueurs& m, const std::string& chemin = {}
                           nombreTexte(int64_t(numero)) + "  piege **> " + m.appel + "\r\nLigneErreur$ = " + m.ligne);
 }
 
-void creerSiManque(Disque& d, const std::string& chemin)
-{
-    try {
-        d.creerDossier(chemin);
-    } catch (const ErreurSysteme& e) {
-        if (e.numero() != err::AccesChemin) throw;
-    }
-}
 } // namespace
 
 Issue valider(Contexte& ctx, const std::vector<sites::Cible>& cibles, const Saisie& s,
@@ -120,8 +122,8 @@ Issue valider(Contexte& ctx, const std::vector<sites::Cible>& cibles, const Sais
         }
 
         if (lieu.size() > 1) {
-            creerSiManque(ctx.fs(), lieu);
-            creerSiManque(ctx.fs(), racineDonnees(c));
+            sites::creerSiManque(ctx.fs(), lieu);
+            sites::creerSiManque(ctx.fs(), racineDonnees(c));
         }
         Derives d = deriver(c);
         if (d.modeSaisie != "A" && d.modeSaisie != "P") {
@@ -142,12 +144,7 @@ Issue valider(Contexte& ctx, const std::vector<sites::Cible>& cibles, const Sais
         }
 
         // The site's values are fixed from here on.
-        ctx.cheminDonnees = d.cheminDonnees;
-        ctx.extCible = d.extCible;
-        ctx.modeSaisie = d.modeSaisie;
-        ctx.modeDonnees = d.modeDonnees;
-        ctx.cheminReglages = d.cheminReglages;
-        ctx.extTables = d.extTables;
+        fixer(ctx, d);
 
         m.etape = "déchargement de form91"_w;
         if (fermer) fermer();

@@ -21,6 +21,8 @@ struct Derives {
 // The data root as built, before it is upper-cased ("D:\DATA\vbKRXSSS").
 std::string racineDonnees(const sites::Cible& c);
 Derives deriver(const sites::Cible& c);
+// The site's values fixed in the program state, as the login fixes them.
+void fixer(Contexte& ctx, const Derives& d);
 
 // What the login form gives to its OK.
 struct Saisie {

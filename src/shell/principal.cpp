@@ -6,6 +6,7 @@
 #include "billing/prepa.h"
 #include "casefiles/journal.h"
 #include "casefiles/masque.h"
+#include "common/dates.h"
 #include "common/echec.h"
 #include "common/nombres.h"
 #include "platform/cp1252.h"
@@ -210,8 +211,9 @@ void Sequence::executer()
     faire([&] { codes::lectcode(c); });
 
     etape(11, "e", "7");
-    if (c.avancement) c.avancement->pointeurNormal();
-    c.tabJoursSemaine = {"", "Dimanche", "Lundi", "Mardi", "Mercredi", "Jeudi", "Vendredi", "Samedi", "Dimanche"};
+    c.avancement->pointeurNormal();
+    c.tabJoursSemaine.assign(9, "");
+    for (int j = 1; j <= 8; ++j) c.tabJoursSemaine[size_t(j)] = dates::nomJour(j);
 
     etape(12, "e", "7");
     faire([&] { ecran_.sousMenus(); });

@@ -119,8 +119,6 @@ const std::vector<std::string>& dossiersSite()
     return d;
 }
 
-namespace {
-// An existing folder is no error; anything else goes to the caller.
 void creerSiManque(Disque& d, const std::string& chemin)
 {
     try {
@@ -129,6 +127,8 @@ void creerSiManque(Disque& d, const std::string& chemin)
         if (e.numero() != err::AccesChemin) throw;
     }
 }
+
+namespace {
 
 // The installation's default files of one kind, copied when the settings folder has none.
 void copierDefauts(Disque& d, const std::string& appli, const std::string& reglages,
@@ -290,14 +290,9 @@ void EditeurCibles::entree()
     else if (grille.ligne + 1 < grille.lignes()) allerA(grille.ligne + 1, 0);
 }
 
-bool EditeurCibles::imprimable(int code)
-{
-    return (code >= 32 && code <= 125) || code == 145 || code == 146 || (code >= 160 && code <= 255);
-}
-
 void EditeurCibles::caractere(unsigned char c)
 {
-    if (!imprimable(c)) return;
+    if (!cp1252::imprimable(c)) return;
     std::string t = texteCourant();
     // A cell of more than 999 characters could not be read back from the table.
     if (t.size() >= size_t(LongueurMax)) return;

@@ -8,8 +8,12 @@
 #include "platform/grille.h"
 
 class Contexte;
+class Disque;
 
 namespace sites {
+
+// Creates a folder; an existing folder is no error, anything else goes to the caller.
+void creerSiManque(Disque& d, const std::string& chemin);
 
 // Columns of a site row (0-based here; the system counts them from 1).
 enum Colonne {
@@ -89,7 +93,6 @@ public:
     void retourArriere();            // Backspace
     void entree();                   // Enter
     void caractere(unsigned char c); // a printable character
-    static bool imprimable(int code);
     const std::string& texteCourant() const;
     void remplacer(std::string texte); // Enter in the edit box
 

@@ -317,12 +317,33 @@ TEST(Saisie, HighlightFollowsTheCursor)
     EXPECT_EQ(g.cellule(1, col(2)).fond, couleurAD::jaune);
     EXPECT_EQ(g.cellule(1, 2).fond, couleurAD::jaune);
     EXPECT_EQ(g.cellule(0, col(2)).fond, couleurAD::jaune);
+    // Left, the cell turns white, a closed day's light blue included.
     e.allerA(1, col(1));
-    EXPECT_EQ(g.cellule(1, col(2)).fond, couleurAD::bleuClair);
+    EXPECT_EQ(g.cellule(1, col(2)).fond, couleurAD::blanc);
     EXPECT_EQ(g.cellule(0, col(2)).fond, couleurAD::faceBouton);
     e.allerA(1, 0);
     EXPECT_EQ(g.cellule(1, col(1)).fond, couleurAD::blanc);
     EXPECT_EQ(g.cellule(1, 2).fond, couleurAD::faceBouton);
+}
+
+TEST(Saisie, PointEtCodesNeutresGardentLaCouleurDuTexte)
+{
+    // ".", "E", "S" and "T" keep the text colour of what they replace (red absences here;
+    // "R" cannot be typed); each cell, left by the cursor, is white.
+    Ecran s;
+    s.ecrireMois("AD202403.001", {ad("1", "1", "AAAAP")});
+    EcranMois& e = s.ouvrir();
+    Grille& g = e.grille1;
+    e.allerA(1, col(1));
+    for (char x : std::string(".EST")) ASSERT_TRUE(e.touche(x)) << x;
+    EXPECT_EQ(s.enregMars(1), ad("1", "1", ".ESTP"));
+    EXPECT_EQ(g.colonne, col(5));
+    for (int d = 1; d <= 4; ++d) {
+        SCOPED_TRACE(d);
+        EXPECT_EQ(g.cellule(1, col(d)).texteCouleur, couleurAD::rouge);
+        EXPECT_EQ(g.cellule(1, col(d)).fond, couleurAD::blanc);
+    }
+    EXPECT_EQ(g.cellule(1, col(5)).fond, couleurAD::jaune);
 }
 
 // ---------------------------------------------------------------- double-click

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "casefiles/impressionfiche.h"
+#include "casefiles/masque.h"
 #include "exemple.h"
 #include "outils.h"
 #include "platform/cp1252.h"
@@ -242,6 +245,18 @@ TEST_F(ImpressionFiche, ImpressionDeLaFiche)
 
     EXPECT_EQ(ctx.nbCaisses, 1);
     EXPECT_EQ(ctx.tabCaisses[1][2], "9");
+
+    // Every label of the dictionary prints whole, on its line.
+    std::vector<std::string> t = imp.textes(0, 0);
+    auto labels = [&](const std::array<std::string, 51>& libs, int n) {
+        for (int k = 1; k <= n; ++k) {
+            if (libs[size_t(k)].empty()) continue;
+            EXPECT_TRUE(std::find(t.begin(), t.end(), libs[size_t(k)]) != t.end()) << libs[size_t(k)];
+        }
+    };
+    labels(ctx.dossiers.tabLibFiche, nbRubriques(ctx.dossiers.rubFiche));
+    labels(ctx.dossiers.tabLibSuite, nbRubriques(ctx.dossiers.rubSuite));
+    labels(ctx.dossiers.tabLibPC, nbRubriques(ctx.dossiers.rubPC));
 }
 
 // A table longer than a page goes on over further pages, each under the title.

@@ -217,7 +217,11 @@ TEST_F(Valorisation, ImpressionValorisee)
     const Trace* somme = trouve("SOMME", xSomme, xSomme + 1000);
     const Trace* montant = trouve("1 365,00", xSomme, xSomme + 1000);
     const Trace* total = trouve("1 415,00", xSomme, xSomme + 1000);
-    ASSERT_TRUE(jours && somme && montant && total);
+    const Trace* juillet = trouve("50,00", xSomme, xSomme + 1000);
+    ASSERT_TRUE(jours && somme && montant && total && juillet);
+    // The amounts and their total on one right edge, whatever their blanks.
+    EXPECT_DOUBLE_EQ(montant->x2, total->x2);
+    EXPECT_DOUBLE_EQ(juillet->x2, total->x2);
     EXPECT_EQ(jours->y1, somme->y1);
     EXPECT_LT(jours->y1, montant->y1);
     EXPECT_LT(montant->y1, total->y1);

@@ -273,6 +273,30 @@ TEST(ImpressionGrille, FusionCouleursEtDialogue)
     EXPECT_TRUE(gris) << "fixed cells print on the button face";
 }
 
+TEST(ImpressionGrille, TexteTropLargeImprimePlusPetit)
+{
+    // A day header and a name a little wider than their cells print whole, smaller; the
+    // other cells keep the grid's size.
+    Grille g(2, 3, 1, 0);
+    g.taillePolice = 7;
+    g.setLargeurColonne(0, 330);
+    g.setLargeurColonne(1, 1700);
+    g.setLargeurColonne(2, 330);
+    g.setTexte(0, 0, "M/10");
+    g.setTexte(1, 1, "AUBERT Léna (pc:31122026)"_w);
+    g.setTexte(1, 2, "P");
+    ImprimanteEnregistree imp;
+    g.imprimer(imp, "", OrientationGrille::Paysage, 100, 300);
+    EXPECT_EQ(imp.textes(0, 0), (std::vector<std::string>{"M/10", "AUBERT Léna (pc:31122026)"_w, "P"}));
+    for (const auto& x : imp.documents()[0].pages[0].traces) {
+        if (x.genre != Trace::Texte) continue;
+        SCOPED_TRACE(x.texte);
+        if (x.texte == "P") EXPECT_DOUBLE_EQ(x.police.taille, 7);
+        else EXPECT_LT(x.police.taille, 7);
+        EXPECT_GE(x.police.taille, 7.0 * 2 / 3);
+    }
+}
+
 TEST(ImpressionGrille, RetourALaLigneDansLesHautesLignes)
 {
     Grille g(1, 2);
@@ -283,8 +307,9 @@ TEST(ImpressionGrille, RetourALaLigneDansLesHautesLignes)
     g.setTexte(0, 1, "12 <CPAM DE PARIS> <21 RUE GEORGES AURIC> <75948 PARIS CEDEX 19>");
     ImprimanteEnregistree imp;
     g.imprimer(imp, "", OrientationGrille::Portrait, 100, 300);
-    // 99 twips a character, 3420 of room: the first 34 characters.
-    EXPECT_EQ(imp.textes(0, 0), (std::vector<std::string>{"Caisse", "12 <CPAM DE PARIS> <21 RUE GEORGES"}));
+    // 99 twips a character, 66 at two thirds of the size, 3420 of room: the first 51.
+    EXPECT_EQ(imp.textes(0, 0),
+              (std::vector<std::string>{"Caisse", "12 <CPAM DE PARIS> <21 RUE GEORGES AURIC> <75948 PA"}));
     g.retourLigne = true;
     g.imprimer(imp, "", OrientationGrille::Portrait, 100, 300);
     auto t = imp.textes(1, 0);

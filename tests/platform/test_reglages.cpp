@@ -3,6 +3,8 @@
 
 #include <QSettings>
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "platform/cp1252.h"
@@ -182,8 +184,74 @@ TEST_F(ProgrammesEssai, ProgrammeDerriereChaqueNom)
     EXPECT_EQ(progs.programme("QDX.exe"), essai::aide("plateforme_arguments").string());
     inst.ecrire("programmes/volen_excel", "/usr/bin/libreoffice");
     EXPECT_EQ(progs.programme("volen_excel"), "/usr/bin/libreoffice");
-    inst.supprimer("programmes/volen_excel");
-    EXPECT_EQ(progs.programme("volen_excel"), "xdg-open");
+}
+
+// The spreadsheet launcher's default: Calc that can show a window, else the desktop's
+// opener, else nothing (the caller says so).
+class Tableur : public ::testing::Test {
+protected:
+    essai::RacineTemporaire r;
+    ReglagesInstallation inst{r.chemin() / "installation.ini"};
+    fs::path bin = r.chemin() / "bin";
+    ProgrammesSysteme progs{inst, {bin.string()}};
+    fs::path sortie = r.chemin() / "vu.txt";
+    void SetUp() override { fs::create_directories(bin); }
+    // A program that writes its arguments, one a line, to `sortie`.
+    void programme(const fs::path& p) const
+    {
+        fs::create_directories(p.parent_path());
+        std::ofstream(p) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << sortie.string() << "'\n";
+        fs::permissions(p, fs::perms::owner_all);
+    }
+    // LibreOffice's program folder, linked from the PATH; `affichage`: with a display plug-in.
+    void libreoffice(bool affichage) const
+    {
+        const fs::path dossier = r.chemin() / "lo/program";
+        programme(dossier / "soffice");
+        if (affichage) std::ofstream(dossier / "libvclplug_genlo.so") << "";
+        fs::create_symlink(dossier / "soffice", bin / "soffice");
+    }
+    std::vector<std::string> lancerEtLire(const std::string& fichier)
+    {
+        EXPECT_TRUE(progs.lancer("volen_excel", {fichier}));
+        for (int k = 0; k < 1000 && !fs::exists(sortie); ++k) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::vector<std::string> v;
+        std::istringstream l(essai::lireFichier(sortie));
+        for (std::string x; std::getline(l, x);) v.push_back(x);
+        return v;
+    }
+};
+
+TEST_F(Tableur, CalcOuvreLExportDirectement)
+{
+    libreoffice(true);
+    programme(bin / "xdg-open");
+    EXPECT_EQ(progs.programme("volen_excel"), (bin / "soffice").string());
+    const fs::path tab = r.chemin() / "EX202603.KRX", virgules = r.chemin() / "general.txt";
+    std::ofstream(tab) << "Dossier\tNom\r\n1\tDUPONT\r\n";
+    std::ofstream(virgules) << "Section,Jours\r\n1,12\r\n";
+    EXPECT_EQ(lancerEtLire(tab.string()),
+              (std::vector<std::string>{"--calc", "--infilter=Text - txt - csv (StarCalc):9,34,1,1,,1036", tab.string()}));
+    EXPECT_EQ(progs.arguments("volen_excel", {virgules.string()})[1],
+              "--infilter=Text - txt - csv (StarCalc):44,34,1,1,,1036");
+    // A program set for the name gets the path alone.
+    inst.ecrire("programmes/volen_excel", (bin / "xdg-open").string());
+    EXPECT_EQ(progs.arguments("volen_excel", {tab.string()}), std::vector<std::string>{tab.string()});
+}
+
+TEST_F(Tableur, SansCalcAffichableLOuvreurDuBureau)
+{
+    libreoffice(false); // the build without a display, as on a server
+    programme(bin / "xdg-open");
+    EXPECT_EQ(progs.programme("volen_excel"), (bin / "xdg-open").string());
+    EXPECT_EQ(lancerEtLire("/tmp/abs_03_2026.txt"), std::vector<std::string>{"/tmp/abs_03_2026.txt"});
+}
+
+TEST_F(Tableur, RienPourOuvrirLeDitAuLanceur)
+{
+    EXPECT_EQ(progs.programme("volen_excel"), "");
+    EXPECT_FALSE(progs.lancer("volen_excel", {"/tmp/abs_03_2026.txt"}));
 }
 
 TEST(ProgrammesEnregistres, NoteLesAppels)

@@ -42,9 +42,26 @@ TEST(EditeurCles, PeriodesParMoisPuisJour)
     EXPECT_LT(clePrix("1", "2024", "3112"), clePrix("1", "2025", "0101"));
     EXPECT_LT(clePrix("2", "1990", "0101"), clePrix("10", "1990", "0101"));
     EXPECT_EQ(clePrix("1", "2024", "101"), "012024" + std::string("01") + "10");
+    // A year of any length from a file sorts last, whatever its size.
+    EXPECT_EQ(clePrix("1", std::string(400, '9'), "0101"), "0199990101");
+    EXPECT_EQ(clePrix("1", "-2024.7", "0101"), "0120240101");
     EXPECT_EQ(editeur::anneePrix("95"), 1995);
     EXPECT_EQ(editeur::anneePrix(""), 2000);
     EXPECT_EQ(editeur::anneePrix("5"), 5);
+}
+
+TEST(EditeurCles, TablesCommeLesEditeursLesEnregistrent)
+{
+    // Rows in any order: the prices sorted and ended by two empty rows, rows without a
+    // section dropped; the caisses by regime then caisse, as numbers.
+    EXPECT_EQ(editeur::composerPrix({{"2", "2025", "0101", "3112", "90"},
+                                     {"1", "2025", "0107", "3112", "81"},
+                                     {"", "2025", "0101", "3112", "1"},
+                                     {"1", "2025", "0101", "3006", "80"}}),
+              "1\t2025\t0101\t3006\t80\r\n1\t2025\t0107\t3112\t81\r\n2\t2025\t0101\t3112\t90\r\n"
+              "\t\t\t\t\r\n\t\t\t\t\r\n");
+    EXPECT_EQ(editeur::composerCaisses({{"", "2", "29", "MSA"}, {"", "1", "291", "CPAM"}, {"", "1", "35", "CPAM 35"}}, 4),
+              "\t1\t35\tCPAM 35\r\n\t1\t291\tCPAM\r\n\t2\t29\tMSA\r\n");
 }
 
 TEST(EditeurCodes, CodesCourtsEtLongsMotsClesEnMinuscules)

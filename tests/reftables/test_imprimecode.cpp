@@ -67,22 +67,27 @@ TEST_F(Imprimecode, PortraitAuxLargeursDeConception)
     EXPECT_DOUBLE_EQ(t[1]->x1, 50 + e * 1000);
     EXPECT_DOUBLE_EQ(t[2]->x1, 50 + e * 1500);
     EXPECT_EQ(t[3]->texte, "v1-0") << "trimmed";
-    EXPECT_DOUBLE_EQ(t[3]->y1, 600) << "rule, then 200 more after the header";
-    EXPECT_DOUBLE_EQ(t[6]->y1, 900);
-    EXPECT_DOUBLE_EQ(t[9]->y1, 1200);
     EXPECT_DOUBLE_EQ(t[0]->police.taille, taille);
     const double droite = 50 + e * 4500;
     auto l = du(d.pages[0], Trace::Ligne);
     // Rule under the header, then the page's frame: top, four edges, bottom.
     ASSERT_EQ(l.size(), 1u + 1 + 4 + 1);
-    EXPECT_DOUBLE_EQ(l[0]->y1, 250);
     EXPECT_DOUBLE_EQ(l[0]->x2, droite);
     EXPECT_DOUBLE_EQ(l[1]->y1, 10);
     EXPECT_DOUBLE_EQ(l[2]->x1, 10);
     EXPECT_DOUBLE_EQ(l[3]->x1, 10 + e * 1000);
     EXPECT_DOUBLE_EQ(l[5]->x1, droite);
-    EXPECT_DOUBLE_EQ(l[5]->y2, 1500 + 150);
-    EXPECT_DOUBLE_EQ(l[6]->y1, 1650);
+    // The rows of a 16-point font: each row below the one before, never overlapping it,
+    // 300 twips apart at the least; the header's rule between the header and the first
+    // row; the frame's bottom under the last row.
+    for (size_t k = 3; k < t.size(); k += 3) {
+        EXPECT_GE(t[k]->y1, t[k - 3]->y2) << k;
+        EXPECT_GE(t[k]->y1 - t[k - 3]->y1, 300) << k;
+    }
+    EXPECT_GT(l[0]->y1, t[0]->y2);
+    EXPECT_LT(l[0]->y1, t[3]->y1);
+    EXPECT_GT(l[6]->y1, t[11]->y2);
+    EXPECT_DOUBLE_EQ(l[5]->y2, l[6]->y1);
     EXPECT_TRUE(g.visible());
 }
 
@@ -117,35 +122,82 @@ TEST_F(Imprimecode, ColonnesEtLignesCachees)
     size_t verticales = 0;
     for (auto* l : du(p, Trace::Ligne)) verticales += l->x1 == l->x2;
     EXPECT_EQ(verticales, 3u) << "two printed columns, three edges";
-    EXPECT_DOUBLE_EQ(du(p, Trace::Texte)[4]->y1, 900) << "a hidden row takes no line";
+    // A hidden row takes no line: row 3 comes where row 2 comes when it is shown.
+    ImprimanteEnregistree tout;
+    site.ctx.imprimante = &tout;
+    Grille g2 = grilleEditeur({1000, 500, 3000}, 1.5, 3);
+    g2.setLargeurColonne(1, 0);
+    imprimecode(site.ctx, g2);
+    EXPECT_DOUBLE_EQ(du(p, Trace::Texte)[4]->y1, du(tout.documents().at(0).pages.at(0), Trace::Texte)[4]->y1);
+}
+
+TEST_F(Imprimecode, TexteCoupeALaRegleEtLignesDeReserveOmises)
+{
+    // The establishment sheet's long values and headers in narrow columns, then the hundred
+    // spare rows of the daily prices: every text ends before its column's right rule, and
+    // the spare rows print nothing (one page).
+    Grille g = grilleEditeur({700, 1300, 1300}, 1.5, 2);
+    g.setTexte(0, 1, "Facturation Famille du FJ (ex 70)");
+    g.setTexte(1, 0, "CMPP DE DEMONSTRATION DU GRAND LYON");
+    g.setTexte(2, 2, "30002 00550 0000157841Z 25 AGENCE CENTRALE");
+    for (int k = 0; k < 100; ++k) g.ajouterLigne();
+    imprimecode(site.ctx, g);
+    const auto& d = imp.documents().at(0);
+    ASSERT_EQ(d.pages.size(), 1u);
+    const auto& p = d.pages[0];
+    std::vector<double> bords;
+    for (auto* l : du(p, Trace::Ligne))
+        if (l->x1 == l->x2) bords.push_back(l->x1);
+    ASSERT_EQ(bords.size(), 4u);
+    auto t = du(p, Trace::Texte);
+    EXPECT_EQ(t.size(), 9u) << "three rows of three cells";
+    for (auto* x : t) {
+        SCOPED_TRACE(x->texte);
+        auto droite = std::upper_bound(bords.begin(), bords.end(), x->x1);
+        ASSERT_NE(droite, bords.end());
+        EXPECT_LE(x->x2, *droite);
+        EXPECT_FALSE(x->texte.empty());
+    }
+    EXPECT_EQ(t[1]->texte.rfind("Facturation", 0), 0u);
+    EXPECT_LT(t[1]->texte.size(), std::string("Facturation Famille du FJ (ex 70)").size()) << "cut at the rule";
 }
 
 TEST_F(Imprimecode, SautsDePage)
 {
-    struct Cas {
-        int lignes;
-        size_t pages;
-    };
-    // The 49th row passes 15000: with no row after it there is no page of headers alone.
-    for (Cas c : {Cas{49, 1}, Cas{50, 2}, Cas{120, 3}}) {
+    // Every row once, within the usable height; each new page starts with the header and
+    // its rule, and holds rows; no page of headers alone; full pages but the last.
+    for (int lignes : {20, 45, 120}) {
+        SCOPED_TRACE(lignes);
         ImprimanteEnregistree locale;
         site.ctx.imprimante = &locale;
-        Grille g = grilleEditeur({1000, 500, 3000}, 1.5, c.lignes);
+        Grille g = grilleEditeur({1000, 500, 3000}, 1.5, lignes);
         imprimecode(site.ctx, g);
         const auto& d = locale.documents().at(0);
-        ASSERT_EQ(d.pages.size(), c.pages) << c.lignes;
         int vus = 0;
+        std::vector<int> parPage;
         for (size_t p = 0; p < d.pages.size(); ++p) {
             auto t = du(d.pages[p], Trace::Texte);
             EXPECT_EQ(t[0]->texte, "Titre0");
-            for (auto* x : t) vus += x->texte.starts_with("v") && x->texte.ends_with("-0");
+            int ici = 0;
+            for (auto* x : t) ici += x->texte.starts_with("v") && x->texte.ends_with("-0");
+            EXPECT_GT(ici, 0) << p;
+            vus += ici;
+            parPage.push_back(ici);
             if (p > 0) {
                 EXPECT_DOUBLE_EQ(t[0]->y1, 50);
-                EXPECT_DOUBLE_EQ(du(d.pages[p], Trace::Ligne)[0]->y1, 300) << "rule under the repeated header";
-                EXPECT_DOUBLE_EQ(t[3]->y1, 650);
+                const double regle = du(d.pages[p], Trace::Ligne)[0]->y1;
+                EXPECT_GT(regle, t[0]->y2) << "rule under the repeated header";
+                EXPECT_LT(regle, t[3]->y1);
             }
-            for (auto* x : t) EXPECT_LE(x->y1, 15000);
+            for (auto* x : t) EXPECT_LE(x->y2, 15000);
         }
-        EXPECT_EQ(vus, c.lignes);
+        EXPECT_EQ(vus, lignes);
+        for (size_t p = 1; p + 1 < parPage.size(); ++p) EXPECT_EQ(parPage[p], parPage[1]);
+        if (lignes == 120) {
+            EXPECT_GE(d.pages.size(), 3u);
+        }
+        if (lignes == 20) {
+            EXPECT_EQ(d.pages.size(), 1u);
+        }
     }
 }

@@ -122,7 +122,7 @@ TEST(QonPreparer, RacineDeDemonstration)
 using EcranMuet = EcranSansFenetre;
 
 // The demonstration site opens without a single box: its establishment sheet, prices,
-// caisses, destination and code table are those of a site in use.
+// caisses, destinations, code table and case files are those of a site in use.
 TEST(QonPreparer, SiteDeDemonstrationSansAvertissement)
 {
     Site s;
@@ -133,23 +133,21 @@ TEST(QonPreparer, SiteDeDemonstrationSansAvertissement)
     ctx.numPoste = 1;
     auto t = sites::lireTable(ctx.fs().lireTout(sites::cheminTable(ctx)));
     ASSERT_EQ(t.lignes.size(), 1u);
-    const connexion::Derives v = connexion::deriver(t.lignes[0]);
-    ctx.cheminDonnees = v.cheminDonnees;
-    ctx.extCible = v.extCible;
-    ctx.extTables = v.extTables;
-    ctx.cheminReglages = v.cheminReglages;
-    ctx.modeSaisie = v.modeSaisie;
+    connexion::fixer(ctx, connexion::deriver(t.lignes[0]));
 
     EcranMuet ecran;
     ASSERT_NO_THROW(principal::demarrer(ctx, ecran));
     s.dialogues->verifierFin();
     EXPECT_TRUE(s.dialogues->vus().empty());
-    EXPECT_EQ(ctx.nbSections, 1);
+    EXPECT_EQ(ctx.nbSections, 2);
     EXPECT_EQ(ctx.cleSite, "");
     EXPECT_EQ(ctx.tabSignaletique[1][5], "69003 LYON");
-    EXPECT_EQ(ctx.nbTeletrans, 1);
+    EXPECT_EQ(ctx.nbTeletrans, 2); // one per regime
     EXPECT_EQ(ctx.tabTeletrans[1][1], "DEM");
-    EXPECT_EQ(ctx.nbCaisses, 2);
-    EXPECT_FALSE(ctx.tabPeriodesPrix[36][1].empty()); // 2026
+    EXPECT_EQ(ctx.nbCaisses, 3);
+    EXPECT_EQ(ctx.nbDossiers, 12);
+    const int annee = Horloge().maintenant().annee; // the preparation's own date
+    for (int s2 : {1, 2}) EXPECT_FALSE(ctx.tabPeriodesPrix[size_t(annee - 1990)][size_t(s2)].empty()) << s2;
     EXPECT_EQ(ctx.tabLibSections[1], "CMPP");
+    EXPECT_EQ(ctx.tabLibSections[2], "CAMSP");
 }

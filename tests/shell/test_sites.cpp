@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/cp1252.h"
+
 #include <filesystem>
 
 #include "common/echec.h"
@@ -253,8 +255,8 @@ TEST_F(Editeur, Touches)
     EXPECT_EQ(e.texteCourant().size(), 999u);
     e.caractere('y');
     EXPECT_EQ(e.texteCourant().size(), 999u);
-    for (int code : {32, 125, 145, 146, 160, 255}) EXPECT_TRUE(sites::EditeurCibles::imprimable(code)) << code;
-    for (int code : {31, 126, 127, 144, 147, 159}) EXPECT_FALSE(sites::EditeurCibles::imprimable(code)) << code;
+    for (int code : {32, 125, 145, 146, 160, 255}) EXPECT_TRUE(cp1252::imprimable(code)) << code;
+    for (int code : {31, 126, 127, 144, 147, 159}) EXPECT_FALSE(cp1252::imprimable(code)) << code;
 }
 
 TEST_F(Editeur, OptionsDeLigne)

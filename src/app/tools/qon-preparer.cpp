@@ -9,7 +9,7 @@
 #include <sodium.h>
 #include <string>
 
-#include "billing/prepa.h"
+#include "app/demonstration/demonstration.h"
 #include "common/echec.h"
 #include "common/textegrille.h"
 #include "platform/cp1252.h"
@@ -56,90 +56,14 @@ std::string motDePasseAuHasard()
     return m;
 }
 
-// The reference tables of the demonstration site, so that it opens as a site in use: one
-// section, its establishment sheet, daily prices, two caisses, one teletransmission
-// destination and a code table with a few labels.
+// The demonstration site in use: its tables, case files and last two months, made by
+// the program's own procedures on the site as its login leaves it.
 void garnirDemonstration(Contexte& ctx, const sites::Cible& site)
 {
-    const connexion::Derives v = connexion::deriver(site);
-    ctx.cheminDonnees = v.cheminDonnees;
-    ctx.extCible = v.extCible;
-    ctx.extTables = v.extTables;
-    ctx.cheminReglages = v.cheminReglages;
-    ctx.nbSections = 1;
-    Disque& d = ctx.fs();
-
-    std::vector<EnregCode> code = codes::tableDefaut();
-    auto libelle = [&](const char* motCle, const char* c, const char* texte) {
-        for (auto& e : code)
-            if (e.motCle == motCle && e.code == c) {
-                e.libelle = cp1252::depuisUtf8(texte);
-                return;
-            }
-        auto apres = std::find_if(code.rbegin(), code.rend(), [&](const EnregCode& e) { return e.motCle == motCle; });
-        code.insert(apres.base(), {motCle, c, cp1252::depuisUtf8(texte)});
-    };
-    libelle("ANN1", "1", "CMPP");
-    libelle("SER1", "1", "CONSULTATIONS");
-    libelle("GRP1", "1", "GROUPE DU MERCREDI");
-    libelle("THE1", "1", "DR MARTIN");
-    libelle("THE1", "2", "MME DURAND ORTHOPHONISTE");
-    libelle("THE1", "3", "M. LEROY PSYCHOMOTRICIEN");
-    libelle("TYP1", "1", "SEANCE INDIVIDUELLE");
-    libelle("TYP1", "2", "SEANCE DE GROUPE");
-    d.ecrireTout(codes::cheminCode(ctx), codes::composerTable(code));
-
-    const char* fiche[tables::nbLignesSignaletique] = {
-        "CMPP DE DEMONSTRATION", "690000017", "12 rue des Acacias", "", "69003 LYON", "",
-        "30002 00550 0000157841Z 25", "41", "320", "SNS", "0", "3", "0", "CMP",
-    };
-    std::vector<std::vector<std::string>> valeurs;
-    for (const char* f : fiche) valeurs.push_back({f});
-    tables::ecrireSignaletique(ctx, valeurs, 1);
-
-    // Daily prices: sorted by section, year and start, ended by two empty lines.
-    Grille prix(0, 5);
-    prix.ajouterLigne({"1", "2025", "0101", "3112", "176.40"});
-    prix.ajouterLigne({"1", "2026", "0101", "3112", "181.25"});
-    prix.ajouterLigne({"1", "2027", "0101", "3112", "185.60"});
-    prix.ajouterLigne({});
-    prix.ajouterLigne({});
-    tg::sauver(d, tables::chemin(ctx, "nsignal2"), prix, false);
-
-    // Caisses, by regime then caisse.
-    Grille caisses(0, 10);
-    caisses.ajouterLigne({"CPAM", "1", "691", "CPAM DU RHONE", "276 COURS EMILE ZOLA", "", "69100 VILLEURBANNE",
-                          "", "", ""});
-    caisses.ajouterLigne({"MSA", "2", "691", "MSA AIN RHONE", "35 RUE DU PLAT", "", "69002 LYON", "", "", ""});
-    tg::sauver(d, facturation::cheminNewadr(ctx), caisses, false);
-
-    // One destination, rank A, for this site's files.
-    std::vector<std::string> dest(tables::nbParametresTeletrans);
-    dest[0] = "690000017";
-    dest[1] = ctx.extCible;
-    dest[2] = "1";
-    dest[3] = "1,2";
-    dest[4] = "1";
-    dest[5] = "691";
-    dest[6] = "B2";
-    dest[7] = "00";
-    dest[8] = "1";
-    dest[9] = "691";
-    dest[10] = "1";
-    dest[11] = "189";
-    dest[12] = "60";
-    dest[13] = "05";
-    dest[14] = "CMPP DE DEMONSTRATION";
-    dest[15] = "69100000";
-    dest[16] = "TELECNAM";
-    dest[17] = "C:\\TELECNAM";
-    dest[18] = "FICHIERS.1";
-    dest[19] = "CP0116";
-    dest[20] = "01";
-    dest[21] = "1";
-    Grille teletrans(0, tables::nbParametresTeletrans);
-    teletrans.ajouterLigne(dest);
-    tg::sauver(d, tables::chemin(ctx, "oxutrans"), teletrans, false);
+    connexion::fixer(ctx, connexion::deriver(site));
+    const demonstration::Bilan b = demonstration::garnir(ctx);
+    std::printf("Démonstration : %d dossiers, %d mois de présences, %d absences saisies\n", b.dossiers, b.mois,
+                b.absences);
 }
 
 } // namespace
@@ -167,6 +91,7 @@ int main(int argc, char** argv)
     Contexte ctx;
     ctx.disque = std::make_unique<Disque>(racine);
     ctx.dialogues = std::make_unique<DialoguesConsole>();
+    ctx.horloge = std::make_unique<Horloge>();
     Disque& d = ctx.fs();
     try {
         d.creerDossiers("C:\\basic");
@@ -213,6 +138,9 @@ int main(int argc, char** argv)
         return 1;
     } catch (const ErreurSysteme& e) {
         std::fprintf(stderr, "qon-preparer : %s\n", cp1252::versUtf8(e.what()).c_str());
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "qon-preparer : %s\n", e.what());
         return 1;
     }
     return 0;

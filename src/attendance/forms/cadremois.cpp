@@ -1,9 +1,10 @@
 #include "attendance/forms/cadremois.h"
 
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <memory>
 
 #include "attendance/ecranmois.h"
 #include "attendance/forms/form14.h"
@@ -103,19 +104,13 @@ void CadreMois::Command10_Click()
         break;
     }
     hide();
-    auto* f = new Form14(ctx_, window());
-    connect(f, &Form14::fini, this, &CadreMois::moisFerme);
-    try {
-        if (!f->charger()) {
-            delete f;
-            emit moisFerme();
-            return;
-        }
-    } catch (const FinProgramme&) {
-        delete f;
-        // The fatal box has been shown: the program ends.
-        QCoreApplication::exit(0);
+    // A fatal opening (its box shown) goes on to the event loop, which ends the program.
+    auto f = std::make_unique<Form14>(ctx_, window());
+    connect(f.get(), &Form14::fini, this, &CadreMois::moisFerme);
+    if (!f->charger()) {
+        f.reset();
+        emit moisFerme();
         return;
     }
-    emit moisOuvert(f);
+    emit moisOuvert(f.release());
 }

@@ -1,6 +1,5 @@
 #include "attendance/forms/form15.h"
 
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QProgressBar>
@@ -14,6 +13,7 @@
 #include "platform/forms/grillevue.h"
 #include "platform/forms/qtexte.h"
 #include "contexte/contexte.h"
+#include "platform/forms/application.h"
 #include "platform/forms/retourfenetre.h"
 
 namespace {
@@ -23,40 +23,34 @@ namespace {
 class AvancementForm15 : public Avancement {
 public:
     AvancementForm15(Contexte& ctx, QProgressBar* barre)
-        : ctx_(ctx), barre_(barre), precedent_(std::move(ctx.avancement))
+        : barre_(barre), precedent_(*ctx.avancement), pret_(ctx.avancement, *this)
     {
-        ctx_.avancement.reset(this);
-    }
-    ~AvancementForm15() override
-    {
-        (void)ctx_.avancement.release();
-        ctx_.avancement = std::move(precedent_);
     }
     void montrerBarre(int maximum) override
     {
         barre_->setRange(0, std::max(maximum, 1));
         barre_->setValue(0);
         barre_->show();
-        precedent_->montrerBarre(maximum);
+        precedent_.montrerBarre(maximum);
     }
     void valeurBarre(int v) override
     {
         barre_->setValue(v);
-        precedent_->valeurBarre(v);
+        precedent_.valeurBarre(v);
     }
     void cacherBarre() override
     {
         barre_->hide();
-        precedent_->cacherBarre();
+        precedent_.cacherBarre();
     }
-    void sablier() override { precedent_->sablier(); }
-    void pointeurNormal() override { precedent_->pointeurNormal(); }
-    void rafraichir() override { precedent_->rafraichir(); }
+    void sablier() override { precedent_.sablier(); }
+    void pointeurNormal() override { precedent_.pointeurNormal(); }
+    void rafraichir() override { precedent_.rafraichir(); }
 
 private:
-    Contexte& ctx_;
     QProgressBar* barre_;
-    std::unique_ptr<Avancement> precedent_;
+    Avancement& precedent_;
+    ServiceAvancement::Pret pret_;
 };
 
 } // namespace
@@ -175,10 +169,8 @@ void Form15::calendrier()
     disposerCalendrier();
     frame1_->show();
     vue2_->setFocus();
-    {
-        qt::RetourFenetre retour(parentWidget());
-        exec();
-    }
+    qt::RetourFenetre retour(parentWidget());
+    qt::executerModal(*this);
 }
 
 void Form15::transfert()
@@ -187,10 +179,8 @@ void Form15::transfert()
     disposerChoix();
     frame2_->show();
     vue3_->setFocus();
-    {
-        qt::RetourFenetre retour(parentWidget());
-        exec();
-    }
+    qt::RetourFenetre retour(parentWidget());
+    qt::executerModal(*this);
 }
 
 void Form15::Command1_MouseDown()
@@ -202,14 +192,10 @@ void Form15::Command1_MouseDown()
 void Form15::Command2_MouseDown()
 {
     TransfertMois::Issue issue;
-    try {
+    {
+        // A fatal stop goes on from the dialog's exec to the month screen, then to the loop.
         AvancementForm15 avancement(ctx_, barre_);
         issue = transfert_.OK();
-    } catch (const FinProgramme&) {
-        // The fatal box has been shown: the program ends.
-        reject();
-        QCoreApplication::exit(0);
-        return;
     }
     switch (issue) {
     case TransfertMois::Issue::RienChoisi:

@@ -1,13 +1,11 @@
 #include "attendance/forms/form44.h"
 
-#include <QCoreApplication>
 #include <QMenu>
 
 #include "attendance/ecranmois.h"
 #include "attendance/forms/form14.h"
 #include "common/echec.h"
 #include "platform/disposition.h"
-#include "attendance/forms/garde.h"
 #include "platform/erreurs.h"
 #include "platform/forms/grillevue.h"
 #include "contexte/contexte.h"
@@ -40,9 +38,9 @@ Form44::Form44(Contexte& ctx, Form14& ecran)
     const char* noms[4] = {"decompte", "impression", "absence", "quitter"};
     const char* legendes[4] = {"Décompte", "Impression", "Absence", "Quitter"};
     for (int i = 0; i < 4; ++i) menu_->addAction(QString::fromUtf8(legendes[i]))->setObjectName(noms[i]);
-    connect(entree("decompte"), &QAction::triggered, this, [this] { garde([this] { decompte_Click(); }); });
-    connect(entree("impression"), &QAction::triggered, this, [this] { garde([this] { impression_Click(); }); });
-    connect(entree("absence"), &QAction::triggered, this, [this] { garde([this] { absence_Click(); }); });
+    connect(entree("decompte"), &QAction::triggered, this, [this] { decompte_Click(); });
+    connect(entree("impression"), &QAction::triggered, this, [this] { impression_Click(); });
+    connect(entree("absence"), &QAction::triggered, this, [this] { absence_Click(); });
     connect(entree("quitter"), &QAction::triggered, this, [this] { decharger(); });
     hide();
 }

@@ -1,7 +1,6 @@
 #include "attendance/forms/form45.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,7 +13,6 @@
 
 #include "attendance/ecranmois.h"
 #include "attendance/forms/form14.h"
-#include "attendance/forms/garde.h"
 #include "casefiles/recherche.h"
 #include "common/echec.h"
 #include "platform/disposition.h"
@@ -74,7 +72,7 @@ Form45::Form45(Contexte& ctx, Form14& ecran)
         QAction* a = menu_->addAction(QString::fromUtf8(e.legende));
         a->setObjectName(e.nom);
     }
-    connect(entree("ajout"), &QAction::triggered, this, [this] { garde([this] { ajout_Click(); }); });
+    connect(entree("ajout"), &QAction::triggered, this, [this] { ajout_Click(); });
     struct Lien { const char* nom; bool (UtilitairesMois::*action)(); };
     const Lien liens[] = {
         {"copier", &UtilitairesMois::copier},          {"supprimer", &UtilitairesMois::supprimer},
@@ -85,12 +83,12 @@ Form45::Form45(Contexte& ctx, Form14& ecran)
     for (const Lien& l : liens) {
         auto action = l.action;
         connect(entree(l.nom), &QAction::triggered, this, [this, action] {
-            garde([&] { (util_.get()->*action)(); });
+            (util_.get()->*action)();
             apresEntree();
         });
     }
     connect(entree("Expand"), &QAction::triggered, this, [this] {
-        garde([&] { util_->voirTout(); });
+        util_->voirTout();
         apresEntree();
     });
     connect(entree("quitter"), &QAction::triggered, this, [this] { decharger(); });
@@ -115,7 +113,7 @@ Form45::Form45(Contexte& ctx, Form14& ecran)
     text3_->installEventFilter(this);
     text4_->installEventFilter(this);
     list1_->installEventFilter(this);
-    connect(command1_, &QPushButton::clicked, this, [this] { garde([this] { Command1_Click(); }); });
+    connect(command1_, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(command2_, &QPushButton::clicked, this, &Form45::Command2_Click);
     connect(list1_, &QListWidget::itemDoubleClicked, this, [this] {
         QKeyEvent e(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
@@ -234,7 +232,7 @@ bool Form45::eventFilter(QObject* o, QEvent* ev)
     auto* k = static_cast<QKeyEvent*>(ev);
     bool entree = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
     if (o == text3_ && entree) {
-        garde([this] { rechclient(); });
+        rechclient();
         command1_->setEnabled(true);
         return true;
     }

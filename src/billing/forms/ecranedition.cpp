@@ -214,25 +214,22 @@ void EcranEdition::Command15_MouseDown()
     ctx_.hautParam = int(arrondi(twips(c_.Frame3->y()) + 300 * ctx_.coefHauteur));
     ctx_.gaucheParam = int(arrondi(twips(c_.Frame3->x()) + 100 * ctx_.coefLargeur));
     ctx_.retourParam = 0;
-    try {
-        {
-            Form95 f(ctx_, jeu, ctx_.hautParam, ctx_.gaucheParam, int(arrondi(twips(c_.Frame3->width()))), c_.fenetre);
-            if (!f.construit()) return;
-            Grille& p = f.grille();
-            for (int r = 1; r < p.lignes(); r += 2) p.cellule(r, 1).fond = edition::CouleurLigneImpaire;
-            p.touche();
-            f.executer();
-        }
-        if (ctx_.retourParam != 1) return;
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        edition::Selection s;
-        s.grille = &c_.grille5->grille();
-        s.de = qt::octets(c_.Text8->text());
-        s.a = qt::octets(c_.Text9->text());
-        s.liste = [this](bool v) { liste(v); };
-        if (jeu == "file95-1") bordereaux::cal5(ctx_, s);
-        else formulaire::cal6bis(ctx_, s);
-    } catch (const FinProgramme&) {
-        if (c_.fin) c_.fin();
+    // An end of the program (abandoned at the printer) goes on to the event loop.
+    {
+        Form95 f(ctx_, jeu, ctx_.hautParam, ctx_.gaucheParam, int(arrondi(twips(c_.Frame3->width()))), c_.fenetre);
+        if (!f.construit()) return;
+        Grille& p = f.grille();
+        for (int r = 1; r < p.lignes(); r += 2) p.cellule(r, 1).fond = edition::CouleurLigneImpaire;
+        p.touche();
+        f.executer();
     }
+    if (ctx_.retourParam != 1) return;
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    edition::Selection s;
+    s.grille = &c_.grille5->grille();
+    s.de = qt::octets(c_.Text8->text());
+    s.a = qt::octets(c_.Text9->text());
+    s.liste = [this](bool v) { liste(v); };
+    if (jeu == "file95-1") bordereaux::cal5(ctx_, s);
+    else formulaire::cal6bis(ctx_, s);
 }

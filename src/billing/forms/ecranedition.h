@@ -42,7 +42,6 @@ struct ControlesEdition {
     QListWidget* List1 = nullptr;
     QWidget* grille4 = nullptr;
     QWidget* Picture4 = nullptr;     // logo panel
-    std::function<void()> fin;       // ends the program (after a fatal box)
 };
 
 class EcranEdition : public QObject {

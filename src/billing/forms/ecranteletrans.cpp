@@ -150,11 +150,5 @@ void EcranTeletrans::grille6_MouseDown()
     clic(g.ligne, g.colonne);
 }
 
-void EcranTeletrans::clic(int ligne, int colonne)
-{
-    try {
-        teletrans::clic(ctx_, e_, ligne, colonne);
-    } catch (const FinProgramme&) {
-        if (c_.fin) c_.fin();
-    }
-}
+// An end of the program decided by an action goes on to the event loop.
+void EcranTeletrans::clic(int ligne, int colonne) { teletrans::clic(ctx_, e_, ligne, colonne); }

@@ -35,7 +35,6 @@ struct ControlesTeletrans {
     QProgressBar* Bar1 = nullptr;
     QPushButton* Command4 = nullptr;
     std::function<void(QWidget*, int64_t)> couleur; // a control's back colour, &HBBGGRR
-    std::function<void()> fin;                      // ends the program (after a fatal box)
 };
 
 class EcranTeletrans : public QObject {

@@ -20,6 +20,7 @@
 #include "platform/forms/grillevue.h"
 #include "platform/forms/qtexte.h"
 #include "contexte/contexte.h"
+#include "platform/forms/application.h"
 #include "platform/forms/retourfenetre.h"
 
 using namespace fiche;
@@ -137,6 +138,8 @@ Form10::Form10(Contexte& ctx, QWidget* frame3, QWidget* parent)
         for (int p = 1; p < 6; ++p) grille1[size_t(p)]->hide();
         Text1->hide();
         etape = "A6";
+    } catch (const FinProgramme&) {
+        throw;
     } catch (const std::exception&) {
         const int n = echec::numeroCourant();
         ctx_.dlg().message("erreur load Form10 " + nombreTexte(n) + std::string(echec::CRLF) + descriptionErreur(n) +
@@ -148,18 +151,16 @@ Form10::Form10(Contexte& ctx, QWidget* frame3, QWidget* parent)
         GrilleVue* v = grille1[size_t(p)];
         v->surSourisBas = [this, p](int b, int, int r, int c) {
             if (b != 1 || p != ctx_.dossiers.pageFiche) return;
-            garde([&] { action(fiche_.sourisBas(r, c)); });
+            action(fiche_.sourisBas(r, c));
         };
         v->surTouche = [this, p](int& car) {
             if (p != ctx_.dossiers.pageFiche) return;
-            garde([&] {
-                if (car == 13) {
-                    action(fiche_.entree());
-                    car = 0;
-                } else if (fiche_.caractere(car)) {
-                    car = 0;
-                }
-            });
+            if (car == 13) {
+                action(fiche_.entree());
+                car = 0;
+            } else if (fiche_.caractere(car)) {
+                car = 0;
+            }
             rafraichir();
         };
         v->surToucheBas = [this, p](int& code, int) {
@@ -196,16 +197,6 @@ Form10::~Form10()
     for (auto*& v : grille1) delete std::exchange(v, nullptr);
     delete std::exchange(grille9, nullptr);
     delete std::exchange(grid1, nullptr);
-}
-
-template <class F> void Form10::garde(F f)
-{
-    try {
-        f();
-    } catch (const FinProgramme&) {
-        fin_ = std::current_exception();
-        done(0);
-    }
 }
 
 void Form10::placer()
@@ -296,12 +287,9 @@ void Form10::nouveau()
 
 void Form10::afficherModal()
 {
-    fin_ = nullptr;
-    {
-        qt::RetourFenetre retour(frame3_);
-        exec();
-    }
-    if (fin_) std::rethrow_exception(std::exchange(fin_, nullptr));
+    // An end of the program decided on the card goes on from here to the caller.
+    qt::RetourFenetre retour(frame3_);
+    qt::executerModal(*this);
 }
 
 void Form10::showEvent(QShowEvent* e)
@@ -439,9 +427,7 @@ void Form10::Command10_MouseDown()
         if (c == '\n') crlf += '\r';
         crlf += c;
     }
-    bool ok = false;
-    garde([&] { ok = fiche_.validerNote(crlf); });
-    if (!ok) return;
+    if (!fiche_.validerNote(crlf)) return;
     Text2->clear();
     Frame1->hide();
     grille1[PagePC]->setFocus();
@@ -512,8 +498,7 @@ void Form10::Command4_MouseDown()
     if (ctx_.dossiers.pageFiche != PagePC) return;
     GrilleVue* v = grille1[PagePC];
     v->hide();
-    bool fait = false;
-    garde([&] { fait = fiche_.colonnePlus(); });
+    const bool fait = fiche_.colonnePlus();
     v->show();
     v->synchroniser();
     if (fait) {
@@ -537,13 +522,11 @@ void Form10::Command5_MouseDown()
 
 void Form10::curHorizontal_Scroll(int v)
 {
-    garde([&] {
-        try {
-            fiche_.deplacerCurseur(v);
-        } catch (const ErreurSysteme&) {
-            // A settings file that cannot be written keeps the columns as they are now.
-        }
-    });
+    try {
+        fiche_.deplacerCurseur(v);
+    } catch (const ErreurSysteme&) {
+        // A settings file that cannot be written keeps the columns as they are now.
+    }
     grille1[PagePC]->synchroniser();
 }
 
@@ -555,13 +538,9 @@ void Form10::Command9_MouseDown()
     Command5->hide();
     for (auto* v : grille1) v->hide();
     Text1->hide();
-    Fiche::Issue issue = Fiche::Issue::Reste;
     // The memo box is never shown: the memo goes back byte for byte as it was read.
-    garde([&] {
-        issue = fiche_.quitter({[this](int, int, int) { afficherPage(); },
-                                [] { QApplication::beep(); }});
-    });
-    if (fin_) return;
+    const Fiche::Issue issue = fiche_.quitter({[this](int, int, int) { afficherPage(); },
+                                              [] { QApplication::beep(); }});
     if (issue == Fiche::Issue::Reste) {
         afficherPage();
         rafraichir();
@@ -579,15 +558,12 @@ void Form10::Command9_MouseDown()
 void Form10::afficherActes()
 {
     int64_t total = 0;
-    garde([&] {
-        try {
-            total = actes::ouvrirPage(fiche_);
-        } catch (const ErreurSysteme& e) {
-            // A month that cannot be read is told; the card and its changes stay.
-            ctx_.dlg().message(echec::bloquante(e.chemin(), e.numero()), vb::Critical);
-        }
-    });
-    if (fin_) return;
+    try {
+        total = actes::ouvrirPage(fiche_);
+    } catch (const ErreurSysteme& e) {
+        // A month that cannot be read is told; the card and its changes stay.
+        ctx_.dlg().message(echec::bloquante(e.chemin(), e.numero()), vb::Critical);
+    }
     if (statut) statut(actes::libelleAvecTotal(fiche_.statut(), total), fiche_.clos());
     afficherPage();
     GrilleVue* v = grille1[PageActes];
@@ -600,14 +576,11 @@ void Form10::afficherActes()
 
 void Form10::Command1_MouseDown()
 {
-    garde([&] {
-        try {
-            impressionfiche::imprimerFiche(ctx_, impressionfiche::pages(fiche_));
-        } catch (const ErreurSysteme& e) {
-            ctx_.dlg().message(echec::bloquante(e.chemin(), e.numero()), vb::Critical);
-        }
-    });
-    if (fin_) return;
+    try {
+        impressionfiche::imprimerFiche(ctx_, impressionfiche::pages(fiche_));
+    } catch (const ErreurSysteme& e) {
+        ctx_.dlg().message(echec::bloquante(e.chemin(), e.numero()), vb::Critical);
+    }
     GrilleVue* v = grille1[size_t(ctx_.dossiers.pageFiche)];
     v->setFocus();
     rafraichir();
@@ -615,14 +588,11 @@ void Form10::Command1_MouseDown()
 
 void Form10::Command3_Click()
 {
-    garde([&] {
-        try {
-            valorisation::imprimerEtValoriser(ctx_, fiche_.grille1[PageActes]);
-        } catch (const ErreurSysteme& e) {
-            ctx_.dlg().message(echec::bloquante(e.chemin(), e.numero()), vb::Critical);
-        }
-    });
-    if (fin_) return;
+    try {
+        valorisation::imprimerEtValoriser(ctx_, fiche_.grille1[PageActes]);
+    } catch (const ErreurSysteme& e) {
+        ctx_.dlg().message(echec::bloquante(e.chemin(), e.numero()), vb::Critical);
+    }
     grille1[PageActes]->synchroniser();
     Command9->setFocus();
     rafraichir();

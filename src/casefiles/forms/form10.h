@@ -96,12 +96,10 @@ private:
     void majLabelPC();
     void apresRemplissage(bool avecStatut);
     void afficherActes();
-    template <class F> void garde(F f);
 
     Contexte& ctx_;
     QWidget* frame3_;
     Fiche fiche_;
     Grille grid1Modele_;
-    std::exception_ptr fin_;
     int hauteurGrille_ = 0;
 };

@@ -10,6 +10,7 @@
 #include "platform/disposition.h"
 #include "platform/forms/grillevue.h"
 #include "contexte/contexte.h"
+#include "platform/forms/application.h"
 #include "platform/forms/retourfenetre.h"
 
 namespace {
@@ -43,7 +44,12 @@ Form4::Form4(Contexte& ctx, QWidget* parent)
     command1_->setGeometry(px(p.enregistrerGauche), px(p.boutonsHaut), px(p.boutonLargeur), px(p.boutonHauteur));
     command2_->setGeometry(px(p.annulerGauche), px(p.boutonsHaut), px(p.boutonLargeur), px(p.boutonHauteur));
 
-    garde("Form4 Form_Load", [&] { logique_.charger(); });
+    // A dictionary that cannot be read ends the program once the caller shows the dialog.
+    try {
+        renommage::sousGarde(ctx_, "Form4 Form_Load", [&] { logique_.charger(); });
+    } catch (const FinProgramme&) {
+        fin_ = std::current_exception();
+    }
 
     grille1_->surToucheBas = [this](int& code, int) {
         if (code != 46) return;
@@ -62,16 +68,6 @@ Form4::Form4(Contexte& ctx, QWidget* parent)
 
 Form4::~Form4() = default;
 
-template <class F> void Form4::garde(const char* procedure, F f)
-{
-    try {
-        renommage::sousGarde(ctx_, procedure, f);
-    } catch (const FinProgramme&) {
-        // Out of the event loop first; executer passes it on.
-        fin_ = std::current_exception();
-        QDialog::reject();
-    }
-}
 
 bool Form4::eventFilter(QObject* o, QEvent* e)
 {
@@ -98,21 +94,16 @@ void Form4::keyPressEvent(QKeyEvent* e)
 
 void Form4::enregistrer()
 {
-    if (fin_) return;
-    garde("Form4 Command1_MouseDown", [&] { logique_.enregistrer(); });
-    if (fin_) return;
+    renommage::sousGarde(ctx_, "Form4 Command1_MouseDown", [&] { logique_.enregistrer(); });
     // The program ends without a message: the next start reads the new labels.
-    fin_ = std::make_exception_ptr(FinProgramme("renommage"));
-    QDialog::accept();
+    throw FinProgramme("renommage");
 }
 
 void Form4::executer()
 {
-    if (!fin_) {
-        qt::RetourFenetre retour(parentWidget());
-        exec();
-    }
     if (fin_) std::rethrow_exception(fin_);
+    qt::RetourFenetre retour(parentWidget());
+    qt::executerModal(*this);
 }
 
 void afficherForm4(Contexte& ctx, QWidget* parent)

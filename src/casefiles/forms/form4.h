@@ -34,7 +34,6 @@ protected:
 
 private:
     void enregistrer();
-    template <class F> void garde(const char* procedure, F f);
 
     Contexte& ctx_;
     renommage::DialogueRenommage logique_;

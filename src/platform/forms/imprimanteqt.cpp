@@ -1,7 +1,9 @@
 #include "platform/forms/imprimanteqt.h"
+#include "platform/cp1252.h"
 #include "platform/erreurs.h"
 #include "platform/forms/qtexte.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -31,7 +33,7 @@ ImprimanteQt::ImprimanteQt() : printer_(std::make_unique<QPrinter>(QPrinter::Hig
 {
     QString doc = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (doc.isEmpty()) doc = QDir::homePath();
-    pdf_ = std::filesystem::path(doc.toStdString()) / "qon.pdf";
+    dossier_ = std::filesystem::path(doc.toStdString()) / "qon";
     PoliceImprimante p;
     p.nom = "Courier New";
     p.taille = 10;
@@ -51,10 +53,31 @@ ImprimanteQt::~ImprimanteQt()
     if (painter_ && painter_->isActive()) painter_->end();
 }
 
+void ImprimanteQt::setDossierPdf(const std::filesystem::path& d)
+{
+    dossier_ = d;
+    fixe_.clear();
+    choisirImprimante(NomPdf);
+}
+
 void ImprimanteQt::setSortiePdf(const std::filesystem::path& f)
 {
-    pdf_ = f;
+    fixe_ = f;
     choisirImprimante(NomPdf);
+}
+
+std::filesystem::path ImprimanteQt::fichierDocument(const std::filesystem::path& dossier, const std::string& titre,
+                                                    const std::string& quand)
+{
+    QString t = QString::fromStdString(cp1252::versUtf8(titre)).simplified();
+    for (QChar& c : t)
+        if (c.unicode() < 32 || QStringLiteral("/\\:*?\"<>|").contains(c)) c = '-';
+    t = t.left(80).trimmed();
+    if (t.isEmpty()) t = "qon";
+    const QString base = t + " " + QString::fromStdString(quand);
+    std::filesystem::path p = dossier / (base + ".pdf").toStdString();
+    for (int k = 2; std::filesystem::exists(p); ++k) p = dossier / (base + QString(" (%1).pdf").arg(k)).toStdString();
+    return p;
 }
 
 std::vector<std::string> ImprimanteQt::imprimantes() const
@@ -127,7 +150,6 @@ void ImprimanteQt::selectionner(const std::string& nom)
     if (painter_ && painter_->isActive()) panne("document en cours");
     if (nom == NomPdf) {
         printer_->setOutputFormat(QPrinter::PdfFormat);
-        printer_->setOutputFileName(QString::fromStdString(pdf_.string()));
         printer_->setPageSize(QPageSize(QPageSize::A4));
         printer_->setPageMargins(QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
         return;
@@ -142,6 +164,13 @@ void ImprimanteQt::ouvrir()
 {
     if (nomImprimante() == NomPdf) {
         std::error_code ec;
+        if (!fixe_.empty()) {
+            pdf_ = fixe_;
+        } else {
+            std::filesystem::create_directories(dossier_, ec);
+            pdf_ = fichierDocument(dossier_, titreDocument(),
+                                   QDateTime::currentDateTime().toString("yyyy-MM-dd HH.mm.ss").toStdString());
+        }
         std::filesystem::create_directories(pdf_.parent_path(), ec);
         printer_->setOutputFileName(QString::fromStdString(pdf_.string()));
     }

@@ -17,10 +17,20 @@ public:
     ImprimanteQt();
     ~ImprimanteQt() override;
 
-    // Documents go to this PDF file (the PDF printer becomes current); each document
-    // replaces it.
+    // The PDF printer writes each document to a file of its own in this folder (by default
+    // the user's documents folder, "qon" under it), named after the document's title and
+    // the time it was started, so that no document replaces an earlier one.
+    void setDossierPdf(const std::filesystem::path& dossier);
+    const std::filesystem::path& dossierPdf() const { return dossier_; }
+    // Documents go to this one PDF file instead, each replacing it (the PDF printer
+    // becomes current).
     void setSortiePdf(const std::filesystem::path& fichier);
-    const std::filesystem::path& sortiePdf() const { return pdf_; }
+    // The PDF file of the last document begun; empty before any.
+    const std::filesystem::path& dernierPdf() const { return pdf_; }
+    // The file name of a document begun at `quand` in `dossier`: its title made fit for a
+    // file name, then the date and time; " (2)", " (3)" ... when that file exists.
+    static std::filesystem::path fichierDocument(const std::filesystem::path& dossier, const std::string& titre,
+                                                 const std::string& quand);
 
     std::vector<std::string> imprimantes() const override;
     std::string imprimanteParDefaut() const override;
@@ -45,5 +55,7 @@ private:
     double resolution() const;
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<QPainter> painter_;
+    std::filesystem::path dossier_;
+    std::filesystem::path fixe_; // setSortiePdf's file, when given
     std::filesystem::path pdf_;
 };

@@ -30,11 +30,11 @@ EditeursTables::EditeursTables(Contexte& ctx, ControlesEditeurs c, QObject* pare
 {
     for (int i = 0; i < 3; ++i) {
         connect(c_.Command12[size_t(i)], &QPushButton::pressed, this, [this, i] { Command12_MouseDown(i); });
-        connect(c_.Option12[size_t(i)], &QPushButton::pressed, this, [this, i] { garde([&] { Option12_MouseDown(i); }); });
+        connect(c_.Option12[size_t(i)], &QPushButton::pressed, this, [this, i] { Option12_MouseDown(i); });
     }
     for (int i = 0; i < 2; ++i) {
-        connect(c_.Option22[size_t(i)], &QPushButton::clicked, this, [this, i] { garde([&] { Option22_Click(i); }); });
-        connect(c_.Option23[size_t(i)], &QPushButton::clicked, this, [this, i] { garde([&] { Option23_Click(i); }); });
+        connect(c_.Option22[size_t(i)], &QPushButton::clicked, this, [this, i] { Option22_Click(i); });
+        connect(c_.Option23[size_t(i)], &QPushButton::clicked, this, [this, i] { Option23_Click(i); });
     }
     c_.Text12->installEventFilter(this);
     c_.Option12[0]->setText("Insertion avant");
@@ -273,28 +273,18 @@ void EditeursTables::Option23_Click(int index)
     c_.Grid1->setFocus();
 }
 
-// The buttons' events come from the event loop: an end of the program raised inside them
-// (the code table reloaded after a save) ends it from here.
-void EditeursTables::garde(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const FinProgramme&) {
-        if (c_.fin) c_.fin();
-    }
-}
-
-void EditeursTables::Command12_MouseDown(int index)
-{
-    garde([&] { Command12(index); });
-}
+// An end of the program raised inside (the code table reloaded after a save) goes on to
+// the event loop.
+void EditeursTables::Command12_MouseDown(int index) { Command12(index); }
 
 void EditeursTables::Command12(int index)
 {
     if (logique_.table() == 0) return;
     switch (index) {
     case 0: {
+        // The model too, or the view's next synchronisation would show the grid again.
         c_.Grid1->hide();
+        c_.Grid1->grille().setVisible(false);
         const editeur::Fin fin = logique_.quitter();
         disposer();
         if (fin == editeur::Fin::Refuse) {

@@ -37,7 +37,6 @@ struct ControlesEditeurs {
     std::array<QPushButton*, 2> Option23{};
     QLineEdit* Text12 = nullptr;
     std::function<void()> zero;   // clears the work area
-    std::function<void()> fin;    // ends the program (after a fatal box)
 };
 
 class EditeursTables : public QObject {
@@ -67,7 +66,6 @@ protected:
 
 private:
     void ouvrir(const std::function<void()>& f);
-    void garde(const std::function<void()>& f);
     void Command12(int index);
     void appliquer();
     void disposer();

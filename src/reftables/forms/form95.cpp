@@ -19,6 +19,7 @@
 #include "platform/forms/qtexte.h"
 #include "reftables/impression.h"
 #include "contexte/contexte.h"
+#include "platform/forms/application.h"
 #include "platform/forms/retourfenetre.h"
 
 namespace {
@@ -84,6 +85,11 @@ Form95::Form95(Contexte& ctx, const std::string& jeu, int haut, int gauche, int 
 
     colorer(command1_, VertOK);
     for (const auto& n : impression::imprimantes(ctx_)) liste1_->addItem(qt::texte(n));
+    // The current printer is the list's selection (the PDF file on a machine without a
+    // printer), so that a click beside the entries keeps it rather than naming none.
+    const QString courante = qt::texte(impression::imprimanteCourante(ctx_));
+    for (int i = 0; i < liste1_->count(); ++i)
+        if (liste1_->item(i)->text() == courante) liste1_->setCurrentRow(i);
     auto& g = logique_.grille();
     g.setLargeurColonne(0, disposition::largeur(3200, ctx_.coefLargeur));
     g.setLargeurColonne(1, disposition::largeur(3500, ctx_.coefLargeur));
@@ -140,22 +146,15 @@ Form95::Form95(Contexte& ctx, const std::string& jeu, int haut, int gauche, int 
 
 Form95::~Form95() = default;
 
+// A file or printer failure is told and the dialog stays; an end of the program goes on
+// from the dialog's exec to its caller.
 template <class F> void Form95::garde(F f)
 {
     try {
         f();
-    } catch (const FinProgramme&) {
-        // Out of the event loop first; the caller gets it when exec returns.
-        fin_ = std::current_exception();
-        QDialog::reject();
     } catch (const ErreurSysteme& e) {
-        try {
-            if (impression::estErreurImprimante(e.numero())) impression::signalerErreurImprimante(ctx_, e);
-            else ctx_.dlg().message(e.what(), vb::Critical, "Form95");
-        } catch (const FinProgramme&) {
-            fin_ = std::current_exception();
-            QDialog::reject();
-        }
+        if (impression::estErreurImprimante(e.numero())) impression::signalerErreurImprimante(ctx_, e);
+        else ctx_.dlg().message(e.what(), vb::Critical, "Form95");
     }
     if (logique_.bip) {
         QApplication::beep();
@@ -251,7 +250,6 @@ void Form95::ok()
     QCoreApplication::processEvents();
     bool ferme = false;
     garde([&] { ferme = logique_.valider(); });
-    if (fin_) return;
     if (ferme) {
         accept();
         return;
@@ -279,7 +277,9 @@ bool Form95::eventFilter(QObject* o, QEvent* e)
         auto* m = static_cast<QMouseEvent*>(e);
         QListWidgetItem* it = liste1_->itemAt(m->position().toPoint());
         if (it) liste1_->setCurrentItem(it);
-        std::string nom = it ? qt::octets(it->text()) : std::string();
+        // The list's selected text, as a click beside the entries leaves it.
+        QListWidgetItem* choisi = liste1_->currentItem();
+        std::string nom = choisi && choisi->isSelected() ? qt::octets(choisi->text()) : std::string();
         garde([&] { logique_.choisirImprimante(nom); });
         rafraichir();
         return it == nullptr;
@@ -290,13 +290,12 @@ bool Form95::eventFilter(QObject* o, QEvent* e)
 int Form95::executer()
 {
     if (!construit_) return ctx_.retourParam = 0;
-    {
+    try {
         qt::RetourFenetre retour(parentWidget());
-        exec();
-    }
-    if (fin_) {
+        qt::executerModal(*this);
+    } catch (...) {
         ctx_.retourParam = 0;
-        std::rethrow_exception(fin_);
+        throw;
     }
     return ctx_.retourParam;
 }

@@ -56,7 +56,6 @@ private:
     bool construit_ = false;
     bool agrandi_ = false;
     int haut_, gauche_, largeurCadre_;
-    std::exception_ptr fin_;
     GrilleVue* grille4_ = nullptr;
     QPushButton* command1_ = nullptr;
     QPushButton* command2_ = nullptr;

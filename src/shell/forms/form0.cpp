@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "common/echec.h"
+#include "platform/disposition.h"
 #include "platform/cp1252.h"
 #include "platform/erreurs.h"
 #include "platform/forms/grillevue.h"
@@ -22,7 +23,7 @@
 
 namespace {
 QString q(const std::string& s) { return QString::fromStdString(cp1252::versUtf8(s)); }
-int px(double twips) { return int(twips / 15.0 + 0.5); }
+int px(double twips) { return disposition::pixels(twips); }
 } // namespace
 
 Form0::Form0(Contexte& ctx, std::function<void(Contexte&)> ouvrir, std::function<void()> fin,
@@ -54,6 +55,7 @@ Form0::Form0(Contexte& ctx, std::function<void(Contexte&)> ouvrir, std::function
     text1_->setObjectName("Text1");
     text1_->setMaxLength(sites::EditeurCibles::LongueurMax);
     text1_->installEventFilter(this);
+    connect(text1_, &QLineEdit::textEdited, this, [this] { saisie1_ = true; });
     quitter_ = new QRadioButton("Quitter", this);
     quitter_->setObjectName("Quitter");
     quitter_->setAutoExclusive(false);
@@ -265,6 +267,7 @@ void Form0::grid1_KeyDown(int& code)
     if (code == 113) { // F2
         code = 0;
         text1_->setText(q(editeur_.texteCourant()));
+        saisie1_ = true;
         text1_->setFocus();
     } else if (code == 46) { // Delete
         code = 0;
@@ -279,7 +282,7 @@ void Form0::grid1_KeyPress(int& car)
         if (editeur_.colonne() == 0) editeur_.grille.colonneGauche = 0;
     } else if (car == 8) {
         editeur_.retourArriere();
-    } else if (sites::EditeurCibles::imprimable(car)) {
+    } else if (cp1252::imprimable(car)) {
         editeur_.caractere((unsigned char)car);
     } else {
         return;
@@ -293,7 +296,9 @@ bool Form0::eventFilter(QObject* o, QEvent* e)
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) return false;
         proteger([&] {
-            editeur_.remplacer(cp1252::depuisUtf8(text1_->text().toStdString()));
+            // Enter on the hint alone leaves the cell as it was.
+            if (saisie1_) editeur_.remplacer(cp1252::depuisUtf8(text1_->text().toStdString()));
+            saisie1_ = false;
             text1_->clear();
             grid1_->synchroniser();
             grid1_->setFocus();

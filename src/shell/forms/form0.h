@@ -62,6 +62,8 @@ private:
     std::function<void(Contexte&)> ouvrirPrincipale_;
     std::function<void()> fin_;
     bool termine_ = false;
+    // The edit box holds a text for the cell (F2, or typed), not its hint.
+    bool saisie1_ = false;
 
     sites::EditeurCibles editeur_; // before the view, which observes its grid
     QLabel* picture1_ = nullptr;

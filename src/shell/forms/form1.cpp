@@ -157,15 +157,9 @@ Form1::Form1(Contexte& c, QWidget* parent) : QWidget(parent), ctx(c)
     Label5 = Frame7->Label5;
     Label6 = Frame7->Label6;
     direct = [this] { Frame7->direct(); };
-    // An end of the program decided on the card (a fatal save) ends it from here, out of
-    // the card's own event handlers.
-    ouvrirFiche = [this] {
-        try {
-            carte()->subload10();
-        } catch (const FinProgramme&) {
-            terminer();
-        }
-    };
+    // An end of the program decided on the card (a fatal save) goes on from the card's
+    // exec to the event loop.
+    ouvrirFiche = [this] { carte()->subload10(); };
     nouveauDossier = [this] {
         ActionsCreation a;
         a.dossierExistant = [this] { Command6_Click(1); };
@@ -314,7 +308,6 @@ Form1::Form1(Contexte& c, QWidget* parent) : QWidget(parent), ctx(c)
     ce.Option23 = Option23;
     ce.Text12 = Text12;
     ce.zero = [this] { zero(); };
-    ce.fin = [this] { terminer(); };
     editeurs = new EditeursTables(ctx, ce, this);
     services[dispatcher::Action::Etablissement] = [this] { editeurs->Etablissement(); };
     services[dispatcher::Action::Caisses] = [this] { editeurs->Caisses(); };
@@ -340,7 +333,6 @@ Form1::Form1(Contexte& c, QWidget* parent) : QWidget(parent), ctx(c)
     ct.Bar1 = Bar1;
     ct.Command4 = Command4;
     ct.couleur = [](QWidget* w, int64_t c) { setCouleur(w, c); };
-    ct.fin = [this] { terminer(); };
     teletrans = new EcranTeletrans(ctx, ct, this);
     controlesTravail.push_back(teletrans->List1);
     controlesTravail.push_back(teletrans->Label1);
@@ -383,30 +375,9 @@ int64_t Form1::couleur(const QWidget* w)
     return v.isValid() ? int64_t(v.toLongLong()) : couleur::FaceBouton;
 }
 
-void Form1::terminer()
-{
-    if (fini_) return;
-    fini_ = true;
-    if (finProgramme) {
-        finProgramme();
-        return;
-    }
-    close();
-    QCoreApplication::exit(0);
-}
-
 // ---------------------------------------------------------------- load step
 
-bool Form1::charger()
-{
-    try {
-        principal::demarrer(ctx, *this);
-        return true;
-    } catch (const FinProgramme&) {
-        terminer();
-        return false;
-    }
-}
+void Form1::charger() { principal::demarrer(ctx, *this); }
 
 void Form1::masquerAuxiliaires()
 {
@@ -644,7 +615,6 @@ EcranStatistiques* Form1::statistiques()
         zero();
         Picture4->show();
     };
-    c.fin = [this] { terminer(); };
     statistiques_ = new EcranStatistiques(ctx, std::move(c), this);
     return statistiques_;
 }
@@ -672,7 +642,6 @@ EcranEdition* Form1::ecranEdition()
     c.List1 = List1;
     c.grille4 = grille4;
     c.Picture4 = Picture4;
-    c.fin = [this] { terminer(); };
     edition_ = new EcranEdition(ctx, c, this);
     return edition_;
 }
@@ -702,6 +671,10 @@ void Form1::zero()
     for (auto* b : Option23) b->hide();
     for (QWidget* c : std::initializer_list<QWidget*>{Text12, List2, Command8, Command5, Label2}) c->hide();
     for (QWidget* c : controlesTravail) c->hide();
+    // What a screen hid of the search panel (the invoice edition hides its first field)
+    // comes back with the panel, whatever screen was left and however.
+    Label3->show();
+    Text3->show();
     Frame3->setTitle({});
     Text1->hide();
     Command4->hide();
@@ -761,19 +734,11 @@ void Form1::Command6_Click(int index)
         default: break;
         }
     } catch (const FinProgramme&) {
-        terminer();
+        throw;
     } catch (const ErreurSysteme& e) {
-        try {
-            principal::erreurMenu(ctx, e, e.chemin());
-        } catch (const FinProgramme&) {
-            terminer();
-        }
+        principal::erreurMenu(ctx, e, e.chemin());
     } catch (const std::exception&) {
-        try {
-            principal::erreurMenu(ctx, ErreurSysteme(5), {});
-        } catch (const FinProgramme&) {
-            terminer();
-        }
+        principal::erreurMenu(ctx, ErreurSysteme(5), {});
     }
 }
 
@@ -814,11 +779,7 @@ void Form1::List1_Click()
     if (!i) return;
     std::string t = w(i->text());
     std::string code = t.size() >= 6 ? t.substr(t.size() - 6) : t;
-    try {
-        if (editeurCodes) editeurCodes(code);
-    } catch (const FinProgramme&) {
-        terminer();
-    }
+    if (editeurCodes) editeurCodes(code);
 }
 
 void Form1::boiteMois()
@@ -866,11 +827,7 @@ void Form1::Command1_Click(int index)
     Frame5->hide();
     const dispatcher::Action a = dispatcher::route(ctx.menuCourant, index);
     tracePiege.clear();
-    try {
-        dispatcher::sousGarde(ctx, [&] { executer(a, index); }, &tracePiege);
-    } catch (const FinProgramme&) {
-        terminer();
-    }
+    dispatcher::sousGarde(ctx, [&] { executer(a, index); }, &tracePiege);
 }
 
 void Form1::executer(dispatcher::Action a, int)
@@ -969,6 +926,11 @@ Form1* ouvrirFenetrePrincipale(Contexte& ctx)
     auto* f = new Form1(ctx);
     f->setAttribute(Qt::WA_DeleteOnClose);
     if (auto* a = dynamic_cast<AvancementQt*>(ctx.avancement.get())) a->setBarre(f->Bar1);
-    if (!f->charger()) return nullptr;
+    try {
+        f->charger();
+    } catch (...) {
+        f->close();
+        throw;
+    }
     return f;
 }

@@ -39,8 +39,9 @@ public:
     explicit Form1(Contexte& ctx, QWidget* parent = nullptr);
     ~Form1() override;
 
-    // The load step: layout, site tables, search panel. False when the program ended.
-    bool charger();
+    // The load step: layout, site tables, search panel. Throws FinProgramme when the
+    // start-up ends the program (after its report).
+    void charger();
     // Empties the work area.
     void zero();
 
@@ -77,8 +78,6 @@ public:
     EcranStatistiques* statistiques();
     // The invoice edition screen, built at its first use (the options exist by then).
     EcranEdition* ecranEdition();
-    // Called once the program is to end; by default closes the window and leaves the loop.
-    std::function<void()> finProgramme;
     // The reference-table editors on the work frame.
     EditeursTables* editeurs = nullptr;
     // The teletransmission screen on the work frame.
@@ -183,7 +182,6 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    void terminer();
     void remplirSousMenu(int bouton);
     void ajusterPoliceMenu();
     void listeDesCodes();
@@ -198,9 +196,8 @@ private:
     EcranPrefacturation* prefacturation_ = nullptr;
     EcranStatistiques* statistiques_ = nullptr;
     EcranEdition* edition_ = nullptr;
-    bool fini_ = false;
 };
 
-// Builds, loads and shows the main window once the login has succeeded; nullptr when the
-// start-up ended the program (finProgramme has then run).
+// Builds, loads and shows the main window once the login has succeeded. When the start-up
+// ends the program, the window is closed and FinProgramme goes on to the caller.
 Form1* ouvrirFenetrePrincipale(Contexte& ctx);

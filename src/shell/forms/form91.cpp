@@ -11,6 +11,7 @@
 #include <QScreen>
 
 #include "common/echec.h"
+#include "platform/disposition.h"
 #include "platform/cp1252.h"
 #include "platform/erreurs.h"
 #include "contexte/contexte.h"
@@ -19,7 +20,7 @@
 namespace {
 QString q(const std::string& s) { return QString::fromStdString(cp1252::versUtf8(s)); }
 std::string w(const QString& s) { return cp1252::depuisUtf8(s.toStdString()); }
-int px(double twips) { return int(twips / 15.0 + 0.5); }
+int px(double twips) { return disposition::pixels(twips); }
 } // namespace
 
 Form91::Form91(Contexte& ctx, QSize debut, QWidget* parent)

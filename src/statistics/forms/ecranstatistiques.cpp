@@ -46,12 +46,11 @@ EcranStatistiques::EcranStatistiques(Contexte& ctx, ControlesStatistiques c, QOb
 int EcranStatistiques::tw(double d) const { return px(d * ctx_.coefLargeur); }
 int EcranStatistiques::th(double d) const { return px(d * ctx_.coefHauteur); }
 
+// An end of the program goes on to the event loop's catch.
 template <class F> void EcranStatistiques::garde(F&& f)
 {
     try {
         f();
-    } catch (const FinProgramme&) {
-        if (c_.fin) c_.fin();
     } catch (const stats::Abandon&) {
         c_.Bar1->hide();
         statut({});
@@ -64,6 +63,8 @@ template <class F> void EcranStatistiques::gardeBouton(F&& f)
 {
     try {
         garde(f);
+    } catch (const FinProgramme&) {
+        throw;
     } catch (const ErreurSysteme& e) {
         ctx_.dlg().message("Erreur" + nombreTexte(int64_t(e.numero())) + " " + e.description(), vb::OKOnly + vb::Critical);
     } catch (const std::exception&) {

@@ -34,7 +34,6 @@ struct ControlesStatistiques {
     QPushButton* Command3 = nullptr;
     std::function<void()> form95;  // shows Form95 for ctx.jeuParam (sets retourParam)
     std::function<void()> quitter; // zero, then the logo panel
-    std::function<void()> fin;     // ends the program (after a fatal box)
 };
 
 class EcranStatistiques : public QObject {

@@ -56,10 +56,10 @@ void Form31::charger()
 
 void Form31::imprimer()
 {
-    gardeSuivi(*this, ctx_, fin_, [&] { suivipc::imprimer(ctx_, grille_); });
+    gardeSuivi(ctx_, [&] { suivipc::imprimer(ctx_, grille_); });
 }
 
-void Form31::executer() { executerSuivi(*this, fin_); }
+void Form31::executer() { executerSuivi(*this); }
 
 void SuiviPC(Contexte& ctx, QWidget* parent)
 {

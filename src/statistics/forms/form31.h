@@ -38,7 +38,6 @@ private:
     GrilleVue* grid1_;
     QPushButton* command1_;
     QPushButton* command2_;
-    std::exception_ptr fin_;
 };
 
 // `SuiviPC`: loads Form31, then shows it modally.

@@ -92,15 +92,15 @@ void Form32::charger()
 
 void Form32::imprimer()
 {
-    gardeSuivi(*this, ctx_, fin_, [&] { suividc::imprimer(ctx_, grille_); });
+    gardeSuivi(ctx_, [&] { suividc::imprimer(ctx_, grille_); });
 }
 
 void Form32::exporter()
 {
-    gardeSuivi(*this, ctx_, fin_, [&] { suividc::exporter(ctx_, grille_); });
+    gardeSuivi(ctx_, [&] { suividc::exporter(ctx_, grille_); });
 }
 
-void Form32::executer() { executerSuivi(*this, fin_); }
+void Form32::executer() { executerSuivi(*this); }
 
 void SuiviDossierCaisse(Contexte& ctx, int haut, int gauche, int largeurCadre, QWidget* parent)
 {

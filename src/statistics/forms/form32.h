@@ -51,7 +51,6 @@ private:
     QPushButton* command1_;
     QPushButton* command2_;
     QPushButton* command3_;
-    std::exception_ptr fin_;
 };
 
 // `SuiviDossierCaisse`: Form32 loaded (its parameters asked and its run made), then shown

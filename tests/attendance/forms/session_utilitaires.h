@@ -14,7 +14,7 @@
 #include "attendance/forms/form14.h"
 #include "attendance/forms/form44.h"
 #include "attendance/forms/form45.h"
-#include "attendance/forms/pilote.h"
+#include "support/pilote.h"
 #include "attendance/site_utilitaires.h"
 #include "platform/forms/grillevue.h"
 #include "platform/imprimante.h"
@@ -47,13 +47,7 @@ struct SessionMois : SiteUtilitaires {
     // A click on a cell of the month grid, scrolled into view first.
     void cliquer(int ligne, int colonne)
     {
-        GrilleVue* v = f->grille1();
-        v->montrerCellule(ligne, colonne);
-        v->synchroniser();
-        QRect r = v->rectangleCellule(ligne, colonne);
-        ASSERT_FALSE(r.isEmpty()) << ligne << " " << colonne;
-        souris(v->viewport(), QEvent::MouseButtonPress, QPointF(r.center()));
-        souris(v->viewport(), QEvent::MouseButtonRelease, QPointF(r.center()));
+        pilote::cliquer(f->grille1(), ligne, colonne);
         EXPECT_EQ(g().ligne, ligne);
     }
     // "Utilitaires" pressed: its menu pops up; then the entry chosen in it.

@@ -9,7 +9,7 @@
 #include "attendance/forms/cadresection.h"
 #include "attendance/forms/form14.h"
 #include "attendance/site_mois.h"
-#include "pilote.h"
+#include "support/pilote.h"
 #include "platform/cp1252.h"
 
 using namespace essai;

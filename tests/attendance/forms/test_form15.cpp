@@ -8,7 +8,7 @@
 #include "attendance/forms/form14.h"
 #include "attendance/forms/form15.h"
 #include "attendance/site_transfert.h"
-#include "pilote.h"
+#include "support/pilote.h"
 #include "platform/cp1252.h"
 #include "platform/erreurs.h"
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "attendance/forms/session_utilitaires.h"
+#include "common/echec.h"
 
 using namespace essai;
 
@@ -57,6 +58,9 @@ TEST(Form44, PrintsTheMonthWithATotalRowInLandscape)
     SessionMois s;
     s.ouvrir();
     Grille& g = s.g();
+    // The cursor on a day: the screen highlights it, the print does not.
+    g.allerA(2, EcranMois::ColJour1 + 9);
+    ASSERT_EQ(g.cellule(2, EcranMois::ColJour1 + 9).fond, couleurAD::jaune);
     const int largeur2 = g.largeurColonne(EcranMois::ColDossier);
     const int lignes = g.lignes();
     s.dialogues->attendMessage("Impression OK");
@@ -73,17 +77,18 @@ TEST(Form44, PrintsTheMonthWithATotalRowInLandscape)
     auto contient = [&](const std::string& x) { return std::find(t.begin(), t.end(), x) != t.end(); };
     // The total is shown once across the merged row.
     EXPECT_EQ(std::count(t.begin(), t.end(), cp1252::depuisUtf8("Total =  93 Journées  /   11 Absences")), 1);
-    // Every day column, the closed days hidden on screen included; the removed case's
-    // row and the hidden columns not at all.
-    // (the narrow columns of days 1 to 5 cut their headers).
-    EXPECT_TRUE(contient("V/"));
+    // Every day column, the closed days hidden on screen included, its header whole; the
+    // removed case's row and the hidden columns not at all.
+    EXPECT_TRUE(contient("V/1"));
     EXPECT_TRUE(contient("J/7"));
     // Every "A": the header, then rows 1, 2, 4 and 5 (days 1 and 2 are hidden on screen).
     EXPECT_EQ(std::count(t.begin(), t.end(), "A"), 1 + 2 + 3 + 1 + 4);
     EXPECT_TRUE(contient("MARTIN Paul (pc:)"));
     EXPECT_FALSE(contient(cp1252::depuisUtf8("Clé")));
     EXPECT_FALSE(contient("TRI"));
+    for (const auto& x : doc.pages[0].traces) EXPECT_NE(x.remplissage, couleurAD::jaune);
     // The screen is as it was.
+    EXPECT_EQ(g.cellule(2, EcranMois::ColJour1 + 9).fond, couleurAD::jaune);
     EXPECT_EQ(g.lignes(), lignes);
     EXPECT_EQ(g.largeurColonne(EcranMois::ColDossier), largeur2);
     EXPECT_EQ(g.largeurColonne(EcranMois::ColJour1), 0);
@@ -99,8 +104,8 @@ TEST(Form44, PrinterFailureFollowsThePrinterConvention)
     s.dialogues->attendSaisie("Pour ABANDONNER appuyer sur * ", "");
     s.dialogues->attendMessageDebut("Imprimante !!!! ");
     s.dialogues->attendSaisie("Pour ABANDONNER appuyer sur * ", "*");
-    // "*" ends the program: the month screen's handler lets the program go.
-    s.controle("impression");
+    // "*" ends the program: the menu's handler lets it go on to the event loop.
+    EXPECT_THROW(s.controle("impression"), FinProgramme);
     s.dialogues->verifierFin();
     EXPECT_TRUE(s.g().visible());
 }

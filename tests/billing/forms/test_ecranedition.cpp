@@ -2,6 +2,8 @@
 // pressed with the mouse, the range box and the parameter dialog, then the printed editions.
 #include <gtest/gtest.h>
 
+#include "support/fins.h"
+
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -54,13 +56,12 @@ struct Fenetre {
     essai::SitePrincipal site;
     ImprimanteEnregistree imp;
     std::unique_ptr<Form1> f;
-    int fins = 0;
+    essai::FinsComptees fins{site.ctx};
     Fenetre()
     {
         site.ctx.imprimante = &imp;
         f = std::make_unique<Form1>(site.ctx);
-        f->finProgramme = [this] { ++fins; };
-        EXPECT_TRUE(f->charger());
+        EXPECT_NO_THROW(f->charger());
         f->show();
         auto& c = site.ctx;
         c.cycleCourant = "505";
@@ -118,7 +119,7 @@ TEST(EcranEdition, ListeOptionsPlageEtEditions)
                                                                     "OUI", "", "", "", "", "Dupont"}));
     w.edition();
     w.site.dialogues->verifierFin();
-    EXPECT_EQ(w.fins, 0);
+    EXPECT_EQ(w.fins.fins(), 0);
     EXPECT_EQ(c.etatEcran, 13);
     EXPECT_EQ(w.f->ecranEdition()->chargement(), edition::Chargement::Pret);
 
@@ -219,7 +220,7 @@ TEST(EcranEdition, ListeOptionsPlageEtEditions)
     w.f->Command4->click();
     EXPECT_FALSE(w.f->grille5->isVisible());
     EXPECT_TRUE(w.f->Frame5->isVisible());
-    EXPECT_EQ(w.fins, 0);
+    EXPECT_EQ(w.fins.fins(), 0);
 }
 
 TEST(EcranEdition, CycleSansFacture)

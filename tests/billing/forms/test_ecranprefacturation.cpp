@@ -23,6 +23,7 @@
 #include "platform/forms/grillevue.h"
 #include "platform/imprimante.h"
 #include "shell/forms/form1.h"
+#include "support/fins.h"
 #include "../site_prefacturation.h"
 
 namespace fs = std::filesystem;
@@ -50,7 +51,7 @@ struct Fenetre {
     essai::SitePrefacturation site;
     ImprimanteEnregistree imp;
     std::unique_ptr<Form1> f;
-    int fins = 0;
+    essai::FinsComptees fins{site.ctx};
     fs::path dossier;
     explicit Fenetre(const std::string& cas)
         : site(fs::path(QON_TEST_DATA) / "billing" / "cas" / cas), dossier(fs::path(QON_TEST_DATA) / "billing" / "cas" / cas)
@@ -64,8 +65,7 @@ struct Fenetre {
         auto a = std::make_unique<AvancementQt>();
         a->setBarre(f->Bar1);
         site.ctx.avancement = std::move(a);
-        f->finProgramme = [this] { ++fins; };
-        EXPECT_TRUE(f->charger());
+        EXPECT_NO_THROW(f->charger());
     }
     void sousMenu()
     {
@@ -101,14 +101,14 @@ struct Fenetre {
 TEST(EcranPrefacturation, DuSousMenuAuRapportPuisRetour)
 {
     Fenetre w("simple");
-    ASSERT_EQ(w.fins, 0);
+    ASSERT_EQ(w.fins.fins(), 0);
     w.sousMenu();
     ASSERT_EQ(t(w.f->Command1[0]->text()), "Préfacturation"_w);
     w.validerForm95();
     w.site.dialogues->attendSaisie("Tiers-payant no 01\r\n  section no \r\n  caisse 751\r\n\r\nPremier numéro de lot =  1"_w, "");
     w.f->Command1[0]->click();
     w.site.dialogues->verifierFin();
-    EXPECT_EQ(w.fins, 0);
+    EXPECT_EQ(w.fins.fins(), 0);
 
     // The files of the cycle, as the case folder writes them by hand.
     for (char l : std::string("ABCSEMRFH")) {

@@ -3,6 +3,8 @@
 // the FTP dialog, then the files, the printer and the screen checked.
 #include <gtest/gtest.h>
 
+#include "support/fins.h"
+
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,7 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include "attendance/forms/pilote.h"
+#include "support/pilote.h"
 #include "billing/forms/ecranteletrans.h"
 #include "billing/forms/form5.h"
 #include "billing/forms/formftp.h"
@@ -53,13 +55,12 @@ void validerParametres(std::function<void(GrilleVue*)> avant = {}, bool* vu = nu
 struct Fenetre {
     SiteTele site{false};
     std::unique_ptr<Form1> f;
-    int fins = 0;
+    essai::FinsComptees fins{site.ctx};
     Fenetre()
     {
         site.ctx.installation->ecrire("facturation/racine", SiteTele::Donnees);
         f = std::make_unique<Form1>(site.ctx);
-        f->finProgramme = [this] { ++fins; };
-        EXPECT_TRUE(f->charger());
+        EXPECT_NO_THROW(f->charger());
         f->show();
     }
     DialoguesScriptes& dlg() { return *site.dialogues; }
@@ -104,7 +105,7 @@ TEST(TeletransFenetre, LaListeEtQuitter)
     EXPECT_FALSE(w.g6()->isVisible());
     EXPECT_FALSE(w.f->teletrans->List1->isVisible());
     EXPECT_TRUE(w.f->Frame5->isVisible());
-    EXPECT_EQ(w.fins, 0);
+    EXPECT_EQ(w.fins.fins(), 0);
 }
 
 TEST(TeletransFenetre, ListeAbsente)

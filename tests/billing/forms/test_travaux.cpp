@@ -2,6 +2,9 @@
 // dialog, the work area.
 #include <gtest/gtest.h>
 
+#include "support/fins.h"
+#include "support/pilote.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -28,7 +31,7 @@ struct Fenetre {
     essai::SitePrincipal site;
     ImprimanteEnregistree imprimante;
     std::unique_ptr<Form1> f;
-    int fins = 0;
+    essai::FinsComptees fins{site.ctx};
     Fenetre(const std::string& cas)
     {
         auto& c = site.ctx;
@@ -52,8 +55,7 @@ struct Fenetre {
             site.ecrire(std::string("factures\\FAC512-") + l + ".KRX",
                         essai::enregistrementsCas(d / (std::string("FAC-") + l + ".txt")));
         f = std::make_unique<Form1>(c);
-        f->finProgramme = [this] { ++fins; };
-        EXPECT_TRUE(f->charger());
+        EXPECT_NO_THROW(f->charger());
     }
     void sousMenu()
     {
@@ -109,7 +111,7 @@ TEST(TravauxFacturation, LotsB2DepuisLeSousMenu)
     EXPECT_EQ(texte.substr(0, texte.find('\n')), "Contrôle D:\\TELECNAM\\KRX\\KRX512-A"_w);
     EXPECT_NE(texte.find("1  Fichiers de télétransmissions \nD:\\TELECNAM\\KRX\\KRX512-A"_w), std::string::npos);
     EXPECT_FALSE(w.f->Bar1->isVisible());
-    EXPECT_EQ(w.fins, 0);
+    EXPECT_EQ(w.fins.fins(), 0);
 }
 
 // Another workstation holds a file that the run needs: the run waits for it where it is
@@ -140,7 +142,7 @@ TEST(TravauxFacturation, UnFichierTenuAilleursNeRelancePasLAction)
             w.site.dialogues->attendMessage("Sauvegarde dans le répertoire D:\\vbKRX512"_w);
             w.site.dialogues->attendMessage("Maquage terminé"_w);
         }
-        w.f->Command1[size_t(action)]->click();
+        essai::pilote::clic(w.f->Command1[size_t(action)]); // the marking ends the program
         w.site.dialogues->verifierFin();
         EXPECT_EQ(ouvertures, 1);
         EXPECT_EQ(r.reserve->boites, 1);
@@ -149,7 +151,7 @@ TEST(TravauxFacturation, UnFichierTenuAilleursNeRelancePasLAction)
             EXPECT_EQ(w.site.ctx.disque->lireTout("D:\\TELECNAM\\KRX\\KRX512-A"),
                       essai::enregistrementsCas(essai::dossierCas("b2-une-destination") / "attendu" / "DRV512-A.txt"));
         } else {
-            EXPECT_EQ(w.fins, 1);
+            EXPECT_EQ(w.fins.fins(), 1);
             EXPECT_EQ(w.site.lire("base202\\AD202603.KRX"), essai::enregistrementsCas(d / "attendu" / "AD202603.txt"));
             EXPECT_EQ(w.site.lire("inout512.KRX"), essai::enregistrementsCas(d / "attendu" / "inout512.txt"));
         }
@@ -175,9 +177,9 @@ TEST(TravauxFacturation, MarquageDepuisLeSousMenuFinitLeProgramme)
     w.site.dialogues->attendSaisie("Voulez vous imprimer le détail des actes marqués"_w, "NON");
     w.site.dialogues->attendMessage("Sauvegarde dans le répertoire D:\\vbKRX512"_w);
     w.site.dialogues->attendMessage("Maquage terminé"_w);
-    w.f->Command1[4]->click();
+    essai::pilote::clic(w.f->Command1[4]); // through the event loop, which ends the program
     w.site.dialogues->verifierFin();
-    EXPECT_EQ(w.fins, 1);
+    EXPECT_EQ(w.fins.fins(), 1);
     EXPECT_EQ(w.site.lire("base202\\AD202603.KRX"),
               essai::enregistrementsCas(d / "attendu" / "AD202603.txt"));
     EXPECT_EQ(w.site.lire("guidefac.KRX"), essai::enregistrementsCas(d / "attendu" / "GUIDEFAC.txt"));
@@ -200,7 +202,7 @@ TEST(TravauxFacturation, MarquageAnnuleDansSesParametres)
     w.site.dialogues->verifierFin();
     EXPECT_EQ(w.site.ctx.etatEcran, 61);
     EXPECT_TRUE(w.f->Picture4->isVisible());
-    EXPECT_EQ(w.fins, 0);
+    EXPECT_EQ(w.fins.fins(), 0);
 }
 
 } // namespace

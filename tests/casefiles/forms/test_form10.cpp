@@ -19,18 +19,17 @@
 #include "platform/forms/attentemodale.h"
 #include "platform/forms/grillevue.h"
 #include "platform/forms/qtexte.h"
+#include "support/pilote.h"
 
 using namespace fiche;
 
 namespace {
 
-void touche(QWidget* w, int cle, const QString& texte = {})
-{
-    QKeyEvent p(QEvent::KeyPress, cle, Qt::NoModifier, texte);
-    QApplication::sendEvent(w, &p);
-    QKeyEvent r(QEvent::KeyRelease, cle, Qt::NoModifier, texte);
-    QApplication::sendEvent(w, &r);
-}
+using essai::pilote::clic;
+using essai::pilote::cliquer;
+using essai::pilote::souris;
+using essai::pilote::touche;
+
 // Typed characters, Windows-1252.
 void frappe(QWidget* w, const std::string& texte)
 {
@@ -40,27 +39,6 @@ void frappe(QWidget* w, const std::string& texte)
                   : c < 128 ? int(c) : int(Qt::Key_unknown);
         touche(w, cle, t);
     }
-}
-void souris(QWidget* w, QEvent::Type type, QPointF p)
-{
-    QMouseEvent e(type, p, w->mapToGlobal(p), Qt::LeftButton,
-                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-void clic(QWidget* w)
-{
-    QPointF p(w->width() / 2.0, w->height() / 2.0);
-    souris(w, QEvent::MouseButtonPress, p);
-    souris(w, QEvent::MouseButtonRelease, p);
-}
-void cliquer(GrilleVue* v, int ligne, int colonne)
-{
-    v->montrerCellule(ligne, colonne);
-    v->synchroniser();
-    QRect r = v->rectangleCellule(ligne, colonne);
-    ASSERT_FALSE(r.isEmpty()) << ligne << " " << colonne;
-    souris(v->viewport(), QEvent::MouseButtonPress, QPointF(r.center()));
-    souris(v->viewport(), QEvent::MouseButtonRelease, QPointF(r.center()));
 }
 std::string o(const QString& s) { return qt::octets(s); }
 

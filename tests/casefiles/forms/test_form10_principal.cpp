@@ -47,8 +47,7 @@ TEST(CarteDeLaFenetrePrincipale, CreationPuisRecherche)
     for (const char* d : {"invnomen", "invnomas", "invnumss"})
         site.ctx.disque->creerDossiers(std::string("D:\\VBKRXSSS\\dossier0\\") + d);
     Form1 f(site.ctx);
-    f.finProgramme = [] {};
-    ASSERT_TRUE(f.charger());
+    ASSERT_NO_THROW(f.charger());
 
     // "&NOUVEAU DOSSIER": the card opens on the new case; its name typed, then "Quitter".
     site.dialogues->attendSaisie("Confirmez la cr\xE9" "ation (OUI/NON) ", "oui");

@@ -18,30 +18,26 @@ std::string t(const QString& s) { return cp1252::depuisUtf8(s.toStdString()); }
 struct Fenetre {
     essai::SitePrincipal site;
     std::unique_ptr<Form1> f;
-    int fins = 0;
-    bool charger()
+    void charger()
     {
         f = std::make_unique<Form1>(site.ctx);
         auto a = std::make_unique<AvancementQt>();
         a->setBarre(f->Bar1);
         site.ctx.avancement = std::move(a);
-        f->finProgramme = [this] { ++fins; };
-        return f->charger();
+        f->charger();
     }
 };
 
 TEST(RefectionFenetre, UtilitairesLanceLaRefectionEtQuitterRevientAuLogo)
 {
     Fenetre w;
-    ASSERT_TRUE(w.charger());
+    ASSERT_NO_THROW(w.charger());
     // Two cases in the counter file, neither with its block file.
     w.site.ecrire("dossier0\\auxil.KRX", std::string(22, ' '));
     w.site.ecrire("moulin.KRX", "01011980");
     w.f->Command6_Click(7);
     ASSERT_EQ(t(w.f->Command1[0]->text()), "Réfection technique"_w);
-    w.f->Command1_Click(0);
-
-    EXPECT_EQ(w.fins, 0);
+    EXPECT_NO_THROW(w.f->Command1_Click(0)); // the program goes on
     EXPECT_EQ(w.site.lire("moulin.KRX"), "15032026");
     EXPECT_EQ(w.site.ctx.etatEcran, 0);
     EXPECT_EQ(t(w.f->Frame3->title()), "PHASE III");

@@ -7,6 +7,8 @@
 #include "platform/grille.h"
 #include "support/support.h"
 
+#include <fstream>
+
 #include <QApplication>
 #include <QProcess>
 #include <QProgressBar>
@@ -122,4 +124,39 @@ TEST(AvancementQt, BarreEtSablier)
         a.rafraichir();
     }
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(ImprimanteQt, ChaqueDocumentPdfASonFichier)
+{
+    essai::RacineTemporaire r;
+    const auto dossier = r.chemin() / "documents";
+    ImprimanteQt imp;
+    imp.setDossierPdf(dossier);
+    std::vector<std::filesystem::path> vus;
+    for (const char* texte : {"premier", "second"}) {
+        imp.setTitreDocument("Mois 03/2026 : présences"_w);
+        imp.imprimer(texte);
+        imp.finDocument();
+        vus.push_back(imp.dernierPdf());
+    }
+    ASSERT_EQ(vus.size(), 2u);
+    EXPECT_NE(vus[0], vus[1]);
+    for (size_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(vus[k].parent_path(), dossier);
+        // The title made fit for a file name, then the time.
+        EXPECT_EQ(vus[k].filename().string().rfind("Mois 03-2026 - présences 20", 0), 0u) << vus[k];
+        auto t = textePdf(vus[k]);
+        if (!t) GTEST_SKIP() << "pdftotext is not installed";
+        EXPECT_TRUE(t->contains(k == 0 ? "premier" : "second")) << t->toStdString();
+    }
+    // The same title at the same second: a number after it.
+    std::filesystem::create_directories(dossier);
+    const auto a = ImprimanteQt::fichierDocument(dossier, "Essai", "2026-03-15 10.00.00");
+    EXPECT_EQ(a.filename(), "Essai 2026-03-15 10.00.00.pdf");
+    std::ofstream(a) << "%PDF";
+    EXPECT_EQ(ImprimanteQt::fichierDocument(dossier, "Essai", "2026-03-15 10.00.00").filename(),
+              "Essai 2026-03-15 10.00.00 (2).pdf");
+    EXPECT_EQ(ImprimanteQt::fichierDocument(dossier, "", "2026-03-15 10.00.00").filename(),
+              "qon 2026-03-15 10.00.00.pdf");
 }

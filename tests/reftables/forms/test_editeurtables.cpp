@@ -562,12 +562,15 @@ TEST(EditeurPrix, AncienneTableConvertieALOuverture)
     EXPECT_EQ(w.g().texte(1, 1), "5");
     EXPECT_EQ(w.g().texte(2, 1), "1995");
     EXPECT_EQ(w.g().texte(4, 0), "2");
-    // The emptied date would stop the next start: the table waits to be put right.
-    EXPECT_TRUE(w.marque());
-    w.dlg().attendMessage("Prix de journée non enregistrés, ligne 4 : début et fin en 4 chiffres exemple 0105"_w);
+    // The conversion is written; nothing is typed yet: "QUITTER" writes nothing more.
+    EXPECT_FALSE(w.marque());
     w.quitter();
     w.dlg().verifierFin();
+    EXPECT_FALSE(w.c.Grid1->isVisible());
     EXPECT_EQ(w.site.table("nsignal2.SSS"), dore("reftables/data/editeur_nsignal2_conversion.SSS"));
+    // The emptied date is typed at the next opening, which reads the converted table.
+    w.ed->PrixJournee();
+    w.dlg().verifierFin();
     w.aller(4, 2);
     w.taper("0105");
     w.quitter();

@@ -178,6 +178,9 @@ TEST(Form95, ListeDesImprimantes)
     auto* l = enfant<QListWidget>(&f, "Liste1");
     ASSERT_EQ(l->count(), 2);
     EXPECT_EQ(l->item(1)->text(), "Autre imprimante");
+    // The current printer is selected when the dialog opens.
+    ASSERT_NE(l->currentItem(), nullptr);
+    EXPECT_EQ(l->currentItem()->text(), "Imprimante de test");
     QRect r = l->visualItemRect(l->item(1));
     QMouseEvent clic(QEvent::MouseButtonPress, QPointF(r.center()), QPointF(l->viewport()->mapToGlobal(r.center())),
                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
@@ -185,16 +188,43 @@ TEST(Form95, ListeDesImprimantes)
     EXPECT_EQ(s.imp.nomImprimante(), "Autre imprimante");
     EXPECT_EQ(f.grille().texte(1, 1), "Autre imprimante");
     EXPECT_EQ(f.grille().ligne, 1);
-    // beside the entries: nothing selected
-    QPointF vide(2, l->viewport()->height() - 1);
+    // Beside the entries: the selection stays, and so does the printer.
     l->setFixedHeight(200);
-    vide = QPointF(2, 190);
-    QMouseEvent dehors(QEvent::MouseButtonPress, vide, QPointF(l->viewport()->mapToGlobal(vide.toPoint())),
-                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    s.dialogues->attendMessage("L'imprimante  n'existe pas ");
-    QApplication::sendEvent(l->viewport(), &dehors);
+    const QPointF vide(2, 190);
+    auto dehors = [&] {
+        QMouseEvent e(QEvent::MouseButtonPress, vide, QPointF(l->viewport()->mapToGlobal(vide.toPoint())),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(l->viewport(), &e);
+    };
+    dehors();
     s.dialogues->verifierFin();
     EXPECT_EQ(s.imp.nomImprimante(), "Autre imprimante");
+    // Nothing selected: no printer has an empty name.
+    l->clearSelection();
+    s.dialogues->attendMessage("L'imprimante  n'existe pas ");
+    dehors();
+    s.dialogues->verifierFin();
+    EXPECT_EQ(s.imp.nomImprimante(), "Autre imprimante");
+}
+
+TEST(Form95, SansImprimanteDuSystemeLeFichierPdfEstPropose)
+{
+    // The PDF printer alone, as on a machine without a system printer.
+    SiteForm s;
+    ImprimanteEnregistree pdf{{"PDF"}};
+    s.ctx.imprimante = &pdf;
+    Form95 f(s.ctx, "oxu-57", 1500, 300);
+    f.show();
+    EXPECT_EQ(f.grille().texte(1, 1), "PDF");
+    auto* l = enfant<QListWidget>(&f, "Liste1");
+    ASSERT_NE(l->currentItem(), nullptr);
+    EXPECT_EQ(l->currentItem()->text(), "PDF");
+    l->setFixedHeight(200);
+    QMouseEvent e(QEvent::MouseButtonPress, QPointF(2, 190), QPointF(l->viewport()->mapToGlobal(QPoint(2, 190))),
+                  Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(l->viewport(), &e);
+    s.dialogues->verifierFin();
+    EXPECT_EQ(pdf.nomImprimante(), "PDF");
 }
 
 TEST(Form95, AgrandirEtRetrecir)

@@ -229,6 +229,10 @@ TEST_F(Demarrage, InitialisationJusquALaConnexion)
 
     // Typing, Enter to the next column, F2 and the edit box.
     taper("e");
+    // Enter on the edit box that shows only its hint changes nothing.
+    f->text1()->setFocus();
+    touche(f->text1(), Qt::Key_Return);
+    EXPECT_EQ(cellule(2, 0), "e");
     touche(f->grid1(), Qt::Key_Return, "\r");
     taper("KRY");
     touche(f->grid1(), Qt::Key_Backspace, "\b");

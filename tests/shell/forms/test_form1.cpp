@@ -21,9 +21,12 @@
 #include "shell/forms/form1.h"
 #include "shell/sauvegarde.h"
 #include "shell/site_principal.h"
+#include "support/fins.h"
+#include "support/pilote.h"
 
 using essai::champs;
 using essai::compte;
+using essai::pilote::clic;
 
 namespace {
 
@@ -32,13 +35,18 @@ std::string t(const QString& s) { return cp1252::depuisUtf8(s.toStdString()); }
 struct Fenetre {
     essai::SitePrincipal site;
     std::unique_ptr<Form1> f;
-    int fins = 0;
+    essai::FinsComptees fins{site.ctx};
     Fenetre() = default;
+    // False when the load ended the program (its report shown).
     bool charger()
     {
         f = std::make_unique<Form1>(site.ctx);
-        f->finProgramme = [this] { ++fins; };
-        return f->charger();
+        try {
+            f->charger();
+            return true;
+        } catch (const FinProgramme&) {
+            return false;
+        }
     }
     std::vector<std::string> sousMenuVisible() const
     {
@@ -55,7 +63,7 @@ TEST(Form1, DemarrageMontreMenuNombreDeDossiersEtSauvegarde)
 {
     Fenetre w;
     ASSERT_TRUE(w.charger());
-    EXPECT_EQ(w.fins, 0);
+    EXPECT_EQ(w.fins.fins(), 0);
     EXPECT_TRUE(w.f->isVisible());
     const char* attendues[10] = {"&NOUVEAU DOSSIER", "DOSSIER &EXISTANT", "TABLES-&CODES", "&AUTRES FICHIERS",
                                  "&SAISIE", "&FACTURATION", "&STATISTIQUES", "&UTILITAIRES", "&SAUVEGARDE",
@@ -118,9 +126,9 @@ TEST(Form1, SauvegardeDepuisLeMenu)
             w.site.dialogues->attendSaisie(invite + "---> pour ZIP (ou autre lettre)", "e")
                 .attendMessage("Insérer le support dans le lecteur\r\n\r\nxcopy D:\\VBKRXSSS\\*.* E:\\VBKRXSSS\\*.*/s"_w);
         }
-        w.f->Command6[8]->click();
+        clic(w.f->Command6[8]);
         w.site.dialogues->verifierFin();
-        EXPECT_EQ(w.fins, 0);
+        EXPECT_EQ(w.fins.fins(), 0);
         EXPECT_EQ(maxi, 2);
         EXPECT_EQ(valeurs.back(), 2);
         EXPECT_FALSE(w.f->Bar1->isVisible());
@@ -206,8 +214,8 @@ TEST(Form1, FacturationAilleursLanceLeProgrammeVoisinEtTermine)
 {
     Fenetre w;
     ASSERT_TRUE(w.charger());
-    w.f->Command6_Click(5);
-    EXPECT_EQ(w.fins, 1);
+    clic(w.f->Command6[5]);
+    EXPECT_EQ(w.fins.codes, std::vector<int>{0});
     ASSERT_EQ(w.site.programmes->appels.size(), 1u);
     EXPECT_EQ(w.site.programmes->appels[0].nom, "QDX");
     EXPECT_EQ(w.site.ctx.disque->lireTout("C:\\QON\\local"), "fromoxu");
@@ -246,6 +254,28 @@ TEST(Form1, FacturationIntegreeEtCycle)
     w.f->Command1[0]->click();
     EXPECT_EQ(prefac, 0);
     w.site.dialogues->verifierFin();
+}
+
+TEST(Form1, LePanneauDeRechercheEntierApresLesEntreesDeFacturation)
+{
+    // "Edition" hides the panel's first field for its screen: the panel opened next, from
+    // the invoice edition or the teletransmission screen, has all its fields.
+    for (int entree : {2, 3}) {
+        SCOPED_TRACE(entree);
+        Fenetre w;
+        w.site.ctx.installation->ecrire("facturation/racine", "D:\\VBKRXSSS");
+        ASSERT_TRUE(w.charger());
+        w.f->show();
+        w.site.dialogues->attendSaisie("New   Old", "").attendSaisie("Quel cycle ", "501");
+        clic(w.f->Command6[5]);
+        clic(w.f->Command1[size_t(entree)]);
+        w.site.dialogues->verifierFin();
+        clic(w.f->Command6[1]);
+        EXPECT_TRUE(w.f->Frame7->isVisible());
+        EXPECT_TRUE(w.f->Label3->isVisible());
+        EXPECT_TRUE(w.f->Text3->isVisible());
+        EXPECT_TRUE(w.f->Text4->isVisible());
+    }
 }
 
 TEST(Form1, SousMenuDeFacturationPrologueEtSuites)
@@ -319,9 +349,9 @@ TEST(Form1, EditeursRecomptentLesSections)
     w.site.ecrire("tables\\code.SSS", compte(1) + champs({"SEX1", "1", "G"}));
     w.site.dialogues->attendMessage("Voir tables des sections (mot-clé ANN1 ....)"_w);
     w.f->Command6_Click(3);
-    w.f->Command1[1]->click();
+    clic(w.f->Command1[1]);
     w.site.dialogues->verifierFin();
-    EXPECT_EQ(w.fins, 1);
+    EXPECT_EQ(w.fins.codes, std::vector<int>{0});
 }
 
 TEST(Form1, SiteSansDestinationRefuseLaFacturation)
@@ -348,7 +378,6 @@ TEST(Form1, DemarrageFatalTermine)
     w.site.ctx.disque->supprimer("D:\\VBkodlaf\\masque.SSS");
     w.site.dialogues->attendMessageDebut("D:\\VBkodlaf\\masque.SSS  Veuillez notez : ");
     EXPECT_FALSE(w.charger());
-    EXPECT_EQ(w.fins, 1);
     EXPECT_FALSE(w.f->isVisible());
     w.site.dialogues->verifierFin();
 }
@@ -370,8 +399,8 @@ TEST(Form1, ZeroDeuxFoisCommeUneEtQuitter)
     EXPECT_EQ(visibles(), une);
     EXPECT_FALSE(w.f->Frame5->isVisible());
     EXPECT_TRUE(w.f->Frame2->isVisible());
-    w.f->Command6[9]->click();
-    EXPECT_EQ(w.fins, 1);
+    clic(w.f->Command6[9]);
+    EXPECT_EQ(w.fins.codes, std::vector<int>{0});
 }
 
 TEST(Form1, FocusDesBoutons)
@@ -527,5 +556,5 @@ TEST(Form1, StatistiquesOuvrentLeurParametrage)
     }
     EXPECT_EQ(jeux, (std::vector<std::string>{"cmd-TRIM", "oxu-56", "cmd-STATS", "oxu-57"}));
     EXPECT_TRUE(w.site.dialogues->tousRepondus());
-    EXPECT_EQ(w.fins, 0);
+    EXPECT_EQ(w.fins.fins(), 0);
 }

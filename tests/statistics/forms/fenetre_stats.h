@@ -18,7 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "attendance/forms/pilote.h"
+#include "support/fins.h"
+#include "support/pilote.h"
 #include "platform/cp1252.h"
 #include "platform/forms/grillevue.h"
 #include "platform/forms/imprimanteqt.h"
@@ -54,7 +55,7 @@ inline bool paysage(const std::filesystem::path& pdf)
 struct FenetreStats : AnneeStat {
     ImprimanteEnregistree imprimante;
     std::unique_ptr<Form1> f;
-    int fins = 0;
+    essai::FinsComptees fins{ctx};
     // The answers the parameter dialog gives, item k at k (from 1); empty: cancelled.
     std::vector<std::string> reponses;
     int dialoguesParametres = 0;
@@ -65,8 +66,7 @@ struct FenetreStats : AnneeStat {
         ctx.imprimante = &imprimante;
         ctx.presences.attenteVerrouMs = 0;
         f = std::make_unique<Form1>(ctx);
-        f->finProgramme = [this] { ++fins; };
-        EXPECT_TRUE(f->charger());
+        EXPECT_NO_THROW(f->charger());
         f->resize(1280, 1000);
         f->show();
         f->form95 = [this] {

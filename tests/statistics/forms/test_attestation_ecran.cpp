@@ -61,7 +61,7 @@ TEST(EcranAttestation, DepuisLeMenuAvecLeDialogueDesParametres)
         &vu);
     w.statistique(0);
     EXPECT_TRUE(vu);
-    EXPECT_EQ(w.fins, 0);
+    EXPECT_EQ(w.fins.fins(), 0);
     EXPECT_EQ(t(w.f->Frame3->title()), "Attestation trimestrielle");
     EXPECT_TRUE(w.ctx.fs().existe("C:\\QON\\cmd-TRIM.KRX")); // the set saved by its dialog
 
@@ -207,7 +207,7 @@ TEST(EcranAttestation, PanneDImprimanteSignaleeEtLeProgrammeContinue)
     appui(w.f->Command9[4]);
     appui(w.f->Command9[3]);
     EXPECT_TRUE(w.dialogues->tousRepondus());
-    EXPECT_EQ(w.fins, 0);
+    EXPECT_EQ(w.fins.fins(), 0);
     w.imprimante.simulerPanne(false);
     appui(w.f->Command9[4]);
     EXPECT_EQ(w.imprimante.documents().size(), 1u);
@@ -254,7 +254,7 @@ TEST(EcranAttestation, MessagesDuParametrage)
                                    "code;libellé;numéro officiel."_w);
         w.statistique(0);
         EXPECT_FALSE(w.f->Grid91->isVisible());
-        EXPECT_EQ(w.fins, 0);
+        EXPECT_EQ(w.fins.fins(), 0);
     }
 }
 

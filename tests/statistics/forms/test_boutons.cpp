@@ -2,6 +2,8 @@
 // window open their follow-ups.
 #include <gtest/gtest.h>
 
+#include "support/fins.h"
+
 #include <QGroupBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -26,13 +28,12 @@ struct Fenetre {
     SitePrincipal site;
     ImprimanteEnregistree imp;
     std::unique_ptr<Form1> f;
-    int fins = 0;
+    essai::FinsComptees fins{site.ctx};
     bool charger()
     {
         site.ctx.imprimante = &imp;
         f = std::make_unique<Form1>(site.ctx);
-        f->finProgramme = [this] { ++fins; };
-        if (!f->charger()) return false;
+        f->charger();
         auto a = std::make_unique<AvancementQt>();
         a->setBarre(f->Bar1);
         site.ctx.avancement = std::move(a);
@@ -65,7 +66,7 @@ TEST(BoutonsStatistiques, SuiviPCOpensForm31)
     EXPECT_EQ(w.site.ctx.nbDossiers, 101);
     EXPECT_EQ(w.f->Frame3->title(), "Suivi PC");
     EXPECT_FALSE(w.f->Bar1->isVisible());
-    EXPECT_EQ(w.fins, 0);
+    EXPECT_EQ(w.fins.fins(), 0);
 }
 
 TEST(BoutonsStatistiques, BillingFollowUpAsksItsParametersThenOpensForm32)
@@ -109,5 +110,5 @@ TEST(BoutonsStatistiques, BillingFollowUpAsksItsParametersThenOpensForm32)
     EXPECT_EQ(valeurs.back(), 0); // no month file: the bar stays at its start
     EXPECT_FALSE(w.f->Bar1->isVisible());
     EXPECT_FALSE(w.site.ctx.fs().existe("D:\\VBKRXSSS\\base202\\AD202401.KRX"));
-    EXPECT_EQ(w.fins, 0);
+    EXPECT_EQ(w.fins.fins(), 0);
 }

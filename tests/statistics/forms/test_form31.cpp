@@ -1,6 +1,8 @@
 // Form31 driven through the real window: the list, its print and "Quitter".
 #include <gtest/gtest.h>
 
+#include <QPointer>
+
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
@@ -88,13 +90,15 @@ TEST(Form31, PrintingGivenUpEndsTheProgramOnceClosed)
     s.ctx.imprimante = &imp;
     s.dialogues->attendMessageDebut("Imprimante !!!! ");
     s.dialogues->attendSaisie("Pour ABANDONNER appuyer sur * ", "*");
-    bool ferme = false;
+    // The end leaves the button's work at once: the window closes, then its caller ends.
+    QPointer<Form31> fenetre;
     surModal<Form31>([&](Form31* f) {
+        fenetre = f;
         f->Command2()->click();
-        ferme = !f->isVisible();
+        ADD_FAILURE() << "the end of the program goes on past the button";
     });
     EXPECT_THROW(SuiviPC(s.ctx), FinProgramme);
-    EXPECT_TRUE(ferme);
+    EXPECT_TRUE(!fenetre || !fenetre->isVisible());
     s.dialogues->verifierFin();
 }
 

@@ -210,7 +210,7 @@ TEST(EcranIndicateurs, QuatreTableauxImprimesLeDernierAffiche)
     EXPECT_FALSE(w.f->Command2->isVisible());
     EXPECT_FALSE(w.f->Command3->isVisible());
     for (auto* b : w.f->Command9) EXPECT_FALSE(b->isVisible());
-    EXPECT_EQ(w.fins, 0);
+    EXPECT_EQ(w.fins.fins(), 0);
 }
 
 TEST(EcranIndicateurs, ImpressionsEnPdf)

@@ -1,5 +1,5 @@
 #pragma once
-// Keys and mouse as the user gives them, for the window tests of the attendance screens.
+// Keys and mouse as the user gives them, for the window tests.
 #include <gtest/gtest.h>
 
 #include <QApplication>
