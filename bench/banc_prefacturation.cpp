@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <set>
 #include <thread>
 
@@ -91,17 +92,27 @@ void BM_Prefacturation(benchmark::State& st)
     remplaces.push_back(c.fs().longueur(c.cheminDonnees + "\\filemoxa." + c.extCible));
 
     using horloge = std::chrono::steady_clock;
-    double opS = 1e9;
+    auto cpu = [] {
+        timespec t{};
+        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    };
+    double opS = 1e9, cpuS = 1e9;
     for (auto _ : st) {
         auto t0 = horloge::now();
+        const double c0 = cpu();
         r = prefacturation::cal1(c, p);
         opS = std::min(opS, std::chrono::duration<double>(horloge::now() - t0).count());
+        cpuS = std::min(cpuS, cpu() - c0);
         if (r.fin != prefacturation::Fin::Terminee) throw std::runtime_error("pré-facturation non terminée");
     }
     const double lectureS = banc::tempsLecture(sequentiel, 1) + banc::tempsLecture(dossiersLus, filsLectureAnticipee());
+    const double lecture1S = banc::tempsLecture(sequentiel, 1) + banc::tempsLecture(dossiersLus, 1);
     const double ecritureS = banc::tempsEcriture(ecrits) + banc::tempsRemplacement(remplaces);
     st.counters["op_ms"] = opS * 1e3;
+    st.counters["op_cpu_ms"] = cpuS * 1e3;
     st.counters["lecture_ms"] = lectureS * 1e3;
+    st.counters["lecture1_ms"] = lecture1S * 1e3;
     st.counters["rapport"] = opS / lectureS;
     st.counters["ecriture_ms"] = ecritureS * 1e3;
     st.counters["rapport_es"] = opS / (lectureS + ecritureS);
