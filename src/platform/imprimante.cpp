@@ -222,6 +222,8 @@ void Imprimante::finDocument()
         enCours_ = false;
         fermer();
     }
+    // A title names one document: the next print job, untitled, must not take it.
+    titre_.clear();
     page_ = 1;
     x = 0;
     y = 0;
@@ -233,6 +235,7 @@ void Imprimante::annulerDocument()
         enCours_ = false;
         abandonner();
     }
+    titre_.clear();
     page_ = 1;
     x = 0;
     y = 0;

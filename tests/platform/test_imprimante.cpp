@@ -82,6 +82,7 @@ TEST(Imprimante, SautDePageAutomatiqueEtOrientation)
     imp.finDocument();
     const auto& d = imp.documents().at(0);
     EXPECT_EQ(d.titre, "Essai");
+    EXPECT_EQ(imp.titreDocument(), "") << "the next document, untitled, is not named after this one";
     ASSERT_EQ(d.pages.size(), 3u);
     EXPECT_EQ(d.pages[0].orientation, Orientation::Portrait);
     EXPECT_EQ(d.pages[2].orientation, Orientation::Paysage);

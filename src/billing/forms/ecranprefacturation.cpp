@@ -108,6 +108,8 @@ void EcranPrefacturation::cal1()
         c_.Text1->show();
         QApplication::beep();
         c_.Command4->setText("Quitter");
+        // Under the message: at its usual place it would hide the message's first words.
+        c_.Command4->move(c_.Text1->x(), c_.Text1->y() + c_.Text1->height() + y(150));
         c_.setCouleur(c_.Command4, Occupe);
         c_.Command4->show();
         c_.Command4->raise();

@@ -90,6 +90,8 @@ Form1::Form1(Contexte& c, QWidget* parent) : QWidget(parent), ctx(c)
     Frame1 = new CadreMois(ctx, Frame3);
     Frame1->setObjectName("Frame1");
     Frame8 = cree<QGroupBox>(Frame3, "Frame8");
+    // Opaque, as it stands over the invoice list.
+    Frame8->setAutoFillBackground(true);
 
     Command6[0] = cree<QPushButton>(Frame2, "Command6_0");
     Command1[0] = cree<QPushButton>(Frame5, "Command1_0");

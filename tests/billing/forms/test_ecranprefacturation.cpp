@@ -194,6 +194,8 @@ TEST(EcranPrefacturation, ParametreRefuseEtRetour)
     ASSERT_TRUE(w.f->Text1->isVisible());
     EXPECT_EQ(t(w.f->Text1->toPlainText()), "Erreur de date !!!   31022026");
     EXPECT_TRUE(w.f->Command4->isVisible());
+    // The back button leaves the whole message readable.
+    EXPECT_FALSE(w.f->Command4->geometry().intersects(w.f->Text1->geometry()));
     EXPECT_EQ(Form1::couleur(w.f->Command4), Form1::CouleurOccupe);
     EXPECT_EQ(w.site.ctx.etatEcran, 11);
     EXPECT_FALSE(fs::exists(w.site.donnees("factures/FAC501-A.DRV")));
