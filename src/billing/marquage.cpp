@@ -369,13 +369,16 @@ Resultat marquer(Contexte& ctx, const Ecran& ecran)
     dlg.message("Sauvegarde dans le répertoire "_w + dossier);
     int derniere = ctx.derniereAnnee;
     for (const Acte& a : actes) derniere = std::max(derniere, anneeCle(a.cle));
+    std::vector<std::pair<std::string, std::string>> copies;
     for (int annee = 1998; annee <= derniere; ++annee)
         for (int mm = 1; mm <= 12; ++mm) {
-            const std::string source = cheminMois(ctx, annee, mm);
+            std::string source = cheminMois(ctx, annee, mm);
             if (!fs.estFichier(source)) continue;
-            const std::string copie = dossier + "\\AD" + zeros(annee, 4) + deux(mm) + "." + ctx.extCible;
-            fac::surReserve(ctx, [&] { fs.copier(source, copie); });
+            copies.emplace_back(std::move(source), dossier + "\\AD" + zeros(annee, 4) + deux(mm) + "." + ctx.extCible);
         }
+    // Flushed as a batch (one flush of the folder, not one per month); a file held elsewhere
+    // has the whole copy made again, which changes nothing of the copies already made.
+    fac::surReserve(ctx, [&] { fs.copierTous(copies); });
 
     fac::surReserve(ctx, [&] { guidefac::viderPreFac(ctx); });
     guide.reset(); // held to the end: a second marking is refused while this one runs

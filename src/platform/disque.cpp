@@ -835,10 +835,37 @@ void Disque::ecrireTout(std::string_view chemin, std::string_view octets) { ecri
 
 void Disque::ecrireToutPrive(std::string_view chemin, std::string_view octets) { ecrireToutMode(chemin, octets, true); }
 
+// A whole-file rewrite between its temporary, written, and its rename. Dropped before the
+// rename, it removes its temporary and lets go of the old file.
+struct Disque::Remplacement {
+    const Disque& disque;
+    std::string c;
+    fs::path h, tmp;
+    int fdv = -1, fd = -1;
+    bool renomme = false;
+    ~Remplacement()
+    {
+        if (fd >= 0) {
+            if (!renomme) ::unlink(tmp.c_str());
+            ::close(fd);
+        }
+        if (fdv >= 0) ::close(fdv);
+        if (!renomme && !tmp.empty()) disque.oublier(h.parent_path());
+    }
+};
+
 void Disque::ecrireToutMode(std::string_view chemin, std::string_view octets, bool prive)
 {
-    std::string c = affiche(chemin);
-    fs::path h = hote(chemin);
+    std::vector<std::unique_ptr<Remplacement>> un;
+    un.push_back(preparer(chemin, octets, prive));
+    achever(un);
+}
+
+std::unique_ptr<Disque::Remplacement> Disque::preparer(std::string_view chemin, std::string_view octets, bool prive)
+{
+    auto r = std::make_unique<Remplacement>(Remplacement{*this, affiche(chemin), hote(chemin), {}});
+    const std::string& c = r->c;
+    const fs::path& h = r->h;
     fs::path dossier = h.parent_path();
     if (!estDossierHote(dossier)) throw ErreurSysteme(err::CheminIntrouvable, c);
     struct stat st {};
@@ -849,49 +876,56 @@ void Disque::ecrireToutMode(std::string_view chemin, std::string_view octets, bo
     // While the new content is written the old file is held as an open for output that
     // denies writers: nobody writes into a file about to be replaced.
     // A user who may not write the file may not replace it either.
-    int fdv = -1;
     if (existait) {
-        fdv = ::open(h.c_str(), O_RDWR | O_CLOEXEC);
-        if (fdv < 0 && errno != ENOENT) throw ErreurSysteme(numeroErrno(errno, false), c);
-        if (fdv >= 0) {
-            bool libre = prendrePartage(fdv, true, false, true, false, true) &&
-                         !autreTient(fdv, 0, BASE, F_WRLCK); // a range locked by another
-            if (!libre) {
-                ::close(fdv);
-                throw ErreurSysteme(err::PermissionRefusee, c);
-            }
+        r->fdv = ::open(h.c_str(), O_RDWR | O_CLOEXEC);
+        if (r->fdv < 0 && errno != ENOENT) throw ErreurSysteme(numeroErrno(errno, false), c);
+        if (r->fdv >= 0) {
+            bool libre = prendrePartage(r->fdv, true, false, true, false, true) &&
+                         !autreTient(r->fdv, 0, BASE, F_WRLCK); // a range locked by another
+            if (!libre) throw ErreurSysteme(err::PermissionRefusee, c);
         }
     }
-    struct Fermer {
-        int& fd;
-        ~Fermer() { if (fd >= 0) ::close(fd); }
-    } fermerV{fdv};
 
-    fs::path tmp;
-    int fd = creerTemporaire(h, tmp, c, prive ? 0600 : 0666);
-    try {
-        if (prive) ::fchmod(fd, 0600);
-        else if (existait) ::fchmod(fd, st.st_mode & 07777);
-        pas(coupure_);
-        if (panneApres_ >= 0) {
-            size_t n = std::min<size_t>(size_t(panneApres_), octets.size());
-            ecrireToutFd(fd, octets.substr(0, n), c);
-            throw ErreurSysteme(err::DisquePlein, c);
-        }
-        ecrireToutFd(fd, octets, c);
-        if (::fsync(fd) != 0) throw ErreurSysteme(numeroErrno(errno, false), c);
-        pas(coupure_);
-        if (::rename(tmp.c_str(), h.c_str()) != 0) throw ErreurSysteme(numeroErrno(errno, false), c);
-    } catch (...) {
-        ::unlink(tmp.c_str());
-        ::close(fd);
-        oublier(dossier);
-        throw;
+    r->fd = creerTemporaire(h, r->tmp, c, prive ? 0600 : 0666);
+    const int fd = r->fd;
+    if (prive) ::fchmod(fd, 0600);
+    else if (existait) ::fchmod(fd, st.st_mode & 07777);
+    pas(coupure_);
+    if (panneApres_ >= 0) {
+        size_t n = std::min<size_t>(size_t(panneApres_), octets.size());
+        ecrireToutFd(fd, octets.substr(0, n), c);
+        throw ErreurSysteme(err::DisquePlein, c);
     }
-    ::close(fd);
-    viderDossier(dossier);
-    oublier(dossier);
-    nettoyerTemporaires(h);
+    ecrireToutFd(fd, octets, c);
+    // The writing out starts now; achever waits for it.
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    return r;
+}
+
+void Disque::achever(std::vector<std::unique_ptr<Remplacement>>& lot)
+{
+    // Every content on the disk before any name is given: a kill leaves each file whole,
+    // old or new.
+    for (auto& r : lot)
+        if (::fsync(r->fd) != 0) throw ErreurSysteme(numeroErrno(errno, false), r->c);
+    for (auto& r : lot) {
+        pas(coupure_);
+        if (::rename(r->tmp.c_str(), r->h.c_str()) != 0) throw ErreurSysteme(numeroErrno(errno, false), r->c);
+        r->renomme = true;
+    }
+    std::vector<fs::path> dossiers;
+    for (auto& r : lot) {
+        ::close(r->fd);
+        r->fd = -1;
+        if (std::find(dossiers.begin(), dossiers.end(), r->h.parent_path()) == dossiers.end())
+            dossiers.push_back(r->h.parent_path());
+    }
+    for (const auto& d : dossiers) {
+        viderDossier(d);
+        oublier(d);
+    }
+    for (auto& r : lot) nettoyerTemporaires(r->h);
+    lot.clear();
 }
 
 std::unique_ptr<Fichier> Disque::creerTenu(std::string_view chemin, std::string_view octets)
@@ -1108,6 +1142,17 @@ void Disque::copier(std::string_view source, std::string_view cible)
 {
     std::string octets = lireTout(source);
     ecrireTout(cible, octets);
+}
+
+void Disque::copierTous(const std::vector<std::pair<std::string, std::string>>& copies)
+{
+    // A few dozen at a time: each holds two descriptors until its rename.
+    constexpr size_t parLot = 64;
+    std::vector<std::unique_ptr<Remplacement>> lot;
+    for (size_t i = 0; i < copies.size(); ++i) {
+        lot.push_back(preparer(copies[i].second, lireTout(copies[i].first), false));
+        if (lot.size() == parLot || i + 1 == copies.size()) achever(lot);
+    }
 }
 
 void Disque::renommer(std::string_view ancien, std::string_view nouveau)

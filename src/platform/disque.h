@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 enum class Acces { Lecture, Ecriture, LectureEcriture, Ajout };
@@ -146,6 +147,12 @@ public:
     void supprimer(std::string_view chemin);
     void supprimerDossier(std::string_view chemin); // RmDir: 76 when absent, 75 when not empty
     void copier(std::string_view source, std::string_view cible); // FileCopy
+    // Each source copied to its target as copier does, the flushes made as a batch: the
+    // copies written, then flushed, then renamed, then their folder flushed once. Whenever
+    // the process dies, a target holds its old content or the whole copy; when this
+    // returns every copy is on the disk. The copies are renamed a few dozen at a time: a
+    // failure leaves the targets not yet renamed as they were.
+    void copierTous(const std::vector<std::pair<std::string, std::string>>& copies);
     // Name ... As: 53 when absent, 58 when the new name exists (a change of case only is
     // allowed), 70 while another holder has the file open.
     void renommer(std::string_view ancien, std::string_view nouveau);
@@ -207,6 +214,11 @@ private:
     const Liste& liste(const std::string& dossier, bool relire, bool* relu = nullptr) const;
     void supprimerUn(std::string_view chemin);
     void ecrireToutMode(std::string_view chemin, std::string_view octets, bool prive);
+    struct Remplacement;
+    // A whole-file rewrite up to its temporary written; achever flushes, renames and
+    // flushes the folders of a batch of them.
+    std::unique_ptr<Remplacement> preparer(std::string_view chemin, std::string_view octets, bool prive);
+    void achever(std::vector<std::unique_ptr<Remplacement>>& lot);
     void nettoyerTemporaires(const std::filesystem::path& cible) const;
     static void trierWindows(std::vector<std::string>& noms);
     // Refuses (75) a host path whose real place, links followed, is outside the workstation
