@@ -193,13 +193,14 @@ void BM_Marquage(benchmark::State& st)
                                        banc::entier(c, guidefac::cheminFacture(c, cyc, 'B')),
                                        banc::entier(c, guidefac::cheminFacture(c, cyc, 'C')),
                                        banc::entier(c, cy.cheminMoisCycle())};
-    // The backup copy reads every month file and writes it again, as a whole file replaced.
-    std::vector<int64_t> ecrites;
+    // The backup copy reads every month file and writes it again, the copies flushed as a
+    // batch (copierTous).
+    std::vector<int64_t> copies;
     for (int a = 1998; a <= c.derniereAnnee; ++a)
         for (int m = 1; m <= 12; ++m)
             if (c.fs().estFichier(cheminMois(c, a, m))) {
                 entrees.push_back(banc::entier(c, cheminMois(c, a, m)));
-                ecrites.push_back(c.fs().longueur(cheminMois(c, a, m)));
+                copies.push_back(c.fs().longueur(cheminMois(c, a, m)));
             }
     auto remettre = [&] {
         c.fs().ecrireTout(cy.cheminMoisCycle(), cy.moisAvant);
@@ -215,12 +216,11 @@ void BM_Marquage(benchmark::State& st)
         st.SkipWithError(m.c_str());
         return;
     }
-    // Its own whole files: the log, filemarq, PreFac (the month and the guide are patched in
-    // place, without a flush).
-    ecrites.push_back(c.fs().longueur(marquage::cheminJournal(c, cyc)));
-    ecrites.push_back(10);
-    ecrites.push_back(0);
-    banc::mesurer(st, entrees, [&] { r = marquage::marquer(c); }, remettre, banc::tempsRemplacement(ecrites));
+    // Its own whole files, each replaced on its own: the log, filemarq, PreFac (the month and
+    // the guide are patched in place, without a flush).
+    const std::vector<int64_t> ecrites = {c.fs().longueur(marquage::cheminJournal(c, cyc)), 10, 0};
+    banc::mesurer(st, entrees, [&] { r = marquage::marquer(c); }, remettre,
+                  banc::tempsRemplacement(ecrites) + banc::tempsRemplacementParLot(copies));
     st.counters["factures"] = cy.factures;
     st.counters["jours"] = r.joursMarques;
 }

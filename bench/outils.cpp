@@ -131,23 +131,35 @@ namespace {
 
 // The best of a few passes writing files of these sizes, each flushed; replaced: each
 // written to a new temporary, renamed over the old one, its folder flushed.
-double tempsFichiers(const std::vector<int64_t>& tailles, bool remplace)
+// remplace: each file written to a temporary, parLot of them at a time flushed, then
+// renamed, then their folder flushed once (one at a time: as the file API rewrites a file).
+double tempsFichiers(const std::vector<int64_t>& tailles, bool remplace, size_t parLot = 1)
 {
     fs::path d = fs::temp_directory_path() / ("qon-banc-ecriture-" + std::to_string(::getpid()));
     fs::create_directories(d);
     double meilleur = 1e9;
     for (int passe = 0; passe < 5; ++passe) {
         auto t0 = horloge::now();
-        for (size_t i = 0; i < tailles.size(); ++i) {
-            std::string o(size_t(tailles[i]), 'x');
-            const fs::path cible = d / std::to_string(i), tmp = d / (std::to_string(i) + ".tmp");
-            int fd = remplace ? ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644)
-                              : ::open(cible.c_str(), O_WRONLY | O_CREAT, 0644);
-            if (fd < 0) throw std::runtime_error("écriture impossible dans " + d.string());
-            if (::pwrite(fd, o.data(), o.size(), 0) < 0 || ::fsync(fd) != 0) throw std::runtime_error("écriture");
-            ::close(fd);
+        for (size_t debut = 0; debut < tailles.size(); debut += parLot) {
+            const size_t fin = std::min(tailles.size(), debut + parLot);
+            std::vector<int> fds;
+            for (size_t i = debut; i < fin; ++i) {
+                std::string o(size_t(tailles[i]), 'x');
+                const fs::path cible = d / std::to_string(i), tmp = d / (std::to_string(i) + ".tmp");
+                int fd = remplace ? ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644)
+                                  : ::open(cible.c_str(), O_WRONLY | O_CREAT, 0644);
+                if (fd < 0) throw std::runtime_error("écriture impossible dans " + d.string());
+                if (::pwrite(fd, o.data(), o.size(), 0) < 0) throw std::runtime_error("écriture");
+                fds.push_back(fd);
+            }
+            for (int fd : fds)
+                if (::fsync(fd) != 0) throw std::runtime_error("écriture");
+            for (size_t i = debut; i < fin; ++i) {
+                ::close(fds[i - debut]);
+                const fs::path cible = d / std::to_string(i), tmp = d / (std::to_string(i) + ".tmp");
+                if (remplace && ::rename(tmp.c_str(), cible.c_str()) != 0) throw std::runtime_error("renommage");
+            }
             if (!remplace) continue;
-            if (::rename(tmp.c_str(), cible.c_str()) != 0) throw std::runtime_error("renommage");
             int dfd = ::open(d.c_str(), O_RDONLY | O_DIRECTORY);
             if (dfd >= 0) {
                 ::fsync(dfd);
@@ -165,6 +177,10 @@ double tempsFichiers(const std::vector<int64_t>& tailles, bool remplace)
 double tempsEcriture(const std::vector<int64_t>& tailles) { return tempsFichiers(tailles, false); }
 double tempsRemplacement(const std::vector<int64_t>& tailles) { return tempsFichiers(tailles, true); }
 
+double tempsRemplacementParLot(const std::vector<int64_t>& tailles, size_t parLot)
+{
+    return tempsFichiers(tailles, true, parLot);
+}
 
 void mesurer(benchmark::State& st, const std::vector<Morceau>& entrees, const std::function<void()>& op,
              const std::function<void()>& avant, double ecritureS, unsigned fils)

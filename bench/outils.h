@@ -55,6 +55,9 @@ double tempsEcriture(const std::vector<int64_t>& tailles);
 // The same for files rewritten whole as the file API rewrites them: each written to a new
 // temporary beside it, flushed, renamed over the old one, its folder flushed.
 double tempsRemplacement(const std::vector<int64_t>& tailles);
+// The same as a batch, as Disque::copierTous writes: parLot files written, then flushed,
+// then renamed, then their folder flushed once.
+double tempsRemplacementParLot(const std::vector<int64_t>& tailles, size_t parLot = 64);
 
 // Runs op in the benchmark's loop (avant, untimed, before each run) and adds the counters
 // op_ms (one run, wall clock), op_cpu_ms (its processor time, all threads), lecture_ms (one

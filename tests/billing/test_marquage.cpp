@@ -6,6 +6,7 @@
 #include "billing/marquage.h"
 #include "common/echec.h"
 #include "platform/cp1252.h"
+#include "platform/erreurs.h"
 #include "platform/imprimante.h"
 
 using essai::SiteFacturation;
@@ -347,3 +348,53 @@ TEST(Marquage, CleEtLigneDuJournal)
 }
 
 } // namespace
+
+// The backup copies every month file there is, 1998 to the last year, in batches; a copy
+// that fails stops the marking there: PreFac kept, no "terminé", no half copy.
+TEST(Marquage, SauvegardeDeTousLesMoisParLots)
+{
+    struct Cas {
+        const char* quoi;
+        const char* bloque; // a folder in the way of this month's copy, or none
+    };
+    for (const Cas& c : std::vector<Cas>{{"tous copiés", nullptr}, {"une copie impossible", "202602"}}) {
+        SCOPED_TRACE(c.quoi);
+        SiteMarquage s("marquage-cycle512");
+        // Seventy more months, more than one batch, of different lengths.
+        std::vector<std::string> mois = {"202601", "202602", "202603"};
+        for (int i = 0; i < 70; ++i) {
+            const std::string m = std::to_string(1998 + i / 12) + (i % 12 < 9 ? "0" : "") + std::to_string(i % 12 + 1);
+            std::string o;
+            for (int r = 0; r < i % 7; ++r) o += std::string(5, char('0' + r)) + std::string(33, char('A' + i % 26));
+            s.ecrireMois(m, o);
+            mois.push_back(m);
+        }
+        if (c.bloque) fs::create_directories(s.racine.chemin() / (std::string("d/vbDRV512/AD") + c.bloque + ".DRV"));
+        if (!c.bloque) {
+            s.finOrdinaire();
+            EXPECT_TRUE(marquage::marquer(s.ctx).termine);
+            s.dialogues->verifierFin();
+            for (const auto& m : mois)
+                EXPECT_EQ(s.racine.lire("d/vbDRV512/AD" + m + ".DRV"), s.lireMois(m)) << "sauvegarde " << m;
+            EXPECT_EQ(s.racine.lire("d/DORURIVU/PreFac.DRV"), "");
+            continue;
+        }
+        s.dialogues->attendSaisie(dialogueDetail, "NON");
+        s.dialogues->attendMessage(sauvegarde);
+        try {
+            marquage::marquer(s.ctx);
+            FAIL() << "the marking went on";
+        } catch (const ErreurSysteme& e) {
+            EXPECT_EQ(e.numero(), 75);
+            EXPECT_EQ(e.chemin(), "D:\\vbDRV512\\AD202602.DRV");
+        }
+        s.dialogues->verifierFin();
+        EXPECT_EQ(s.racine.lire("d/DORURIVU/PreFac.DRV"), "15/03/2026 09:12:00");
+        // The months of the failing batch have no copy; none is left half made.
+        for (const auto& e : fs::directory_iterator(s.racine.chemin() / "d/vbDRV512")) {
+            const std::string nom = e.path().filename().string();
+            if (nom == "AD202602.DRV") continue;
+            EXPECT_EQ(s.racine.lire("d/vbDRV512/" + nom), s.lireMois(nom.substr(2, 6))) << nom;
+        }
+    }
+}

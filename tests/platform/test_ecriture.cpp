@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <thread>
 
 #include "platform/disque.h"
@@ -154,3 +155,120 @@ TEST(EcritureInterrompue, UnEcrivainVivantGardeSonTemporaire)
 }
 
 } // namespace
+
+namespace {
+
+// Month files of a few sizes (one empty) under D:\VBKRX\base, to be copied into D:\VBKRX\sauve.
+struct CopiesParLot {
+    essai::RacineTemporaire r;
+    std::vector<std::pair<std::string, std::string>> copies;
+    std::vector<std::string> contenus;
+    explicit CopiesParLot(int n)
+    {
+        r.ecrire("d/VBKRX/sauve/.garde", "");
+        for (int i = 0; i < n; ++i) {
+            const std::string nom = "AD" + std::to_string(200001 + i) + ".SSS";
+            std::string o(size_t(i % 5 == 0 ? 0 : 38 * (i * 37 % 400)), char('a' + i % 26));
+            if (!o.empty()) o[0] = char('A' + i % 26);
+            r.ecrire("d/VBKRX/base/" + nom, o);
+            copies.emplace_back("D:\\VBKRX\\base\\" + nom, "D:\\VBKRX\\sauve\\" + nom);
+            contenus.push_back(o);
+        }
+    }
+    std::string cible(size_t i) const { return "d/VBKRX/sauve/" + copies[i].second.substr(15); }
+};
+
+} // namespace
+
+TEST(CopiesParLot, ChaqueCopieEstLeFichierOctetPourOctet)
+{
+    // More copies than one batch holds; one target already there, longer than its copy.
+    CopiesParLot c(150);
+    c.r.ecrire(c.cible(7), std::string(100000, 'v'));
+    Disque d(c.r.chemin());
+    d.copierTous(c.copies);
+    for (size_t i = 0; i < c.copies.size(); ++i) ASSERT_EQ(c.r.lire(c.cible(i)), c.contenus[i]) << i;
+    EXPECT_TRUE(temporaires(c.r.chemin() / "d/VBKRX/sauve").empty());
+    EXPECT_EQ(d.lister("D:\\VBKRX\\sauve").size(), c.copies.size() + 1); // and .garde
+}
+
+TEST(CopiesParLot, UneCopieEnEchecLaisseSonLotCommeIlEtait)
+{
+    struct Cas {
+        const char* quoi;
+        std::function<void(CopiesParLot&, Disque&)> preparer;
+        int numero;
+        size_t rang; // the copy that fails
+    };
+    for (const Cas& k : std::vector<Cas>{
+             {"cible qui est un dossier", [](CopiesParLot& c, Disque&) { std::filesystem::create_directories(c.r.chemin() / c.cible(3)); },
+              err::AccesChemin, 3},
+             {"source absente", [](CopiesParLot& c, Disque&) { std::filesystem::remove(c.r.chemin() / "d/VBKRX/base/AD200003.SSS"); },
+              err::FichierIntrouvable, 2},
+             {"disque plein", [](CopiesParLot&, Disque& d) { d.simulerPanneEcriture(10); }, err::DisquePlein, 0},
+         }) {
+        SCOPED_TRACE(k.quoi);
+        CopiesParLot c(6);
+        c.r.ecrire(c.cible(0), "ancienne copie");
+        Disque d(c.r.chemin());
+        k.preparer(c, d);
+        try {
+            d.copierTous(c.copies);
+            FAIL() << "the copies should have failed";
+        } catch (const ErreurSysteme& e) {
+            EXPECT_EQ(e.numero(), k.numero);
+            EXPECT_EQ(e.chemin(), k.numero == err::FichierIntrouvable ? c.copies[k.rang].first : c.copies[k.rang].second);
+        }
+        EXPECT_EQ(c.r.lire(c.cible(0)), "ancienne copie");
+        for (size_t i = 1; i < c.copies.size(); ++i)
+            if (i != 3 || k.numero != err::AccesChemin) EXPECT_FALSE(std::filesystem::exists(c.r.chemin() / c.cible(i))) << i;
+        EXPECT_TRUE(temporaires(c.r.chemin() / "d/VBKRX/sauve").empty());
+    }
+}
+
+TEST(CopiesParLot, UnArretATouteEtapeLaisseChaqueCopieAbsenteAncienneOuEntiere)
+{
+    // Killed before each change to the disk in turn (a write, a rename): every target is
+    // either as it was or its whole copy, never part of one.
+    CopiesParLot c(4);
+    const std::string ancienne(5000, 'v');
+    c.r.ecrire(c.cible(1), ancienne);
+    c.contenus[0] = std::string(3000, 'x');
+    c.r.ecrire("d/VBKRX/base/AD200001.SSS", c.contenus[0]);
+    for (int pas = 1; pas <= 8; ++pas) {
+        SCOPED_TRACE(pas);
+        for (size_t i = 0; i < c.copies.size(); ++i)
+            if (i != 1) std::filesystem::remove(c.r.chemin() / c.cible(i));
+        c.r.ecrire(c.cible(1), ancienne);
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            Disque d(c.r.chemin());
+            d.couperAuPas(pas);
+            try {
+                d.copierTous(c.copies);
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        int statut = 0;
+        ASSERT_EQ(::waitpid(pid, &statut, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(statut));
+        EXPECT_EQ(WTERMSIG(statut), SIGKILL);
+        int entieres = 0;
+        for (size_t i = 0; i < c.copies.size(); ++i) {
+            const auto h = c.r.chemin() / c.cible(i);
+            if (!std::filesystem::exists(h)) continue;
+            const std::string o = c.r.lire(c.cible(i));
+            if (i == 1 && o == ancienne) continue;
+            EXPECT_EQ(o, c.contenus[i]) << i;
+            ++entieres;
+        }
+        // The four contents are written before the first rename.
+        EXPECT_EQ(entieres, std::max(0, pas - 5)) << "copies renamed";
+    }
+    Disque d(c.r.chemin());
+    d.copierTous(c.copies);
+    for (size_t i = 0; i < c.copies.size(); ++i) EXPECT_EQ(c.r.lire(c.cible(i)), c.contenus[i]);
+    EXPECT_TRUE(temporaires(c.r.chemin() / "d/VBKRX/sauve").empty());
+}
