@@ -221,6 +221,8 @@ void BM_Marquage(benchmark::State& st)
     const std::vector<int64_t> ecrites = {c.fs().longueur(marquage::cheminJournal(c, cyc)), 10, 0};
     banc::mesurer(st, entrees, [&] { r = marquage::marquer(c); }, remettre,
                   banc::tempsRemplacement(ecrites) + banc::tempsRemplacementParLot(copies));
+    // The next repetition builds its cycle from this month: it must find it unmarked.
+    remettre();
     st.counters["factures"] = cy.factures;
     st.counters["jours"] = r.joursMarques;
 }
