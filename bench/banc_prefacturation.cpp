@@ -49,15 +49,6 @@ void BM_Prefacturation(benchmark::State& st)
     auto ctxp = banc::demarre();
     Contexte& c = *ctxp;
     banc::preparerFacturation(c);
-    // Lot 1 proposed for every destination rank of the site: a rank without its lot in the
-    // guide would stop the numbering ("ANOMALIE GRAVE PREMIER NUMERO DE LOT").
-    {
-        std::string slot = guidefac::lireSlot(c, 501);
-        const std::string avant = slot;
-        for (size_t t = 1; t < c.tabTeletrans.size() && int(t) <= guidefac::MaxRangs; ++t)
-            if (guidefac::premierLot(slot, int(t)) < 1) guidefac::ecrirePremierLot(slot, int(t), 1);
-        if (slot != avant) guidefac::ecrireSlot(c, 501, slot);
-    }
     auto d = std::make_unique<DialoguesPremierLot>();
     DialoguesPremierLot& dialogues = *d;
     c.dialogues = std::move(d);

@@ -11,6 +11,7 @@
 #include "app/demonstration/site.h"
 #include "attendance/fichiermois.h"
 #include "attendance/transfert.h"
+#include "billing/guidefac.h"
 #include "casefiles/creation.h"
 #include "casefiles/enregistrement.h"
 #include "casefiles/magasin.h"
@@ -244,6 +245,14 @@ void preparerFacturation(Contexte& ctx)
         for (int t = 1; t <= 5; ++t) slot.replace(size_t(t) * 6 - 5, 3, "  1");
         d.ecrireTout(guide, slot);
     }
+    // Lot 1 proposed for every destination rank of the site: a rank without its lot in the
+    // guide would stop the numbering ("ANOMALIE GRAVE PREMIER NUMERO DE LOT").
+    if (ctx.tabTeletrans.size() <= 1) return; // destinations not loaded yet
+    std::string slot = guidefac::lireSlot(ctx, 501);
+    const std::string avant = slot;
+    for (size_t t = 1; t < ctx.tabTeletrans.size() && int(t) <= guidefac::MaxRangs; ++t)
+        if (guidefac::premierLot(slot, int(t)) < 1) guidefac::ecrirePremierLot(slot, int(t), 1);
+    if (slot != avant) guidefac::ecrireSlot(ctx, 501, slot);
 }
 
 Resume lireResume(const fs::path& racine)
