@@ -58,9 +58,10 @@ void Prelecture::travailler()
             cvFils_.wait(l, [&] { return fin_ || suivant_ >= pieces_.size() || suivant_ < consomme_ + fenetre; });
             --filsEnAttente_;
             if (fin_ || suivant_ >= pieces_.size()) return;
-            // A run of files at a time: fewer turns of the lock.
+            // A run of files at a time: fewer turns of the lock. The first files one at a
+            // time, so that those the scan wants at once are read side by side.
             debut = suivant_;
-            fin = std::min({pieces_.size(), debut + lot, consomme_ + fenetre});
+            fin = std::min({pieces_.size(), debut + (debut < 4 * lot ? 1 : lot), consomme_ + fenetre});
             for (size_t i = debut; i < fin; ++i) pieces_[i].etat = Etat::EnCours;
             suivant_ = fin;
         }
