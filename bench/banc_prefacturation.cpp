@@ -114,6 +114,9 @@ void BM_Prefacturation(benchmark::State& st)
     st.counters["lecture_ms"] = lectureS * 1e3;
     st.counters["lecture1_ms"] = lecture1S * 1e3;
     st.counters["rapport"] = opS / lectureS;
+    const double apiS = banc::tempsLectureApi(sequentiel, 1) + banc::tempsLectureApi(dossiersLus, filsLectureAnticipee());
+    st.counters["lecture_api_ms"] = apiS * 1e3;
+    st.counters["rapport_api"] = opS / apiS;
     st.counters["ecriture_ms"] = ecritureS * 1e3;
     st.counters["rapport_es"] = opS / (lectureS + ecritureS);
     st.counters["fichiers"] = double(sequentiel.size() + dossiersLus.size());

@@ -50,9 +50,12 @@ std::unique_ptr<Contexte> demarre()
 }
 
 fs::path hote(Contexte& ctx, const std::string& chemin) { return ctx.fs().hote(chemin); }
-Morceau entier(Contexte& ctx, const std::string& chemin) { return {hote(ctx, chemin), 1, -1}; }
-Morceau partie(Contexte& ctx, const std::string& chemin, int64_t pos, int64_t n) { return {hote(ctx, chemin), pos, n}; }
-Morceau noms(Contexte& ctx, const std::string& chemin) { return {hote(ctx, chemin), 1, Morceau::dossier}; }
+Morceau entier(Contexte& ctx, const std::string& chemin) { return {hote(ctx, chemin), 1, -1, chemin}; }
+Morceau partie(Contexte& ctx, const std::string& chemin, int64_t pos, int64_t n)
+{
+    return {hote(ctx, chemin), pos, n, chemin};
+}
+Morceau noms(Contexte& ctx, const std::string& chemin) { return {hote(ctx, chemin), 1, Morceau::dossier, chemin}; }
 
 namespace {
 
@@ -89,11 +92,35 @@ void lireMorceaux(const std::vector<Morceau>& entrees, size_t debut, size_t fin,
 }
 
 // One pass; on several threads each takes the next file (its pieces in a row) as it goes.
-double unePasse(const std::vector<Morceau>& entrees, std::vector<char>& tampon, unsigned fils)
+// Pieces debut..fin-1 read through the file API: a whole file by lireTout, the spans of
+// one file through one open under the shared clause.
+void lireMorceauxApi(Disque& disque, const std::vector<Morceau>& entrees, size_t debut, size_t fin, std::vector<char>& tampon)
+{
+    std::unique_ptr<Fichier> f;
+    for (size_t i = debut; i < fin; ++i) {
+        const Morceau& m = entrees[i];
+        if (m.n == Morceau::dossier) {
+            lireMorceaux(entrees, i, i + 1, tampon);
+            continue;
+        }
+        const bool seul = (i == debut || m.hote != entrees[i - 1].hote) && (i + 1 == fin || entrees[i + 1].hote != m.hote);
+        if (seul && m.n < 0 && m.pos == 1) {
+            benchmark::DoNotOptimize(disque.lireTout(m.chemin).size());
+            continue;
+        }
+        if (!f) f = disque.ouvrir(m.chemin, Acces::Lecture, Partage::Partage);
+        benchmark::DoNotOptimize(f->lire(m.pos, m.n < 0 ? size_t(f->longueur()) : size_t(m.n)).size());
+        if (i + 1 == fin || entrees[i + 1].hote != m.hote) f.reset();
+    }
+}
+
+using Lecteur = std::function<void(size_t debut, size_t fin, std::vector<char>& tampon)>;
+
+double unePasse(const std::vector<Morceau>& entrees, std::vector<char>& tampon, unsigned fils, const Lecteur& lecteur)
 {
     auto t0 = horloge::now();
     if (fils <= 1) {
-        lireMorceaux(entrees, 0, entrees.size(), tampon);
+        lecteur(0, entrees.size(), tampon);
     } else {
         std::vector<size_t> debuts;
         for (size_t i = 0; i < entrees.size(); ++i)
@@ -102,7 +129,7 @@ double unePasse(const std::vector<Morceau>& entrees, std::vector<char>& tampon, 
         std::atomic<size_t> suivant{0};
         auto lire = [&] {
             std::vector<char> t(1 << 16);
-            for (size_t g; (g = suivant++) + 1 < debuts.size();) lireMorceaux(entrees, debuts[g], debuts[g + 1], t);
+            for (size_t g; (g = suivant++) + 1 < debuts.size();) lecteur(debuts[g], debuts[g + 1], t);
         };
         std::vector<std::thread> autres;
         for (unsigned k = 1; k < fils; ++k) autres.emplace_back(lire);
@@ -112,19 +139,35 @@ double unePasse(const std::vector<Morceau>& entrees, std::vector<char>& tampon, 
     return std::chrono::duration<double>(horloge::now() - t0).count();
 }
 
-} // namespace
-
-double tempsLecture(const std::vector<Morceau>& entrees, unsigned fils)
+double meilleurePasse(const std::vector<Morceau>& entrees, unsigned fils, const Lecteur& lecteur)
 {
     std::vector<char> tampon(1 << 16);
-    double meilleur = unePasse(entrees, tampon, fils); // also brings the files into the cache
+    double meilleur = unePasse(entrees, tampon, fils, lecteur); // also brings the files into the cache
     double total = 0;
     for (int i = 0; i < 20 && total < 0.5; ++i) {
-        double t = unePasse(entrees, tampon, fils);
+        double t = unePasse(entrees, tampon, fils, lecteur);
         total += t;
         meilleur = std::min(meilleur, t);
     }
     return meilleur;
+}
+
+} // namespace
+
+double tempsLecture(const std::vector<Morceau>& entrees, unsigned fils)
+{
+    return meilleurePasse(entrees, fils, [&](size_t debut, size_t fin, std::vector<char>& t) {
+        lireMorceaux(entrees, debut, fin, t);
+    });
+}
+
+double tempsLectureApi(const std::vector<Morceau>& entrees, unsigned fils)
+{
+    // A file API of its own on the site's root, as a workstation that starts has.
+    Disque disque(racine());
+    return meilleurePasse(entrees, fils, [&](size_t debut, size_t fin, std::vector<char>& t) {
+        lireMorceauxApi(disque, entrees, debut, fin, t);
+    });
 }
 
 namespace {
@@ -218,6 +261,9 @@ void mesurer(benchmark::State& st, const std::vector<Morceau>& entrees, const st
     st.counters["op_ms"] = opS * 1e3;
     st.counters["lecture_ms"] = lectureS * 1e3;
     st.counters["rapport"] = opS / lectureS;
+    const double apiS = tempsLectureApi(entrees, fils);
+    st.counters["lecture_api_ms"] = apiS * 1e3;
+    st.counters["rapport_api"] = opS / apiS;
     size_t fichiers = 0;
     for (size_t i = 0; i < entrees.size(); ++i)
         if (entrees[i].n != Morceau::dossier && (i == 0 || entrees[i].hote != entrees[i - 1].hote)) ++fichiers;

@@ -33,6 +33,7 @@ struct Morceau {
     std::filesystem::path hote;
     int64_t pos = 1;
     int64_t n = -1;
+    std::string chemin; // the Windows path, for the reading through the file API
 };
 // The host path of a Windows path of the site.
 std::filesystem::path hote(Contexte& ctx, const std::string& chemin);
@@ -50,6 +51,10 @@ int anneeEntiere();
 // several threads, each reads the next file as it goes (an operation that reads ahead on
 // as many threads is compared with it).
 double tempsLecture(const std::vector<Morceau>& entrees, unsigned fils = 1);
+// The same files read through the program's file API (Disque::lireTout, or one open under
+// the shared clause for the spans of a file), as every operation must read them; folders
+// are listed plainly. Tells the cost of the sharing clause from the operation's own work.
+double tempsLectureApi(const std::vector<Morceau>& entrees, unsigned fils = 1);
 // Seconds for writing files of these sizes, each flushed to the disk, in a temporary folder.
 double tempsEcriture(const std::vector<int64_t>& tailles);
 // The same for files rewritten whole as the file API rewrites them: each written to a new
@@ -61,7 +66,8 @@ double tempsRemplacementParLot(const std::vector<int64_t>& tailles, size_t parLo
 
 // Runs op in the benchmark's loop (avant, untimed, before each run) and adds the counters
 // op_ms (one run, wall clock), op_cpu_ms (its processor time, all threads), lecture_ms (one
-// read of the input files), rapport (op / lecture). A further reference (ecriture_ms, the
+// read of the input files), rapport (op / lecture), lecture_api_ms and rapport_api (the same
+// reading through the file API). A further reference (ecriture_ms, the
 // writes the operation must do) makes rapport_es = op / (lecture + ecriture). fils: the
 // threads of the reading (counter fils when above 1, with lecture1_ms, the reading by one).
 void mesurer(benchmark::State& st, const std::vector<Morceau>& entrees, const std::function<void()>& op,
