@@ -91,7 +91,6 @@ void lireMorceaux(const std::vector<Morceau>& entrees, size_t debut, size_t fin,
     }
 }
 
-// One pass; on several threads each takes the next file (its pieces in a row) as it goes.
 // Pieces debut..fin-1 read through the file API: a whole file by lireTout, the spans of
 // one file through one open under the shared clause.
 void lireMorceauxApi(Disque& disque, const std::vector<Morceau>& entrees, size_t debut, size_t fin, std::vector<char>& tampon)
@@ -116,6 +115,7 @@ void lireMorceauxApi(Disque& disque, const std::vector<Morceau>& entrees, size_t
 
 using Lecteur = std::function<void(size_t debut, size_t fin, std::vector<char>& tampon)>;
 
+// One pass; on several threads each takes the next file (its pieces in a row) as it goes.
 double unePasse(const std::vector<Morceau>& entrees, std::vector<char>& tampon, unsigned fils, const Lecteur& lecteur)
 {
     auto t0 = horloge::now();
