@@ -134,12 +134,25 @@ double ImprimanteQt::tailleObtenue(const std::string&, double t) const
     return px * 72.0 / resolution();
 }
 
+const ImprimanteQt::PoliceQt& ImprimanteQt::policeQt(const PoliceImprimante& p) const
+{
+    auto i = std::find_if(polices_.begin(), polices_.end(), [&](const PoliceQt& q) { return q.police == p; });
+    if (i == polices_.end()) {
+        // A document uses a few fonts; a print that keeps changing sizes is bounded.
+        if (polices_.size() >= 32) polices_.pop_back();
+        QFont f = qt::police(p.nom, p.taille, p.gras);
+        f.setItalic(p.italique);
+        f.setUnderline(p.souligne);
+        polices_.insert(polices_.begin(), PoliceQt{p, f, QFontMetricsF(f, printer_.get())});
+        return polices_.front();
+    }
+    if (i != polices_.begin()) std::rotate(polices_.begin(), i, i + 1);
+    return polices_.front();
+}
+
 void ImprimanteQt::mesurer(const PoliceImprimante& p, std::string_view t, double& l, double& h) const
 {
-    QFont f = qt::police(p.nom, p.taille, p.gras);
-    f.setItalic(p.italique);
-    f.setUnderline(p.souligne);
-    QFontMetricsF fm(f, printer_.get());
+    const QFontMetricsF& fm = policeQt(p).metriques;
     double k = 1440.0 / resolution();
     l = std::round(fm.horizontalAdvance(qt::texte(t)) * k);
     h = std::round(fm.height() * k);
@@ -148,6 +161,7 @@ void ImprimanteQt::mesurer(const PoliceImprimante& p, std::string_view t, double
 void ImprimanteQt::selectionner(const std::string& nom)
 {
     if (painter_ && painter_->isActive()) panne("document en cours");
+    polices_.clear(); // metrics belong to the printer they were taken on
     if (nom == NomPdf) {
         printer_->setOutputFormat(QPrinter::PdfFormat);
         printer_->setPageSize(QPageSize(QPageSize::A4));
@@ -197,13 +211,10 @@ void ImprimanteQt::dessiner(const Trace& t)
     QColor c = qt::couleur(t.couleur, Qt::black);
     switch (t.genre) {
     case Trace::Texte: {
-        QFont f = qt::police(t.police.nom, t.police.taille, t.police.gras);
-        f.setItalic(t.police.italique);
-        f.setUnderline(t.police.souligne);
-        p.setFont(f);
+        const PoliceQt& q = policeQt(t.police);
+        p.setFont(q.font);
         p.setPen(c);
-        QFontMetricsF fm(f, printer_.get());
-        p.drawText(QPointF(t.x1 * k, t.y1 * k + fm.ascent()), qt::texte(t.texte));
+        p.drawText(QPointF(t.x1 * k, t.y1 * k + q.metriques.ascent()), qt::texte(t.texte));
         break;
     }
     case Trace::Ligne: {

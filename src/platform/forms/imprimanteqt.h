@@ -3,8 +3,12 @@
 // (the printer named "PDF", always offered last).
 #include "platform/imprimante.h"
 
+#include <QFont>
+#include <QFontMetricsF>
+
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 class QPainter;
 class QPrinter;
@@ -53,6 +57,15 @@ protected:
 
 private:
     double resolution() const;
+    // The Qt font of a printer font and its metrics on the printer, made once: each one
+    // made afresh asks fontconfig to match it, which took nearly all the time of a print.
+    struct PoliceQt {
+        PoliceImprimante police;
+        QFont font;
+        QFontMetricsF metriques;
+    };
+    const PoliceQt& policeQt(const PoliceImprimante& p) const;
+    mutable std::vector<PoliceQt> polices_; // for the current printer; the last used first
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<QPainter> painter_;
     std::filesystem::path dossier_;

@@ -65,6 +65,43 @@ TEST(ImprimanteQt, DocumentPdf)
     EXPECT_EQ(t->count(QChar('\f')), 2) << "two pages";
 }
 
+// Fonts are matched once per printer and kept: a width must not depend on the fonts
+// measured before it, nor on how many (more than are kept at once).
+TEST(ImprimanteQt, LargeursSansEgardAuxPolicesMesureesAvant)
+{
+    struct Police {
+        const char* nom;
+        double taille;
+        bool gras, italique, souligne;
+    };
+    std::vector<Police> polices = {{"Arial", 10, false, false, false}, {"Arial", 10, true, false, false},
+                                   {"Arial", 10, false, true, false},  {"Courier New", 10, false, false, false},
+                                   {"Times New Roman", 12, false, false, true}};
+    for (int t = 0; t < 40; ++t) polices.push_back({"Arial", 6 + t * 0.5, t % 2 == 1, false, false});
+    auto largeurs = [](ImprimanteQt& imp, const std::vector<Police>& liste) {
+        std::vector<double> l;
+        for (const Police& p : liste) {
+            imp.setPolice(p.nom);
+            imp.setTaille(p.taille);
+            imp.setGras(p.gras);
+            imp.setItalique(p.italique);
+            imp.setSouligne(p.souligne);
+            l.push_back(imp.largeurTexte("Journées facturées 0123"_w));
+        }
+        return l;
+    };
+    ImprimanteQt a;
+    const std::vector<double> dansLOrdre = largeurs(a, polices);
+    EXPECT_LT(dansLOrdre[0], dansLOrdre[1]) << "bold is wider";
+    EXPECT_NE(dansLOrdre[0], dansLOrdre[3]);
+    // The same fonts again, from the end, on the same printer and on a fresh one.
+    std::vector<Police> inverse(polices.rbegin(), polices.rend());
+    std::vector<double> attendu(dansLOrdre.rbegin(), dansLOrdre.rend());
+    EXPECT_EQ(largeurs(a, inverse), attendu);
+    ImprimanteQt b;
+    EXPECT_EQ(largeurs(b, inverse), attendu);
+}
+
 TEST(ImprimanteQt, GrilleEnPdf)
 {
     essai::RacineTemporaire r;
