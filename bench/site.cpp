@@ -24,6 +24,7 @@
 #include "platform/grille.h"
 #include "reftables/codes.h"
 #include "reftables/tables.h"
+#include "shell/sites.h"
 #include "contexte/contexte.h"
 
 namespace fs = std::filesystem;
@@ -110,9 +111,21 @@ void arborescence(Contexte& ctx, int anneeFin)
         if (o.empty()) throw std::runtime_error(std::string("fichier d'installation manquant : ") + f);
         d.ecrireTout(std::string(reglages) + "\\" + f, o);
     }
-    // The attestation codes, in the program folder as the installation puts them.
-    std::ifstream codes(inst / "codAtest.txt", std::ios::binary);
-    d.ecrireTout(std::string(appli) + "\\codAtest.txt", std::string((std::istreambuf_iterator<char>(codes)), {}));
+    // The installation's files in the program folder, as an installation puts them (the
+    // attestation codes among them), and the site in the site table, so that the program
+    // opens the root once an account is added (qon-compte).
+    for (const auto& e : fs::directory_iterator(inst)) {
+        if (!e.is_regular_file()) continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        d.ecrireTout(std::string(appli) + "\\" + cp1252::depuisUtf8(e.path().filename().string()),
+                     std::string((std::istreambuf_iterator<char>(in)), {}));
+    }
+    sites::TableCibles t;
+    t.lignes.push_back({"D", extension, extension, "Site de banc d'essai", "N", "N", "N", "H", "", "A"});
+    const int poste = ctx.numPoste;
+    ctx.numPoste = 1; // the table of workstation 1, as poste.bat says
+    sites::ecrireTable(ctx, t);
+    ctx.numPoste = poste;
 }
 
 fs::path fichierResume(const fs::path& racine) { return racine / "site-banc.txt"; }
