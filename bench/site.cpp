@@ -24,6 +24,8 @@
 #include "platform/grille.h"
 #include "reftables/codes.h"
 #include "reftables/tables.h"
+#include "platform/reglages.h"
+#include "shell/demarrage.h"
 #include "shell/sites.h"
 #include "contexte/contexte.h"
 
@@ -126,6 +128,8 @@ void arborescence(Contexte& ctx, int anneeFin)
     ctx.numPoste = 1; // the table of workstation 1, as poste.bat says
     sites::ecrireTable(ctx, t);
     ctx.numPoste = poste;
+    // The installation's built-in billing site, so that its billing menu opens.
+    ReglagesInstallation(d.hote(demarrage::cheminInstallation(appli))).ecrire("facturation/racine", donnees);
 }
 
 fs::path fichierResume(const fs::path& racine) { return racine / "site-banc.txt"; }
