@@ -136,6 +136,12 @@ double ImprimanteQt::tailleObtenue(const std::string&, double t) const
 
 const ImprimanteQt::PoliceQt& ImprimanteQt::policeQt(const PoliceImprimante& p) const
 {
+    // Metrics belong to the resolution they were taken at: another printer, chosen here or
+    // in the print dialog, may have its own.
+    if (printer_->resolution() != resolutionPolices_) {
+        polices_.clear();
+        resolutionPolices_ = printer_->resolution();
+    }
     auto i = std::find_if(polices_.begin(), polices_.end(), [&](const PoliceQt& q) { return q.police == p; });
     if (i == polices_.end()) {
         // A document uses a few fonts; a print that keeps changing sizes is bounded.
@@ -161,7 +167,6 @@ void ImprimanteQt::mesurer(const PoliceImprimante& p, std::string_view t, double
 void ImprimanteQt::selectionner(const std::string& nom)
 {
     if (painter_ && painter_->isActive()) panne("document en cours");
-    polices_.clear(); // metrics belong to the printer they were taken on
     if (nom == NomPdf) {
         printer_->setOutputFormat(QPrinter::PdfFormat);
         printer_->setPageSize(QPageSize(QPageSize::A4));

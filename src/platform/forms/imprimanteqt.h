@@ -65,7 +65,8 @@ private:
         QFontMetricsF metriques;
     };
     const PoliceQt& policeQt(const PoliceImprimante& p) const;
-    mutable std::vector<PoliceQt> polices_; // for the current printer; the last used first
+    mutable std::vector<PoliceQt> polices_; // the last used first
+    mutable int resolutionPolices_ = 0;     // the printer's resolution when they were made
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<QPainter> painter_;
     std::filesystem::path dossier_;
