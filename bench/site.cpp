@@ -116,12 +116,7 @@ void arborescence(Contexte& ctx, int anneeFin)
     // The installation's files in the program folder, as an installation puts them (the
     // attestation codes among them), and the site in the site table, so that the program
     // opens the root once an account is added (qon-compte).
-    for (const auto& e : fs::directory_iterator(inst)) {
-        if (!e.is_regular_file()) continue;
-        std::ifstream in(e.path(), std::ios::binary);
-        d.ecrireTout(std::string(appli) + "\\" + cp1252::depuisUtf8(e.path().filename().string()),
-                     std::string((std::istreambuf_iterator<char>(in)), {}));
-    }
+    demonstration::installerProgramme(ctx, inst);
     sites::TableCibles t;
     t.lignes.push_back({"D", extension, extension, "Site de banc d'essai", "N", "N", "N", "H", "", "A"});
     const int poste = ctx.numPoste;

@@ -381,4 +381,15 @@ std::string codesMois(std::mt19937_64& g, const Cas& c, int annee, int mois, boo
     return o;
 }
 
+void installerProgramme(Contexte& ctx, const std::filesystem::path& source)
+{
+    Disque& d = ctx.fs();
+    d.creerDossiers(ctx.cheminAppli);
+    for (const auto& e : std::filesystem::directory_iterator(source)) {
+        if (!e.is_regular_file()) continue;
+        const std::string cible = Disque::joindre(ctx.cheminAppli, cp1252::depuisUtf8(e.path().filename().string()));
+        if (!d.existe(cible)) d.copier(e.path().string(), cible);
+    }
+}
+
 } // namespace demonstration

@@ -4,6 +4,7 @@
 // through the program's own writers (the editors' saves, the case creation and save, the
 // month files' appends) so that they are the system's files byte for byte.
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <random>
 #include <string>
@@ -74,5 +75,9 @@ ContenuDossier contenu(Contexte& ctx, std::mt19937_64& g, Cas& cas, const Date& 
 // ".", summer and Christmas closures "C", "<" before admission, ">" from the exit), with
 // about 7 % absences and a few "X" typed; "F" for the present days of a billed month.
 std::string codesMois(std::mt19937_64& g, const Cas& c, int annee, int mois, bool facture);
+
+// The installation's files of the folder `source` in the program folder (cheminAppli),
+// created if missing; a file already there is left as it is.
+void installerProgramme(Contexte& ctx, const std::filesystem::path& source);
 
 } // namespace demonstration

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/demonstration/demonstration.h"
+#include "app/demonstration/site.h"
 #include "common/echec.h"
 #include "common/textegrille.h"
 #include "platform/cp1252.h"
@@ -102,13 +103,7 @@ int main(int argc, char** argv)
             return 1;
         }
 
-        d.creerDossiers(ctx.cheminAppli);
-        for (const auto& e : fs::directory_iterator(source)) {
-            if (!e.is_regular_file()) continue;
-            std::string nom = cp1252::depuisUtf8(e.path().filename().string());
-            std::string cible = Disque::joindre(ctx.cheminAppli, nom);
-            if (!d.existe(cible)) d.copier(e.path().string(), cible);
-        }
+        demonstration::installerProgramme(ctx, source);
         ctx.installation = std::make_unique<ReglagesInstallation>(
             d.hote(demarrage::cheminInstallation(ctx.cheminAppli)));
 
