@@ -10,9 +10,9 @@ namespace {
 
 constexpr double Marge = 40; // twips between a cell's rule and its text
 
-std::vector<std::string_view> lignesTexte(std::string_view t)
+void lignesTexte(std::string_view t, std::vector<std::string_view>& r)
 {
-    std::vector<std::string_view> r;
+    r.clear();
     size_t p = 0;
     while (true) {
         size_t e = t.find('\n', p);
@@ -22,6 +22,12 @@ std::vector<std::string_view> lignesTexte(std::string_view t)
         if (e == std::string_view::npos) break;
         p = e + 1;
     }
+}
+
+std::vector<std::string_view> lignesTexte(std::string_view t)
+{
+    std::vector<std::string_view> r;
+    lignesTexte(t, r);
     return r;
 }
 
@@ -154,6 +160,10 @@ bool Grille::imprimer(Imprimante& imp, const std::string& titre, OrientationGril
     };
     const int lf = std::min(lignesFixes_, lignes());
 
+    // The lines of the cell being printed and their widths, kept from cell to cell.
+    std::vector<std::string_view> morceaux;
+    std::vector<std::string> decoupe;
+    std::vector<double> mesures;
     // One band of rows (rows r1..r2 on the page, from the height y): cells, then rules.
     auto bande = [&](int r1, int r2, double y) {
         std::vector<double> ys(size_t(r2 - r1 + 2), y);
@@ -195,29 +205,56 @@ bool Grille::imprimer(Imprimante& imp, const std::string& titre, OrientationGril
                 // The fonts that stand in for the system's are wider than them: a text that
                 // does not fit its cell (too wide on one line, or its lines too many for the
                 // row's height) prints smaller, down to two thirds, before it is cut.
-                {
-                    const double t0 = imp.taille(), mini = t0 * 2 / 3;
+                // Without word wrap each line is measured once per size tried, and that width
+                // places it: the grids printed are mostly short texts that fit.
+                const double t0 = imp.taille(), mini = t0 * 2 / 3;
+                decoupe.clear();
+                mesures.clear();
+                if (retourLigne) {
                     const double hauteurUtile = y2 - y1;
                     auto tient = [&] {
-                        if (retourLigne)
-                            return imp.hauteurTexte() * double(couper(imp, cel.texte, utile, true).size()) <= hauteurUtile + 1;
-                        for (auto l : lignesTexte(cel.texte))
-                            if (imp.largeurTexte(l) > utile) return false;
-                        return true;
+                        return imp.hauteurTexte() * double(couper(imp, cel.texte, utile, true).size()) <= hauteurUtile + 1;
                     };
                     for (double t = t0; utile > 0 && t > mini && !tient();) {
                         t = std::max(mini, t - 0.25);
                         imp.setTaille(t);
                     }
+                    for (auto& l : couper(imp, cel.texte, utile, true)) decoupe.push_back(std::move(l));
+                    for (const auto& l : decoupe) mesures.push_back(imp.largeurTexte(l));
+                } else {
+                    lignesTexte(cel.texte, morceaux);
+                    auto mesurerTout = [&] {
+                        mesures.clear();
+                        bool ok = true;
+                        for (auto l : morceaux) {
+                            mesures.push_back(imp.largeurTexte(l));
+                            if (mesures.back() > utile) ok = false;
+                        }
+                        return ok;
+                    };
+                    bool tient = mesurerTout();
+                    for (double t = t0; utile > 0 && t > mini && !tient;) {
+                        t = std::max(mini, t - 0.25);
+                        imp.setTaille(t);
+                        tient = mesurerTout();
+                    }
+                    for (size_t i = 0; i < morceaux.size(); ++i) {
+                        if (mesures[i] <= utile) {
+                            decoupe.emplace_back(morceaux[i]);
+                            continue;
+                        }
+                        decoupe.emplace_back(ajuster(imp, morceaux[i], utile));
+                        mesures[i] = imp.largeurTexte(decoupe.back());
+                    }
                 }
-                auto lignes = couper(imp, cel.texte, utile, retourLigne);
                 double hl = imp.hauteurTexte();
-                double ht = hl * double(lignes.size());
+                double ht = hl * double(decoupe.size());
                 double yt = a % 3 == 0 ? y1 + Marge * s : a % 3 == 2 ? y2 - Marge * s - ht : (y1 + y2 - ht) / 2;
                 yt = std::max(yt, y1);
-                for (const auto& t : lignes) {
+                for (size_t i = 0; i < decoupe.size(); ++i) {
+                    const std::string& t = decoupe[i];
                     if (yt + hl > y2 + 1 && yt > y1) break;
-                    double lt = imp.largeurTexte(t);
+                    double lt = mesures[i];
                     double xt = a / 3 == 0 ? x1 + Marge * s : a / 3 == 1 ? (x1 + x2 - lt) / 2 : x2 - Marge * s - lt;
                     imp.x = xt;
                     imp.y = yt;
