@@ -249,7 +249,8 @@ void lireBlocs(Contexte& ctx, bool decoder)
             if (ctx.dossiers.nbBlocsTmp >= 7) abime(ctx, "trop de blocs");
             if (pos - 1 + l > len) abime(ctx, "bloc au-delà de la fin du fichier");
             ++ctx.dossiers.nbBlocsTmp;
-            ctx.dossiers.tabBlocs[size_t(ctx.dossiers.nbBlocsTmp)] = o.substr(size_t(pos - 1), size_t(l));
+            // Copied into the block's own string, whose room the last case left.
+            ctx.dossiers.tabBlocs[size_t(ctx.dossiers.nbBlocsTmp)].assign(o, size_t(pos - 1), size_t(l));
             ctx.dossiers.tabTypesBloc[size_t(ctx.dossiers.nbBlocsTmp)] = type;
             if (type == ctx.dossiers.typeArret) break;
             // A complete file keeps its 83-character trailer after the last block.
