@@ -1,5 +1,7 @@
 #include "billing/forms/ecranedition.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QEvent>
 #include <QGroupBox>
@@ -134,16 +136,19 @@ void EcranEdition::disposerOptions()
 {
     const QWidget* grille = c_.grille5;
     const int x0 = grille->x(), y0 = grille->y() + grille->height() + th(30);
-    // 300 twips apart and 250 high whatever the screen, so that the five rows keep within
-    // the 1900 twips left under the list. Second column: 8 beside 0, 9 beside 1, 5 beside
-    // 2, 7 beside 3, 6 beside 4.
+    // 300 twips apart and 250 high, closer where the five rows would not keep within the
+    // frame: the 1900 twips left under the list lose the list's drop, which grows with the
+    // screen's height. Second column: 8 beside 0, 9 beside 1, 5 beside 2, 7 beside 3, 6
+    // beside 4.
+    const int pas = std::max(1, std::min(px(300), (c_.Frame3->height() - y0) / 5));
+    const int hauteur = std::max(1, std::min(px(250), pas - 1));
     const int place[10][2] = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 2}, {1, 4}, {1, 3}, {1, 0}, {1, 1}};
     const auto& legendes = edition::legendesOptions();
     for (int i = 0; i < 10; ++i) {
         QRadioButton* o = c_.Option1[size_t(i)];
         if (!o) continue;
         o->setStyleSheet(StyleOption);
-        o->setGeometry(x0 + place[i][0] * tw(3000), y0 + place[i][1] * px(300), tw(2600), px(250));
+        o->setGeometry(x0 + place[i][0] * tw(3000), y0 + place[i][1] * pas, tw(2600), hauteur);
         o->setText(qt::texte(legendes[size_t(i)]));
         o->setChecked(false);
         o->setEnabled(i != 3 && i != 6);

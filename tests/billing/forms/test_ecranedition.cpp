@@ -57,8 +57,13 @@ struct Fenetre {
     ImprimanteEnregistree imp;
     std::unique_ptr<Form1> f;
     essai::FinsComptees fins{site.ctx};
-    Fenetre()
+    // The screen's coefficients, as the start form takes them from the screen's size.
+    explicit Fenetre(int largeurEcran = 0, int hauteurEcran = 0)
     {
+        if (largeurEcran > 0) {
+            site.ctx.coefLargeur = largeurEcran * 15.0 / 9600.0;
+            site.ctx.coefHauteur = hauteurEcran * 15.0 / 7200.0;
+        }
         site.ctx.imprimante = &imp;
         f = std::make_unique<Form1>(site.ctx);
         EXPECT_NO_THROW(f->charger());
@@ -221,6 +226,28 @@ TEST(EcranEdition, ListeOptionsPlageEtEditions)
     EXPECT_FALSE(w.f->grille5->isVisible());
     EXPECT_TRUE(w.f->Frame5->isVisible());
     EXPECT_EQ(w.fins.fins(), 0);
+}
+
+// The five rows of options keep within the frame under the list, each row below the one
+// above it, on small and tall screens alike.
+TEST(EcranEdition, OptionsDansLeCadreSurChaqueEcran)
+{
+    for (auto [l, h] : {std::pair{800, 600}, {1024, 768}, {1280, 1024}, {1920, 1200}, {2560, 1600}}) {
+        Fenetre w(l, h);
+        w.cycle(3);
+        w.edition();
+        ASSERT_EQ(w.f->ecranEdition()->chargement(), edition::Chargement::Pret) << l << "x" << h;
+        const QWidget* cadre = w.f->Frame3;
+        int basPrecedent = w.f->grille5->y() + w.f->grille5->height();
+        for (int i : {0, 1, 2, 3, 4}) {
+            QRadioButton* o = w.f->Option1[size_t(i)];
+            ASSERT_EQ(o->parentWidget(), cadre);
+            EXPECT_GT(o->y(), basPrecedent) << l << "x" << h << " option " << i;
+            EXPECT_LE(o->y() + o->height(), cadre->height()) << l << "x" << h << " option " << i;
+            EXPECT_GE(o->height(), 10) << l << "x" << h << " option " << i;
+            basPrecedent = o->y() + o->height() - 1;
+        }
+    }
 }
 
 TEST(EcranEdition, CycleSansFacture)
