@@ -112,8 +112,13 @@ void EcranEdition::cal3()
 
     QWidget* grille = c_.grille5;
     grille->setGeometry(tw(20), th(200), c_.Frame3->width() - tw(30), grille->height());
-    c_.Command4->setGeometry(c_.Frame3->width() - tw(700) - tw(800), grille->y() + grille->height() + th(300), tw(800),
-                             th(400));
+    {
+        // Under the list, raised as far as it must be to keep within the frame.
+        const int bas = grille->y() + grille->height();
+        const int hauteur = std::max(1, std::min(th(400), c_.Frame3->height() - bas - 2));
+        const int y = std::max(bas + 1, std::min(bas + th(300), c_.Frame3->height() - hauteur - 1));
+        c_.Command4->setGeometry(c_.Frame3->width() - tw(700) - tw(800), y, tw(800), hauteur);
+    }
     disposerOptions();
     c_.Frame3->show();
 

@@ -228,8 +228,8 @@ TEST(EcranEdition, ListeOptionsPlageEtEditions)
     EXPECT_EQ(w.fins.fins(), 0);
 }
 
-// The five rows of options keep within the frame under the list, each row below the one
-// above it, on small and tall screens alike.
+// The five rows of options and "Quitter" keep within the frame under the list, each row
+// below the one above it, on small and tall screens alike.
 TEST(EcranEdition, OptionsDansLeCadreSurChaqueEcran)
 {
     for (auto [l, h] : {std::pair{800, 600}, {1024, 768}, {1280, 1024}, {1920, 1200}, {2560, 1600}}) {
@@ -247,6 +247,12 @@ TEST(EcranEdition, OptionsDansLeCadreSurChaqueEcran)
             EXPECT_GE(o->height(), 10) << l << "x" << h << " option " << i;
             basPrecedent = o->y() + o->height() - 1;
         }
+        // "Quitter" beside them, under the list and within the frame too.
+        const QWidget* quitter = w.f->Command4;
+        ASSERT_EQ(quitter->parentWidget(), cadre);
+        EXPECT_GT(quitter->y(), w.f->grille5->y() + w.f->grille5->height()) << l << "x" << h;
+        EXPECT_LE(quitter->y() + quitter->height(), cadre->height()) << l << "x" << h;
+        EXPECT_GE(quitter->height(), 20) << l << "x" << h;
     }
 }
 
