@@ -119,6 +119,7 @@ void BM_Prefacturation(benchmark::State& st)
     st.counters["rapport_api"] = opS / apiS;
     st.counters["ecriture_ms"] = ecritureS * 1e3;
     st.counters["rapport_es"] = opS / (lectureS + ecritureS);
+    st.counters["rapport_api_es"] = opS / (apiS + ecritureS);
     st.counters["fichiers"] = double(sequentiel.size() + dossiersLus.size());
     st.counters["dossiers"] = double(cas.size());
     st.counters["factures"] = double(r.nbFactures);
