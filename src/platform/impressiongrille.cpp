@@ -219,7 +219,7 @@ bool Grille::imprimer(Imprimante& imp, const std::string& titre, OrientationGril
                         t = std::max(mini, t - 0.25);
                         imp.setTaille(t);
                     }
-                    for (auto& l : couper(imp, cel.texte, utile, true)) decoupe.push_back(std::move(l));
+                    decoupe = couper(imp, cel.texte, utile, true);
                     for (const auto& l : decoupe) mesures.push_back(imp.largeurTexte(l));
                 } else {
                     lignesTexte(cel.texte, morceaux);
