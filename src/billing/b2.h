@@ -2,7 +2,9 @@
 // The B2 norm's record layouts: seven layout texts of "name,J,W," descriptions, their
 // parse into field tables, and the composition of a 128-character record.
 #include <array>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class Contexte;
@@ -44,5 +46,29 @@ std::string composer(const Contexte& ctx, int t, std::array<std::string, MaxCham
 // The fields of layout t whose value is longer than the field (the fitting would cut it):
 // their names, as the layout text writes them, trimmed.
 std::vector<std::string> tropLongs(const Contexte& ctx, int t, const std::array<std::string, MaxChamps + 1>& valeurs);
+// The name of field f of layout t, as its layout text writes it, trimmed.
+std::string nomChamp(int t, int f);
+
+// A record of layout t written field by field into one buffer, each value fitted as composer
+// fits it (a field given no value holds the fitted empty value): the act lines are many.
+class Enregistrement {
+public:
+    Enregistrement(const Contexte& ctx, int t);
+    // Every field back to its empty value.
+    void effacer();
+    void texte(int f, std::string_view v);
+    void nombre(int f, int64_t n); // as std::to_string writes it
+    // The first field (in field order) given a value longer than its width; 0 when none.
+    int premierTropLong() const { return tropLong_; }
+    const std::string& enreg() const { return r_; }
+    // The fitted value of field f.
+    std::string_view champ(int f) const;
+
+private:
+    int nb_ = 0;
+    std::array<int, MaxChamps + 1> debut_{}, largeur_{}, justif_{};
+    std::string vide_, r_;
+    int tropLong_ = 0;
+};
 
 } // namespace b2

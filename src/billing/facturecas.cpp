@@ -1,6 +1,7 @@
 #include "billing/facturecas.h"
 
 #include <algorithm>
+#include <charconv>
 #include <map>
 #include <set>
 
@@ -159,7 +160,10 @@ private:
     void nonFactures();
     std::string composer(int t, Valeurs& v, const char* quoi);
     void verifierLongueurs(int t, const Valeurs& v, const char* quoi) const;
-    void poserStrict(std::string& enreg, fac::Zone z, const std::string& v, const std::string& zone);
+    void verifier(const b2::Enregistrement& e, int t, const char* quoi) const;
+    // zone: its name in UTF-8, for the message.
+    void poserStrict(std::string& enreg, fac::Zone z, std::string_view v, const char* zone);
+    std::optional<b2::Enregistrement> ligne3_, ligne5_;
     int64_t forfaitJournalier(int s, const Date& d);
     int64_t montantFamille(int s, const Date& d);
 };
@@ -171,6 +175,13 @@ void Cas::verifierLongueurs(int t, const Valeurs& v, const char* quoi) const
         throw ArretRun("Erreur de longueur type "_w + quoi + " zone " + longs.front() + " dossier " + num_);
 }
 
+void Cas::verifier(const b2::Enregistrement& e, int t, const char* quoi) const
+{
+    if (int f = e.premierTropLong())
+        throw ArretRun("Erreur de longueur type "_w + quoi + " zone " + b2::nomChamp(t, f) + " dossier " + num_);
+    if (e.enreg().size() != size_t(b2::LongueurEnreg)) throw ArretRun("Erreur de longueur type "_w + quoi + " ");
+}
+
 std::string Cas::composer(int t, Valeurs& v, const char* quoi)
 {
     verifierLongueurs(t, v, quoi);
@@ -179,10 +190,10 @@ std::string Cas::composer(int t, Valeurs& v, const char* quoi)
     return r;
 }
 
-void Cas::poserStrict(std::string& enreg, fac::Zone z, const std::string& v, const std::string& zone)
+void Cas::poserStrict(std::string& enreg, fac::Zone z, std::string_view v, const char* zone)
 {
     if (v.size() > size_t(z.larg))
-        throw ArretRun("Erreur de longueur de l'entête de facture zone "_w + zone + " dossier " + num_);
+        throw ArretRun("Erreur de longueur de l'entête de facture zone "_w + cp1252::depuisUtf8(zone) + " dossier " + num_);
     fac::poser(enreg, z, v);
 }
 
@@ -220,28 +231,29 @@ std::optional<std::string> Cas::verifierPC() const
 
 bool Cas::construireActes()
 {
-    std::vector<std::string_view> jours;
-    jours.reserve(c_.historique.size() / regles::LongJour);
-    for (size_t p = 0; p + regles::LongJour <= c_.historique.size(); p += regles::LongJour)
-        jours.push_back(std::string_view(c_.historique).substr(p, regles::LongJour));
-    std::sort(jours.begin(), jours.end());
+    // The items as phase 2 laid them: the acts are sorted below, and a case over the limit
+    // is not billed at all, so their order here does not matter.
+    const std::string_view historique(c_.historique);
+    auto jour = [&](size_t p) { return historique.substr(p, regles::LongJour); };
+    const size_t fin = historique.size() / regles::LongJour * regles::LongJour;
 
     // The exit date against the latest day billed, whatever its section.
     const std::string& sortie = fic(DAT2);
     int64_t dateSortie = 0;
     if (!rogner(sortie).empty() && sortie.size() == 8) dateSortie = dates::aaaammjj(sortie);
-    if (dateSortie > 0 && !jours.empty()) {
-        auto dernier = std::max_element(jours.begin(), jours.end(), [](std::string_view a, std::string_view b) {
-            return a.substr(2, 8) < b.substr(2, 8);
-        });
-        if (valeur(dernier->substr(2, 8)) > dateSortie)
+    if (dateSortie > 0 && fin > 0) {
+        std::string_view dernier = jour(0);
+        for (size_t p = regles::LongJour; p < fin; p += regles::LongJour)
+            if (dernier.substr(2, 8) < jour(p).substr(2, 8)) dernier = jour(p);
+        if (valeur(dernier.substr(2, 8)) > dateSortie)
             ligne("7-Dossier " + nombreTexte(n_) + " " + nom() + "\t" + "Date de sortie non valide <" + sortie +
-                  ">  <" + std::string(dernier->substr(8, 2)) + std::string(dernier->substr(6, 2)) +
-                  std::string(dernier->substr(2, 4)) + ">");
+                  ">  <" + std::string(dernier.substr(8, 2)) + std::string(dernier.substr(6, 2)) +
+                  std::string(dernier.substr(2, 4)) + ">");
     }
 
-    actes_.reserve(jours.size());
-    for (std::string_view j : jours) {
+    actes_.reserve(fin / regles::LongJour);
+    for (size_t p = 0; p < fin; p += regles::LongJour) {
+        std::string_view j = jour(p);
         if (valeur(j.substr(14, 3)) >= 1) continue;
         if (actes_.size() == size_t(MaxActesCas)) {
             ligne("Trop d'actes à facturer maxi= 600 dossier "_w + nombreTexte(n_));
@@ -249,7 +261,7 @@ bool Cas::construireActes()
         }
         actes_.push_back(regles::element(j));
     }
-    std::sort(actes_.begin(), actes_.end());
+    regles::trier(actes_);
     return true;
 }
 
@@ -435,7 +447,7 @@ void Cas::ouvrir(size_t i, int section, int passe, int indicePC, int type, int64
         const auto& d = ctx_.tabTeletrans[size_t(f.dest.rang)];
         const std::string regimes = d.size() > 3 ? d[3] : std::string();
         poserStrict(t, e::Regime, zeros(valeur(std::string_view(regimes).substr(0, std::min<size_t>(2, regimes.size()))), 2),
-                    "régime"_w);
+                    "régime");
         poserStrict(t, e::CaisseDestination, f.dest.caisse, "caisse destinataire");
     } else {
         fac::poser(t, e::Regime, zeros(f.regime, 2));
@@ -444,7 +456,7 @@ void Cas::ouvrir(size_t i, int section, int passe, int indicePC, int type, int64
     }
     fac::poser(t, e::Section, p_.ruptureSection ? zeros(section, 2) : std::string("00"));
     fac::poser(t, e::TypeFacture, std::to_string(passe == 2 ? 3 : type));
-    poserStrict(t, e::CodePeriodePrix, zeros(codePeriode, 5), "période de prix"_w);
+    poserStrict(t, e::CodePeriodePrix, zeros(codePeriode, 5), "période de prix");
     poserStrict(t, e::Taux, zeros(f.taux, 3), "taux");
     fac::poser(t, e::Caisse, caisseFacture);
     fac::poser(t, e::Euro, "O");
@@ -513,14 +525,19 @@ void Cas::ajouterLigne(size_t i, int64_t prix)
 
     if (!p_.appareils) {
         const auto& r = pc(f.indicePC).r;
+        auto enTrois = [&](std::string_view t) {
+            t = t.substr(0, 3);
+            facM_ += t;
+            facM_.append(3 - t.size(), ' ');
+        };
         facM_ += num_;
         facM_ += actes_[i].texte();
         if (f.premierActe) {
-            facM_ += aGauche(zeros(f.regime, 2), 3);
-            facM_ += aGauche(zeros(f.caisse, 3), 3);
+            enTrois(zeros(f.regime, 2));
+            enTrois(zeros(f.caisse, 3));
         } else {
-            facM_ += aGauche(rogner(r[TPA1]), 3);
-            facM_ += aGauche(rogner(r[CAI1]), 3);
+            enTrois(rogner(r[TPA1]));
+            enTrois(rogner(r[CAI1]));
         }
     }
     f.premierActe = false;
@@ -541,39 +558,51 @@ void Cas::fermer()
 
     const int64_t premiereLigne = lignesRun_ + 1;
     int64_t totMontant = 0, totRembour = 0, totMutuelle = 0, totDepense = 0;
-    Valeurs v, derniere;
     int nbLignes = 0;
-    const std::vector<LigneActe> lignes = fusionner(f.lignes);
-    for (size_t k = 0; k < lignes.size(); ++k) {
-        const LigneActe& l = lignes[k];
-        v[1] = "3";
+    const std::vector<LigneActe> lignes = fusionner(std::move(f.lignes));
+    if (!ligne3_) ligne3_.emplace(ctx_, 3);
+    b2::Enregistrement& e3 = *ligne3_;
+    const std::string nss = " " + f.nir;
+    sortie.lignesC.reserve(lignes.size() * size_t(b2::LongueurEnreg));
+    for (const LigneActe& l : lignes) {
+        e3.effacer();
+        e3.texte(1, "3");
         if (!p_.appareils && l.enreg > 9999)
             throw ArretRun("Erreur de longueur type 3 zone NO FINESS dossier " + num_);
-        v[2] = p_.appareils ? std::string("000000000") : aGauche(std::to_string(l.enreg), 4);
-        v[3] = " " + f.nir;
-        v[4] = f.cle;
-        v[5] = "000";
-        v[6] = "000000000";
-        v[7] = l.mt;
-        v[8] = l.dmt;
-        v[9] = dates::aammjj(l.debut);
-        v[10] = dates::aammjj(l.fin);
-        v[11] = l.codeActe;
-        v[12] = std::to_string(l.qte);
-        v[13] = " ";
-        v[14] = "100";
-        v[15] = std::string(1, l.marqueur);
-        v[16] = "00000";
-        v[17] = std::to_string(l.prixUni);
-        v[18] = std::to_string(l.montant);
-        v[19] = l.montant == 0 ? std::string("000") : std::to_string(l.taux);
-        v[20] = std::to_string(l.rembour);
-        v[21] = std::to_string(l.depense);
-        v[22] = v[23] = "";
-        v[24] = l.qualifN ? "N" : "";
-        v[25] = "";
-        v[26] = l.avecMutuelle ? std::to_string(l.mutuelle) : std::string();
-        sortie.lignesC.push_back(composer(3, v, "3"));
+        if (p_.appareils) {
+            e3.texte(2, "000000000");
+        } else {
+            // The record number left-aligned in 4.
+            char t[24];
+            auto r = std::to_chars(t, t + sizeof t, l.enreg);
+            const size_t n = std::min<size_t>(4, size_t(r.ptr - t));
+            std::fill(t + n, t + 4, ' ');
+            e3.texte(2, std::string_view(t, 4));
+        }
+        e3.texte(3, nss);
+        e3.texte(4, f.cle);
+        e3.texte(5, "000");
+        e3.texte(6, "000000000");
+        e3.texte(7, l.mt);
+        e3.texte(8, l.dmt);
+        e3.texte(9, dates::aammjj(l.debut));
+        e3.texte(10, dates::aammjj(l.fin));
+        e3.texte(11, l.codeActe);
+        e3.nombre(12, l.qte);
+        e3.texte(13, " ");
+        e3.texte(14, "100");
+        e3.texte(15, std::string_view(&l.marqueur, 1));
+        e3.texte(16, "00000");
+        e3.nombre(17, l.prixUni);
+        e3.nombre(18, l.montant);
+        if (l.montant == 0) e3.texte(19, "000");
+        else e3.nombre(19, l.taux);
+        e3.nombre(20, l.rembour);
+        e3.nombre(21, l.depense);
+        if (l.qualifN) e3.texte(24, "N");
+        if (l.avecMutuelle) e3.nombre(26, l.mutuelle);
+        verifier(e3, 3, "3");
+        sortie.lignesC += e3.enreg();
         if (p_.appareils) {
             std::string s(fac::LongBloc, ' ');
             fac::poser(s, {39, 1}, "S");
@@ -581,10 +610,10 @@ void Cas::fermer()
             fac::poser(s, {42, 9}, "000000000");
             fac::poser(s, {51, 1}, "S");
             fac::poser(s, {52, 2}, "31");
-            fac::poser(s, {54, 6}, v[9]);
-            fac::poser(s, {60, 6}, v[9]);
+            fac::poser(s, {54, 6}, e3.champ(9));
+            fac::poser(s, {60, 6}, e3.champ(9));
             fac::poser(s, {66, 1}, "4");
-            sortie.lignesS.push_back(std::move(s));
+            sortie.lignesS += s;
         }
         ++lignesRun_;
         ++nbLignes;
@@ -592,29 +621,33 @@ void Cas::fermer()
         totRembour += l.rembour;
         totMutuelle += l.mutuelle;
         totDepense += l.depense;
-        if (k + 1 == lignes.size()) derniere = std::move(v);
     }
 
-    Valeurs v5;
-    v5[1] = "5";
-    for (int k = 2; k <= 6; ++k) v5[size_t(k)] = derniere[size_t(k)];
-    v5[7] = f.passe == 2 ? std::string("000") : std::to_string(nbLignes);
-    v5[8] = std::to_string(totMontant);
-    v5[9] = std::to_string(totRembour);
-    v5[10] = v5[11] = "";
-    v5[12] = std::to_string(totMontant - totRembour);
-    v5[13] = std::to_string(totMutuelle);
-    v5[14] = "00000000";
-    v5[15] = std::string(17, ' ');
-    v5[16] = std::to_string(totDepense);
-    v5[17] = "";
-    std::string bloc3 = composer(4, v5, "5");
+    if (!ligne5_) ligne5_.emplace(ctx_, 4);
+    b2::Enregistrement& e5 = *ligne5_;
+    e5.effacer();
+    e5.texte(1, "5");
+    // The identification of the invoice's last line.
+    for (int k = 2; k <= 6; ++k) e5.texte(k, lignes.empty() ? std::string_view() : e3.champ(k));
+    if (f.passe == 2) e5.texte(7, "000");
+    else e5.nombre(7, nbLignes);
+    e5.nombre(8, totMontant);
+    e5.nombre(9, totRembour);
+    e5.nombre(12, totMontant - totRembour);
+    e5.nombre(13, totMutuelle);
+    e5.texte(14, "00000000");
+    e5.texte(15, std::string(17, ' '));
+    e5.nombre(16, totDepense);
+    verifier(e5, 4, "5");
 
     namespace e = fac::entete;
-    poserStrict(f.tete, e::PremiereLigne, std::to_string(premiereLigne), "première ligne"_w);
-    poserStrict(f.tete, e::DerniereLigne, std::to_string(lignesRun_), "dernière ligne"_w);
-    poserStrict(f.tete, e::TotalRembourse, std::to_string(totRembour), "total remboursé"_w);
-    sortie.enreg = f.tete + bloc2 + bloc3;
+    poserStrict(f.tete, e::PremiereLigne, std::to_string(premiereLigne), "première ligne");
+    poserStrict(f.tete, e::DerniereLigne, std::to_string(lignesRun_), "dernière ligne");
+    poserStrict(f.tete, e::TotalRembourse, std::to_string(totRembour), "total remboursé");
+    sortie.enreg.reserve(size_t(fac::LongFacture));
+    sortie.enreg += f.tete;
+    sortie.enreg += bloc2;
+    sortie.enreg += e5.enreg();
     sorties_.push_back(std::move(sortie));
     f_.reset();
 }
@@ -830,12 +863,14 @@ std::string codeCentre(std::string_view cen1, std::string_view groupeRegime, std
     return c;
 }
 
-std::vector<LigneActe> fusionner(const std::vector<LigneActe>& lignes)
+std::vector<LigneActe> fusionner(std::vector<LigneActe> lignes)
 {
-    std::vector<LigneActe> r;
-    for (const LigneActe& l : lignes) {
-        if (!r.empty()) {
-            LigneActe& b = r.back();
+    // Folded in place: the kept lines move to the front.
+    size_t n = 0;
+    for (size_t i = 0; i < lignes.size(); ++i) {
+        LigneActe& l = lignes[i];
+        if (n > 0) {
+            LigneActe& b = lignes[n - 1];
             if (b.enreg == l.enreg && dates::ecartJours(b.fin, l.debut) == 1) {
                 b.fin = l.fin;
                 ++b.qte;
@@ -846,9 +881,11 @@ std::vector<LigneActe> fusionner(const std::vector<LigneActe>& lignes)
                 continue;
             }
         }
-        r.push_back(l);
+        if (n != i) lignes[n] = std::move(l);
+        ++n;
     }
-    return r;
+    lignes.resize(n);
+    return lignes;
 }
 
 void facturerCas(const Contexte& ctx, const ParametresCas& p, DonneesCas cas, EtatRun& run)

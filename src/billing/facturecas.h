@@ -69,10 +69,10 @@ struct DonneesCas {
 };
 
 // An invoice ready to be appended: its record, its act lines and, in appliance runs, the
-// complement of each line.
+// complement of each line (128 characters each, end to end).
 struct Facture {
     std::string enreg;
-    std::vector<std::string> lignesC, lignesS;
+    std::string lignesC, lignesS;
 };
 
 // What the run carries from case to case; the billing of a case adds to it.
@@ -82,7 +82,7 @@ struct EtatRun {
     int64_t nbLignesActes = 0;               // act lines of FAC-C so far
     std::vector<LigneRapport> rapport;       // Grid2
     std::vector<std::string> liste1;         // List1
-    std::string facM;                        // FAC-M entries
+    std::string facM;                        // FAC-M entries not yet written
     std::vector<std::pair<std::string, int64_t>> clesNonFacturees; // YYYYMM + 5 blanks, count
     std::vector<Facture> factures;           // closed and not yet written
     // Adds a (regime, caisse) pair that the caisse table lacks (plus).
@@ -143,6 +143,6 @@ struct LigneActe {
     bool avecMutuelle = false;
     bool qualifN = false;
 };
-std::vector<LigneActe> fusionner(const std::vector<LigneActe>& lignes);
+std::vector<LigneActe> fusionner(std::vector<LigneActe> lignes);
 
 } // namespace facturation

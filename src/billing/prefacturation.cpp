@@ -91,8 +91,10 @@ public:
     }
     void ajouter(std::string_view o)
     {
+        // Written by pieces the heap gives again: a larger buffer would be fresh pages each run.
+        if (tampon_.capacity() < Piece) tampon_.reserve(Piece);
         tampon_ += o;
-        if (tampon_.size() >= (1u << 18)) vider();
+        if (tampon_.size() >= Piece / 2) vider();
     }
     void vider()
     {
@@ -110,6 +112,7 @@ public:
     const std::string& chemin() const { return chemin_; }
 
 private:
+    static constexpr size_t Piece = 1u << 16;
     std::string chemin_;
     std::unique_ptr<Fichier> f_;
     int64_t pos_ = 1;
@@ -291,12 +294,14 @@ void Run::facturer(int64_t n, const Blocs& b, std::vector<std::string> anomalies
 void Run::ecrireFactures()
 {
     for (auto& f : run_.factures) {
-        for (const auto& l : f.lignesC) fichier('C').ajouter(l);
-        for (const auto& l : f.lignesS) fichier('S').ajouter(l);
+        fichier('C').ajouter(f.lignesC);
+        fichier('S').ajouter(f.lignesS);
         fichier('A').ajouter(f.enreg);
         facturesA_.push_back(std::move(f.enreg));
     }
     run_.factures.clear();
+    fichier('M').ajouter(run_.facM);
+    run_.facM.clear();
 }
 
 void Run::interrompre(const std::string& pourquoi)
@@ -427,7 +432,6 @@ void Run::derouler()
     }
 
     etape_ = "4s";
-    fichier('M').ajouter(run_.facM);
     // FAC-B will name these lines: they reach the disk first.
     for (char l : std::string("ACSM")) fichier(l).assurer();
     cheminCourant_ = ctx_.cheminDonnees + "\\filemoxa." + ctx_.extCible;

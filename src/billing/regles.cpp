@@ -1,6 +1,8 @@
 #include "billing/regles.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <type_traits>
 
 #include "common/nombres.h"
 
@@ -137,6 +139,30 @@ ElementActe element(std::string_view jour)
     copier(15, 21, 4);
     copier(19, 25, 4);
     return e;
+}
+
+void trier(std::vector<ElementActe>& actes)
+{
+    // Each text as three words whose unsigned order is the characters' order (where a char
+    // is signed, its sign bit flipped); the third word's last byte is 0 in every key.
+    struct Cle {
+        std::array<uint64_t, 3> m;
+        uint32_t i;
+    };
+    static_assert(LongActe <= 24);
+    std::vector<Cle> cles(actes.size());
+    for (size_t k = 0; k < actes.size(); ++k) {
+        Cle& c = cles[k];
+        c.i = uint32_t(k);
+        c.m.fill(0);
+        for (size_t b = 0; b < LongActe; ++b)
+            c.m[b / 8] |= uint64_t(uint8_t(actes[k].c[b]) ^ (std::is_signed_v<char> ? 0x80 : 0)) << (8 * (7 - b % 8));
+    }
+    std::sort(cles.begin(), cles.end(), [](const Cle& a, const Cle& b) { return a.m < b.m; });
+    std::vector<ElementActe> r;
+    r.reserve(actes.size());
+    for (const Cle& c : cles) r.push_back(actes[c.i]);
+    actes = std::move(r);
 }
 
 std::string elementActe(std::string_view jour) { return std::string(element(jour).texte()); }

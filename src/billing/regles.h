@@ -64,6 +64,9 @@ struct ElementActe {
     auto operator<=>(const ElementActe&) const = default;
 };
 ElementActe element(std::string_view jour);
+// In the order of their texts (as operator<=> orders them), faster than comparing them
+// character by character.
+void trier(std::vector<ElementActe>& actes);
 // What the billing reads of an act item.
 struct Acte {
     int section = 0;

@@ -17,6 +17,9 @@ using facturation::DonneesCas;
 using facturation::EtatRun;
 using facturation::ParametresCas;
 
+// Act line k of an invoice.
+std::string_view ligneC(const facturation::Facture& f, size_t k) { return std::string_view(f.lignesC).substr(k * 128, 128); }
+
 struct Tables {
     Contexte ctx;
     Tables()
@@ -94,7 +97,7 @@ TEST(FactureCas, SixCentsActesFacturesSixCentUnRefuses)
         // One invoice a month, a new one after 31 acts: January 2024 to August 2025.
         EXPECT_EQ(r.nbFacturesRun, int64_t(r.factures.size()));
         int64_t lignes = 0;
-        for (const auto& f : r.factures) lignes += int64_t(f.lignesC.size());
+        for (const auto& f : r.factures) lignes += int64_t(f.lignesC.size() / 128);
         EXPECT_EQ(lignes, r.nbLignesActes);
         EXPECT_EQ(r.facM.size(), 600u * 34);
     }
@@ -116,7 +119,7 @@ TEST(FactureCas, TrenteEtUnActesParFactureAuPlus)
     // 31 days of March, and the 1st of April: two invoices (a month each).
     facturation::facturerCas(t.ctx, {}, cas(suite({2026, 3, 1}, 32)), r);
     ASSERT_EQ(r.factures.size(), 2u);
-    EXPECT_EQ(fac::zone(r.factures[0].lignesC[0], {61, 3}), "031");
+    EXPECT_EQ(fac::zone(ligneC(r.factures[0], 0), {61, 3}), "031");
 
     // 32 acts in one month (the 2nd given twice, which phase 2 never hands on): the 32nd
     // opens a second invoice of March.
@@ -156,7 +159,7 @@ TEST(FactureCas, ForfaitJournalierHorsTableEtEnFrancs)
         // 1999: before the dated table: the establishment sheet's amount, said once.
         facturation::facturerCas(t.ctx, {}, cas({{1999, 3, 1}, {1999, 3, 2}}), r);
         ASSERT_EQ(r.factures.size(), 1u);
-        EXPECT_EQ(fac::zone(r.factures[0].lignesC[0], {83, 8}), "00012700"); // 2 x (45.50 + 18)
+        EXPECT_EQ(fac::zone(ligneC(r.factures[0], 0), {83, 8}), "00012700"); // 2 x (45.50 + 18)
         int n = 0;
         for (const auto& l : r.rapport)
             if (l.texte.find("Forfait journalier inconnu"_w) != std::string::npos) ++n;
@@ -174,7 +177,7 @@ TEST(FactureCas, ForfaitJournalierHorsTableEtEnFrancs)
         // Within the table the amount of the day applies, whatever the sheet says.
         EtatRun r2;
         facturation::facturerCas(t.ctx, {}, cas({{2026, 3, 2}}), r2);
-        EXPECT_EQ(fac::zone(r2.factures[0].lignesC[0], {83, 8}), "00006550");
+        EXPECT_EQ(fac::zone(ligneC(r2.factures[0], 0), {83, 8}), "00006550");
     }
 }
 
@@ -194,7 +197,7 @@ TEST(FactureCas, PartFamilleDeDixSoixanteSeptAQuatreVingtDixNeuf)
             EXPECT_EQ(fac::zone(f, fac::entete::Passe), "2");
             EXPECT_EQ(fac::zone(f, fac::entete::Regime), "08");
             EXPECT_EQ(fac::zone(f, fac::entete::Caisse), "001");
-            EXPECT_EQ(fac::zone(r.factures[1].lignesC[0], {83, 8}), "00002000"); // the 2026 amount
+            EXPECT_EQ(fac::zone(ligneC(r.factures[1], 0), {83, 8}), "00002000"); // the 2026 amount
         }
         EXPECT_EQ(r.nbJoursFactures, 1);
     }

@@ -1,6 +1,8 @@
 // The small rules of the billing of a case, the run's parameter texts and the appliance list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "billing/appareils.h"
 #include "billing/facturecas.h"
 #include "billing/prefacturation.h"
@@ -163,6 +165,27 @@ TEST(Regles, ElementsJourEtActe)
     EXPECT_EQ(a.type, 2);
     EXPECT_EQ(a.date, (Date{2026, 3, 9}));
     EXPECT_EQ(a.enreg, 12);
+}
+
+TEST(Regles, TriDesActesDansLOrdreDeLeursTextes)
+{
+    // Texts that differ anywhere, bytes above 127 among them (a damaged section reads so).
+    std::vector<regles::ElementActe> v;
+    uint32_t x = 12345;
+    const std::string lettres = std::string("0129 T-") + char(0xE9) + char(0x80) + char(0xFF);
+    for (int k = 0; k < 400; ++k) {
+        regles::ElementActe e;
+        for (char& c : e.c) {
+            x = x * 1103515245u + 12345u;
+            c = lettres[(x >> 16) % lettres.size()];
+        }
+        v.push_back(e);
+        if (k % 7 == 0) v.push_back(e); // equal texts
+    }
+    auto attendu = v;
+    std::sort(attendu.begin(), attendu.end());
+    regles::trier(v);
+    EXPECT_TRUE(v == attendu);
 }
 
 TEST(Appareils, LignesGardeesEtRefusees)
