@@ -1,5 +1,10 @@
 #include "billing/historique.h"
 
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include "attendance/fichiermois.h"
 #include "billing/facturecas.h"
 #include "billing/regles.h"
@@ -77,6 +82,114 @@ void marquerDoublons(Historique& h, std::string_view contenu, const std::vector<
     }
 }
 
+// The month files of the scan read ahead, one after the other, by one thread while the scan
+// examines the months before. A month that could not be read so is left to the scan, which
+// reads it with its waits and messages.
+class MoisAnticipes {
+public:
+    MoisAnticipes(Disque& fs, const std::vector<std::string>& chemins)
+        : fs_(fs), chemins_(chemins), octets_(chemins.size()), etats_(chemins.size(), Attente)
+    {
+        try {
+            if (!chemins_.empty()) fil_ = std::thread([this] { travailler(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: the scan reads every month itself.
+        }
+    }
+    ~MoisAnticipes()
+    {
+        {
+            std::lock_guard l(m_);
+            fin_ = true;
+        }
+        cvFil_.notify_all();
+        if (fil_.joinable()) fil_.join();
+    }
+    MoisAnticipes(const MoisAnticipes&) = delete;
+    MoisAnticipes& operator=(const MoisAnticipes&) = delete;
+
+    // The bytes of month i (taken in increasing order); false: the scan reads it.
+    bool prendre(size_t i, std::string& octets)
+    {
+        if (!fil_.joinable()) return false;
+        std::unique_lock l(m_);
+        consomme_ = i + 1;
+        if (!fait(i)) {
+            // The thread reads them in order: it comes to this one soon. Woken once a few
+            // months are ready, not for each.
+            voulu_ = std::min(i + parReveil, chemins_.size()) - 1;
+            reveillerFil(l);
+            cvScan_.wait(l, [&] { return fait(voulu_) || etats_[i] == Echec; });
+            voulu_ = SIZE_MAX;
+        }
+        const bool pret = etats_[i] == Pret;
+        if (pret) octets.swap(octets_[i]);
+        std::string().swap(octets_[i]);
+        reveillerFil(l);
+        return pret;
+    }
+
+private:
+    enum Etat : char { Attente, EnCours, Pret, Echec };
+    static constexpr size_t fenetre = 32;  // months read ahead of the scan at most
+    static constexpr size_t parReveil = 8; // months the scan waits for at once
+
+    bool fait(size_t i) const { return etats_[i] == Pret || etats_[i] == Echec; }
+    // The thread, stopped by the window, goes on once half of it is free.
+    void reveillerFil(std::unique_lock<std::mutex>& l)
+    {
+        if (attend_ && suivant_ + fenetre / 2 <= consomme_ + fenetre) {
+            attend_ = false;
+            cvFil_.notify_one();
+        }
+    }
+
+    void travailler()
+    {
+        std::string o;
+        for (;;) {
+            size_t i;
+            {
+                std::unique_lock l(m_);
+                if (!fin_ && suivant_ < chemins_.size() && suivant_ >= consomme_ + fenetre) {
+                    attend_ = true;
+                    cvFil_.wait(l, [&] { return fin_ || !attend_; });
+                }
+                if (fin_ || suivant_ >= chemins_.size()) return;
+                i = suivant_++;
+                etats_[i] = EnCours;
+            }
+            o.clear();
+            bool lu = false;
+            try {
+                // An empty month (the years before the site's first) is not opened.
+                if (fs_.longueur(chemins_[i]) > 0) o = fs_.lireTout(chemins_[i]);
+                lu = true;
+            } catch (...) {
+                // The scan reads it again and meets what this met.
+            }
+            bool attendu;
+            {
+                std::lock_guard l(m_);
+                octets_[i].swap(o);
+                etats_[i] = lu ? Pret : Echec;
+                attendu = voulu_ != SIZE_MAX && (i == voulu_ || !lu);
+            }
+            if (attendu) cvScan_.notify_one();
+        }
+    }
+
+    Disque& fs_;
+    const std::vector<std::string>& chemins_;
+    std::vector<std::string> octets_;
+    std::vector<Etat> etats_;
+    std::mutex m_;
+    std::condition_variable cvFil_, cvScan_;
+    size_t suivant_ = 0, consomme_ = 0, voulu_ = SIZE_MAX;
+    bool fin_ = false, attend_ = false;
+    std::thread fil_;
+};
+
 } // namespace
 
 bool codeFacturable(char c) { return facturables.t[static_cast<unsigned char>(c)]; }
@@ -137,20 +250,27 @@ void phase1(Contexte& ctx, const Fenetre& f, Historique& h, const std::function<
     h.moisVu.clear(); // the marks name months of this scan only
     int rang = 0;
     std::string contenu;
+    std::vector<std::string> chemins;
+    for (int a = f.anneeDebut; a <= f.anneeFin; ++a)
+        for (int m = 1; m <= 12; ++m) chemins.push_back(cheminMois(ctx, a, m));
+    MoisAnticipes avance(ctx.fs(), chemins);
     for (int a = f.anneeDebut; a <= f.anneeFin; ++a)
         for (int m = 1; m <= 12; ++m) {
-            const std::string chemin = cheminMois(ctx, a, m);
+            const size_t i = size_t((a - f.anneeDebut) * 12 + m - 1);
+            const std::string& chemin = chemins[i];
             contenu.clear();
-            bool lu = avecAttenteVerrou(ctx, [&] {
-                try {
-                    // An empty month (the years before the site's first) is not opened.
-                    if (ctx.fs().longueur(chemin) > 0) contenu = ctx.fs().lireTout(chemin);
-                } catch (const ErreurSysteme& e) {
-                    if (e.numero() != err::FichierIntrouvable) throw;
-                    ctx.fs().creerSiAbsent(chemin);
-                }
-            });
-            if (!lu) throw facturation::ArretRun("Patientez Fichier ou Dossier réservé !!! "_w + chemin);
+            if (!avance.prendre(i, contenu)) {
+                bool lu = avecAttenteVerrou(ctx, [&] {
+                    try {
+                        // An empty month (the years before the site's first) is not opened.
+                        if (ctx.fs().longueur(chemin) > 0) contenu = ctx.fs().lireTout(chemin);
+                    } catch (const ErreurSysteme& e) {
+                        if (e.numero() != err::FichierIntrouvable) throw;
+                        ctx.fs().creerSiAbsent(chemin);
+                    }
+                });
+                if (!lu) throw facturation::ArretRun("Patientez Fichier ou Dossier réservé !!! "_w + chemin);
+            }
             if (!longueurMoisSaine(int64_t(contenu.size()))) throw MoisEndommage(chemin, int64_t(contenu.size()));
             examinerMois(f, h, a, m, chemin, contenu);
             if (moisLu) moisLu(++rang);

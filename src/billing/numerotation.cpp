@@ -148,7 +148,8 @@ std::string questionPremierLot(const Contexte& ctx, int rang, int propose)
 }
 
 Resultat suitecal1(Contexte& ctx, const std::vector<std::string>& facturesA, const std::string& cycle,
-                   const std::string& orientation, const std::function<void(const std::string&)>& statut)
+                   const std::string& orientation, const std::function<void(const std::string&)>& statut,
+                   const std::function<void()>& avantEcriture)
 {
     const int64_t c = valeur(cycle);
     const bool sansGuide = rognerChaine(cycle) == "500";
@@ -177,9 +178,10 @@ Resultat suitecal1(Contexte& ctx, const std::vector<std::string>& facturesA, con
     };
     auto premier = [&](int t) { return sansGuide ? 0 : guidefac::premierLot(slot, t); };
     ctx.avancement->montrerBarre(int(facturesA.size()) + 1);
+    const std::string preparation = "Préparation Lots-B2 ( "_w;
     Resultat r = numeroter(facturesA, c, orientation, premier, demander, [&](int k, int n) {
         ctx.avancement->valeurBarre(k);
-        if (statut) statut("Préparation Lots-B2 ( "_w + std::to_string(k) + " sur " + std::to_string(n) + " )");
+        if (statut) statut(preparation + std::to_string(k) + " sur " + std::to_string(n) + " )");
         ctx.avancement->rafraichir();
     });
     if (r.fin != Fin::Numerotee) {
@@ -188,13 +190,15 @@ Resultat suitecal1(Contexte& ctx, const std::vector<std::string>& facturesA, con
     }
 
     // Everything is numbered: the guide first, then the numbered files whole.
+    if (avantEcriture) avantEcriture();
     if (!sansGuide && slot != ancien) guidefac::ecrireSlot(ctx, int(c), slot);
     std::string b, h;
     b.reserve(r.factures.size() * size_t(fac::LongFacture));
     h.reserve(r.factures.size() * 256);
     for (const auto& f : r.factures) {
         b += f;
-        h += f.substr(0, 128) + std::string(128, ' ');
+        h.append(f, 0, 128);
+        h.append(128, ' ');
     }
     const std::string cheminB = guidefac::cheminFacture(ctx, rognerChaine(cycle), 'B');
     ctx.fs().ecrireTout(cheminB, b);

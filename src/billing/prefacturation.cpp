@@ -1,6 +1,9 @@
 #include "billing/prefacturation.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -103,10 +106,10 @@ public:
         pos_ += int64_t(tampon_.size());
         tampon_.clear();
     }
-    // On the disk before anything is numbered from it.
-    void assurer()
+    // On the disk before anything is numbered from it. The flush alone may run on another
+    // thread: it touches nothing but the open file.
+    void assurerDisque()
     {
-        vider();
         if (pos_ > 1) f_->vider();
     }
     const std::string& chemin() const { return chemin_; }
@@ -117,6 +120,33 @@ private:
     std::unique_ptr<Fichier> f_;
     int64_t pos_ = 1;
     std::string tampon_;
+};
+
+// Flushes made on threads of their own; attendre rethrows the first that failed. Each is
+// waited for before this ends, whatever happens meanwhile.
+class Vidages {
+public:
+    void lancer(std::function<void()> vidage)
+    {
+        try {
+            taches_.push_back(std::async(std::launch::async, vidage));
+        } catch (const std::system_error&) {
+            vidage(); // no thread to be had: made here
+        }
+    }
+    void attendre()
+    {
+        for (auto& t : taches_)
+            if (t.valid()) t.get();
+    }
+    ~Vidages()
+    {
+        for (auto& t : taches_)
+            if (t.valid()) t.wait();
+    }
+
+private:
+    std::vector<std::future<void>> taches_;
 };
 
 LigneRapport rangee(std::string t, bool gras = false, bool rouge = false, int hauteur = -1, float taille = 0)
@@ -344,6 +374,8 @@ void Run::derouler()
     };
     std::vector<Entree> liste;
     std::vector<Blocs> blocs;
+    constexpr size_t aLire = SIZE_MAX; // blocks read when the case is billed
+    std::optional<dossiers::Prelecture> avance;
     historique::Historique h;
     if (pc_.appareils) {
         if (s_.form4) s_.form4();
@@ -386,14 +418,10 @@ void Run::derouler()
         std::vector<std::string> chemins;
         for (int64_t n = 1; n < int64_t(h.retenu.size()); ++n)
             if (h.retenu[size_t(n)]) chemins.push_back(dossiers::cheminBloc(ctx_, dossiers::numero(n)));
-        {
-            dossiers::Prelecture avance(ctx_, chemins);
-            for (int64_t n = 1; n < int64_t(h.retenu.size()); ++n) {
-                if (!h.retenu[size_t(n)]) continue;
-                liste.push_back({n, blocs.size(), std::nullopt});
-                blocs.push_back(lireBlocs(n));
-            }
-        }
+        // Read ahead while phase 2 goes and the cases are billed, each taken as it is billed.
+        avance.emplace(ctx_, std::move(chemins));
+        for (int64_t n = 1; n < int64_t(h.retenu.size()); ++n)
+            if (h.retenu[size_t(n)]) liste.push_back({n, aLire, std::nullopt});
         label2("Lecture des historiques");
         ctx_.avancement->montrerBarre(nbMois);
         historique::phase2(fenetre_, h, [&](int r) {
@@ -427,20 +455,38 @@ void Run::derouler()
         ctx_.avancement->rafraichir();
         etape_ = "4-" + std::to_string(e.n);
         const bool normal = !e.appareil && size_t(e.n) < h.jours.size();
-        facturer(e.n, blocs[e.blocs], normal ? std::move(h.anomalies[size_t(e.n)]) : std::vector<std::string>(),
+        const Blocs b = e.blocs == aLire ? lireBlocs(e.n) : Blocs();
+        facturer(e.n, e.blocs == aLire ? b : blocs[e.blocs],
+                 normal ? std::move(h.anomalies[size_t(e.n)]) : std::vector<std::string>(),
                  normal ? std::move(h.jours[size_t(e.n)]) : std::string(), e.appareil);
     }
+    avance.reset();
 
     etape_ = "4s";
-    // FAC-B will name these lines: they reach the disk first.
-    for (char l : std::string("ACSM")) fichier(l).assurer();
+    // FAC-B will name these lines: they reach the disk first. Their four flushes go side
+    // by side while the work grid is saved and the invoices are numbered.
+    for (char l : std::string("ACSM")) fichier(l).vider();
+    Vidages vidages;
+    for (char l : std::string("ACSM")) vidages.lancer([f = &fichier(l)] { f->assurerDisque(); });
     cheminCourant_ = ctx_.cheminDonnees + "\\filemoxa." + ctx_.extCible;
     grid1_.sauverFichier(ctx_.fs(), cheminCourant_);
 
-    if (facturesA_.empty()) return;
+    // A flush that fails is reported as the step it belongs to.
+    auto finirVidages = [&] {
+        const std::string etape = etape_;
+        etape_ = "4s";
+        vidages.attendre();
+        etape_ = etape;
+    };
+    if (facturesA_.empty()) {
+        finirVidages();
+        return;
+    }
     etape_ = "5";
     cheminCourant_ = guidefac::cheminFacture(ctx_, res_.cycle, 'B');
-    auto n = numerotation::suitecal1(ctx_, facturesA_, res_.cycle, k(19), [&](const std::string& t) { label2(t); });
+    auto n = numerotation::suitecal1(
+        ctx_, facturesA_, res_.cycle, k(19), [&](const std::string& t) { label2(t); }, [&] { finirVidages(); });
+    finirVidages();
     if (n.fin != numerotation::Fin::Numerotee) interrompre(n.message);
 }
 

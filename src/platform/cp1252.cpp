@@ -95,8 +95,17 @@ char majuscule(char ch)
 
 std::string majuscules(std::string_view s)
 {
+    // By a table: the numbering of a run puts whole invoice files in capitals.
+    struct Table {
+        char t[256];
+        Table()
+        {
+            for (int c = 0; c < 256; ++c) t[c] = majuscule(char(c));
+        }
+    };
+    static const Table table;
     std::string r(s);
-    for (auto& ch : r) ch = majuscule(ch);
+    for (auto& ch : r) ch = table.t[static_cast<unsigned char>(ch)];
     return r;
 }
 
