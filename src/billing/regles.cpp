@@ -158,7 +158,9 @@ void trier(std::vector<ElementActe>& actes)
         for (size_t b = 0; b < LongActe; ++b)
             c.m[b / 8] |= uint64_t(uint8_t(actes[k].c[b]) ^ (std::is_signed_v<char> ? 0x80 : 0)) << (8 * (7 - b % 8));
     }
-    std::sort(cles.begin(), cles.end(), [](const Cle& a, const Cle& b) { return a.m < b.m; });
+    auto avant = [](const Cle& a, const Cle& b) { return a.m < b.m; };
+    if (std::is_sorted(cles.begin(), cles.end(), avant)) return; // often so, from the scan
+    std::sort(cles.begin(), cles.end(), avant);
     std::vector<ElementActe> r;
     r.reserve(actes.size());
     for (const Cle& c : cles) r.push_back(actes[c.i]);

@@ -14,8 +14,11 @@ int64_t valeur(std::string_view t)
     bool neg = false;
     if (i < t.size() && (t[i] == '-' || t[i] == '+')) { neg = t[i] == '-'; ++i; }
     int64_t n = 0;
+    // Eighteen digits never pass the ceiling: only those after them are checked.
+    const size_t debut = i;
     for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
-        n = n > (plafond - (t[i] - '0')) / 10 ? plafond : n * 10 + (t[i] - '0');
+        n = i - debut < 18 ? n * 10 + (t[i] - '0')
+                           : n > (plafond - (t[i] - '0')) / 10 ? plafond : n * 10 + (t[i] - '0');
     return neg ? -n : n;
 }
 
