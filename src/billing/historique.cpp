@@ -16,6 +16,8 @@
 
 namespace historique {
 
+static_assert(std::tuple_size_v<decltype(Ligne::octets)> == TAILLE_AD);
+
 namespace {
 
 struct TableFacturable {
@@ -162,8 +164,10 @@ private:
             o.clear();
             bool lu = false;
             try {
-                // An empty month (the years before the site's first) is not opened.
-                if (fs_.longueur(chemins_[i]) > 0) o = fs_.lireTout(chemins_[i]);
+                // An empty month (the years before the site's first) is not opened; once
+                // the months hold something, the next is opened at once.
+                if (plein_ || fs_.longueur(chemins_[i]) > 0) o = fs_.lireTout(chemins_[i]);
+                plein_ = !o.empty();
                 lu = true;
             } catch (...) {
                 // The scan reads it again and meets what this met.
@@ -187,6 +191,7 @@ private:
     std::condition_variable cvFil_, cvScan_;
     size_t suivant_ = 0, consomme_ = 0, voulu_ = SIZE_MAX;
     bool fin_ = false, attend_ = false;
+    bool plein_ = false; // the thread's own
     std::thread fil_;
 };
 
@@ -235,7 +240,10 @@ void examinerMois(const Fenetre& f, Historique& h, int a, int m, std::string che
         for (int d = 0; d < jusqua; ++d)
             if (facturables.t[jours[d]]) {
                 h.retenu[size_t(n)] = 1;
-                h.lignes.push_back({indice, k, std::string(e)});
+                Ligne& l = h.lignes.emplace_back();
+                l.mois = indice;
+                l.enreg = k;
+                std::copy(e.begin(), e.end(), l.octets.begin());
                 break;
             }
     }
@@ -308,7 +316,7 @@ void phase2(const Fenetre& f, Historique& h, const std::function<void(int)>& moi
         while (moisLu && rang < int(l.mois)) moisLu(++rang);
         const int nbJours = dates::joursDuMois(mo.mois, mo.annee);
         const int64_t i = l.enreg;
-        std::string_view e(l.octets);
+        std::string_view e(l.octets.data(), l.octets.size());
         int64_t n = numeroEnreg(e);
         if (n <= 0 || n > f.nbDossiers || size_t(n) >= h.retenu.size() || !h.retenu[size_t(n)]) continue;
         int dernierGarde = -1;
@@ -342,7 +350,7 @@ void phase2(const Fenetre& f, Historique& h, const std::function<void(int)>& moi
                 throw facturation::ArretRun("Dossier " + nombreTexte(n) + " : ligne " + std::to_string(i) + " du fichier " +
                                             mo.chemin + ", au-delà des 9999 lignes qu'une facture peut désigner"_w);
             const std::string& sec = (c == 'S' || c == 'E') && !f.sectionSansForfait.empty() ? f.sectionSansForfait : section;
-            h.jours[size_t(n)] += regles::jourHistorique(sec, Date{mo.annee, mo.mois, d}, c, dernierGarde == d - 1, i);
+            regles::ajouterJourHistorique(h.jours[size_t(n)], sec, Date{mo.annee, mo.mois, d}, c, dernierGarde == d - 1, i);
             dernierGarde = d;
         }
         if (!inexistants.empty())

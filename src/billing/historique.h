@@ -3,6 +3,7 @@
 // history year to December of the last attendance year, scanned twice. Phase 1 retains the
 // cases that have a billable day in the window; phase 2 lists each retained case's
 // billable days as JourHistorique items.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -37,7 +38,7 @@ struct Mois {
 struct Ligne {
     size_t mois = 0;      // in Historique::mois
     int64_t enreg = 0;    // record number in the month file, from 1
-    std::string octets;   // the 38 bytes
+    std::array<char, 38> octets{}; // the record's bytes
     // Days (bit d-1 for day d) that another record of the same case and month already
     // holds: billed there ("F"), or billable there and earlier in the file. Never billed
     // from this record.

@@ -201,9 +201,9 @@ Resultat suitecal1(Contexte& ctx, const std::vector<std::string>& facturesA, con
         h.append(128, ' ');
     }
     const std::string cheminB = guidefac::cheminFacture(ctx, rognerChaine(cycle), 'B');
-    ctx.fs().ecrireTout(cheminB, b);
+    const std::string cheminH = guidefac::cheminFacture(ctx, rognerChaine(cycle), 'H');
     try {
-        ctx.fs().ecrireTout(guidefac::cheminFacture(ctx, rognerChaine(cycle), 'H'), h);
+        ctx.fs().ecrireTous({{cheminB, b}, {cheminH, h}});
     } catch (...) {
         // B and H are complete together or empty together.
         try {

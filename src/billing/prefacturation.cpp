@@ -463,13 +463,13 @@ void Run::derouler()
     avance.reset();
 
     etape_ = "4s";
-    // FAC-B will name these lines: they reach the disk first. Their four flushes go side
-    // by side while the work grid is saved and the invoices are numbered.
+    // FAC-B will name these lines: they reach the disk first. Their four flushes and the
+    // saving of the work grid go side by side while the invoices are numbered.
     for (char l : std::string("ACSM")) fichier(l).vider();
     Vidages vidages;
     for (char l : std::string("ACSM")) vidages.lancer([f = &fichier(l)] { f->assurerDisque(); });
     cheminCourant_ = ctx_.cheminDonnees + "\\filemoxa." + ctx_.extCible;
-    grid1_.sauverFichier(ctx_.fs(), cheminCourant_);
+    vidages.lancer([this, chemin = cheminCourant_] { grid1_.sauverFichier(ctx_.fs(), chemin); });
 
     // A flush that fails is reported as the step it belongs to.
     auto finirVidages = [&] {

@@ -1,7 +1,7 @@
 #include "billing/regles.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <type_traits>
 
 #include "common/nombres.h"
@@ -101,7 +101,17 @@ std::optional<Prix> prixPeriode(std::string_view periodes, int mmjj)
 
 std::string jourHistorique(std::string_view section2, const Date& d, char code, bool enchaine, int64_t enreg)
 {
-    std::string j(LongJour, ' ');
+    std::string j;
+    ajouterJourHistorique(j, section2, d, code, enchaine, enreg);
+    return j;
+}
+
+void ajouterJourHistorique(std::string& o, std::string_view section2, const Date& d, char code, bool enchaine,
+                           int64_t enreg)
+{
+    const size_t debut = o.size();
+    o.append(LongJour, ' ');
+    char* j = o.data() + debut;
     for (size_t i = 0; i < 2 && i < section2.size(); ++i) j[i] = section2[i];
     auto chiffres = [&](size_t pos, int64_t n, size_t largeur) {
         for (size_t i = largeur; i-- > 0; n /= 10) j[pos + i] = char('0' + n % 10);
@@ -117,9 +127,8 @@ std::string jourHistorique(std::string_view section2, const Date& d, char code, 
     j[19] = code == 'S' ? '1' : code == 'E' ? '2' : ' ';
     // The record number, left-aligned in 4 (the phases refuse a record beyond 9999).
     char t[24];
-    int n = std::snprintf(t, sizeof t, "%lld", static_cast<long long>(enreg));
+    const int n = int(std::to_chars(t, t + sizeof t, enreg).ptr - t);
     for (int i = 0; i < n && i < 4; ++i) j[size_t(21 + i)] = t[i];
-    return j;
 }
 
 ElementActe element(std::string_view jour)

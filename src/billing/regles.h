@@ -54,6 +54,9 @@ constexpr size_t LongActe = 23;
 // A billable day of an attendance record. code is the day's code (P, X, R, E, S, G, N);
 // enchaine: the day before was also kept in the same record.
 std::string jourHistorique(std::string_view section2, const Date& d, char code, bool enchaine, int64_t enreg);
+// The same item added at the end of o (a case's history is thousands of them).
+void ajouterJourHistorique(std::string& o, std::string_view section2, const Date& d, char code, bool enchaine,
+                           int64_t enreg);
 // The act item of a day item: section, type (2; 6 day S; 7 day E; 8 day N), date, "T",
 // the day's flags, the record number.
 std::string elementActe(std::string_view jour);

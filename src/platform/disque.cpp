@@ -854,6 +854,13 @@ struct Disque::Remplacement {
     }
 };
 
+void Disque::ecrireTous(const std::vector<std::pair<std::string_view, std::string_view>>& fichiers)
+{
+    std::vector<std::unique_ptr<Remplacement>> lot;
+    for (const auto& [chemin, octets] : fichiers) lot.push_back(preparer(chemin, octets, false));
+    achever(lot);
+}
+
 void Disque::ecrireToutMode(std::string_view chemin, std::string_view octets, bool prive)
 {
     std::vector<std::unique_ptr<Remplacement>> un;

@@ -117,6 +117,10 @@ public:
     // The same for a file that holds a secret: the new content is readable by its owner
     // only from its first byte on, whatever the old file allowed.
     void ecrireToutPrive(std::string_view chemin, std::string_view octets);
+    // Several files replaced as ecrireTout replaces one, flushed as a batch: every content
+    // written, then flushed, then the files renamed in order, then their folders flushed
+    // once. A failure before the renames leaves every file as it was.
+    void ecrireTous(const std::vector<std::pair<std::string_view, std::string_view>>& fichiers);
     void ajouter(std::string_view chemin, std::string_view octets);
     // "Open for read-write creates the file": the file exists afterwards.
     void creerSiAbsent(std::string_view chemin);

@@ -67,6 +67,23 @@ TEST(EcritureInterrompue, PanneSimuleeLaisseLAncienContenu)
     EXPECT_EQ(d.lireTout(CHEMIN), "nouveau");
 }
 
+TEST(EcritureInterrompue, PlusieursFichiersRemplacesEnsembleOuAucun)
+{
+    essai::RacineTemporaire r;
+    r.ecrire(HOTE, "ancien B");
+    r.ecrire("d/VBKRX/dossier0/auxil.SSS", "ancien H");
+    Disque d(r.chemin());
+    d.ecrireTous({{CHEMIN, "nouveau B"}, {"D:\\VBKRX\\dossier0\\auxil.SSS", "nouveau H"}});
+    EXPECT_EQ(d.lireTout(CHEMIN), "nouveau B");
+    EXPECT_EQ(d.lireTout("D:\\VBKRX\\dossier0\\auxil.SSS"), "nouveau H");
+    // The second cannot be replaced (read-only): the first keeps its content too.
+    fs::permissions(r.chemin() / "d/VBKRX/dossier0/auxil.SSS", fs::perms(0444));
+    EXPECT_THROW(d.ecrireTous({{CHEMIN, "B perdu"}, {"D:\\VBKRX\\dossier0\\auxil.SSS", "H perdu"}}), ErreurSysteme);
+    EXPECT_EQ(d.lireTout(CHEMIN), "nouveau B");
+    EXPECT_EQ(d.lireTout("D:\\VBKRX\\dossier0\\auxil.SSS"), "nouveau H");
+    EXPECT_TRUE(temporaires(r.chemin() / "d/VBKRX/dossier0").empty());
+}
+
 TEST(EcritureInterrompue, LaReecritureGardeLesDroitsDuFichier)
 {
     essai::RacineTemporaire r;
