@@ -127,7 +127,7 @@ void BM_Prefacturation(benchmark::State& st)
     st.counters["fils"] = filsLectureAnticipee();
     benchmark::DoNotOptimize(dialogues.questions);
 }
-BENCHMARK(BM_Prefacturation)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Prefacturation)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 

@@ -121,6 +121,7 @@ private:
     std::optional<FactureOuverte> f_;
     std::vector<Facture> sorties_;
     std::string facM_;
+    std::optional<std::pair<std::string, std::string>> datesFiche_; // DAT1, DAT3 as YYMMDD
     int64_t lignesRun_ = 0;     // the run's FAC-C count with this case's closed invoices
     int64_t facturesRun_ = 0;
 
@@ -183,7 +184,6 @@ private:
     void verifier(const b2::Enregistrement& e, int t, const char* quoi) const;
     // zone: its name in UTF-8, for the message.
     void poserStrict(std::string& enreg, fac::Zone z, std::string_view v, const char* zone);
-    std::optional<b2::Enregistrement> ligne3_, ligne5_;
     int64_t forfaitJournalier(int s, const Date& d);
     int64_t montantFamille(int s, const Date& d);
 };
@@ -345,7 +345,8 @@ void Cas::ouvrir(size_t i, int section, int passe, int indicePC, int type, int64
 {
     const regles::Acte& a = lus_[i];
     const auto& r = pc(indicePC).r;
-    FactureOuverte f;
+    // Built in place (fermer left none open); a stop meanwhile drops the case whole.
+    FactureOuverte& f = f_.emplace();
     ++facturesRun_;
     f.indicePC = indicePC;
     f.passe = passe;
@@ -444,10 +445,11 @@ void Cas::ouvrir(size_t i, int section, int passe, int indicePC, int type, int64
     v[17] = "10";
     v[18] = f.taux == 100 ? "2" : f.taux < 100 ? "0" : "";
     if (exo >= 1 && exo <= 8) v[18] = std::to_string(exo);
-    v[19] = aammjjOuVide(fic(DAT1));
+    if (!datesFiche_) datesFiche_ = std::make_pair(aammjjOuVide(fic(DAT1)), aammjjOuVide(fic(DAT3)));
+    v[19] = datesFiche_->first;
     v[20] = "";
     v[21] = "";
-    v[22] = aammjjOuVide(fic(DAT3));
+    v[22] = datesFiche_->second;
     {
         std::string_view rang = rogner(fic(RAN1));
         v[23] = !rang.empty() && rang[0] >= '1' && rang[0] <= '9' ? std::string(1, rang[0]) : "1";
@@ -494,7 +496,6 @@ void Cas::ouvrir(size_t i, int section, int passe, int indicePC, int type, int64
                section >= 1 && section <= 26 ? ctx_.tabLettres[size_t(section)] : std::string(" "));
     // Every act of the invoice is of its section: its FINESS is checked once.
     if (finess(f.sectionTables).size() != 9) throw ArretRun("Erreur numéro finess dans fiche signalétique "_w);
-    f_ = std::move(f);
 }
 
 void Cas::ajouterLigne(size_t i, int64_t prix)
@@ -580,8 +581,8 @@ void Cas::fermer()
     int64_t totMontant = 0, totRembour = 0, totMutuelle = 0, totDepense = 0;
     int nbLignes = 0;
     const std::vector<LigneActe> lignes = fusionner(std::move(f.lignes));
-    if (!ligne3_) ligne3_.emplace(ctx_, 3);
-    b2::Enregistrement& e3 = *ligne3_;
+    if (!run_.ligne3) run_.ligne3.emplace(ctx_, 3);
+    b2::Enregistrement& e3 = *run_.ligne3;
     const std::string nss = " " + f.nir;
     sortie.lignesC.reserve(lignes.size() * size_t(b2::LongueurEnreg));
     for (const LigneActe& l : lignes) {
@@ -643,8 +644,8 @@ void Cas::fermer()
         totDepense += l.depense;
     }
 
-    if (!ligne5_) ligne5_.emplace(ctx_, 4);
-    b2::Enregistrement& e5 = *ligne5_;
+    if (!run_.ligne5) run_.ligne5.emplace(ctx_, 4);
+    b2::Enregistrement& e5 = *run_.ligne5;
     e5.effacer();
     e5.texte(1, "5");
     // The identification of the invoice's last line.

@@ -12,9 +12,11 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "billing/b2.h"
 #include "billing/destinations.h"
 #include "billing/regles.h"
 #include "common/dates.h"
@@ -91,6 +93,8 @@ struct EtatRun {
     // the pairs the caisse table holds. The tables do not change during a run but by plus.
     std::map<std::tuple<int64_t, int64_t, int>, destinations::Choix> destinationsVues;
     std::set<std::pair<int64_t, int64_t>> caissesVues;
+    // The act line and invoice totals records, set up once for the run's layouts.
+    std::optional<b2::Enregistrement> ligne3, ligne5;
 };
 
 // A stop of the run: the box to show; nothing of the case being billed is kept.
@@ -137,7 +141,7 @@ struct LigneActe {
     int64_t enreg = 0;   // 0 in appliance runs ("000000000")
     Date debut, fin;
     int qte = 1;
-    std::string codeActe, mt, dmt;
+    std::string_view codeActe, mt, dmt; // into the tables or the appliance row, which outlive the case
     char marqueur = ' ';
     int64_t prixUni = 0, montant = 0, taux = 0, rembour = 0, depense = 0, mutuelle = 0;
     bool avecMutuelle = false;
