@@ -115,22 +115,12 @@ std::string composeEnregB2(Contexte& ctx, int t)
 
 std::string composer(const Contexte& ctx, int t, std::array<std::string, MaxChamps + 1>& valeurs)
 {
-    std::string enreg;
-    enreg.reserve(LongueurEnreg);
+    Enregistrement e(ctx, t);
     for (int f = 1; f <= ctx.facturation.nbChampsB2[size_t(t)]; ++f) {
-        auto& v = valeurs[size_t(f)];
-        const int w = ctx.facturation.tabLongueursB2[size_t(t)][size_t(f)];
-        // Fitted in place: ajuster's result without a new string for each field.
-        const size_t l = size_t(std::max(0, w));
-        if (ctx.facturation.tabJustifB2[size_t(t)][size_t(f)] == 2) {
-            if (v.size() < l) v.insert(0, l - v.size(), '0');
-            else v.erase(0, v.size() - l);
-        } else {
-            v.resize(l, ' ');
-        }
-        enreg += v;
+        e.texte(f, valeurs[size_t(f)]);
+        valeurs[size_t(f)].assign(e.champ(f));
     }
-    return enreg;
+    return e.enreg();
 }
 
 std::vector<std::string> tropLongs(const Contexte& ctx, int t, const std::array<std::string, MaxChamps + 1>& valeurs)

@@ -48,26 +48,6 @@ std::string aammjjOuVide(std::string_view jjmmaaaa)
 
 std::string jjmmaaaaEcran(const Date& d) { return dates::ecran(d, '/'); }
 
-// dates::aammjj written into a record's buffer (the act lines hold two each).
-struct Aammjj {
-    char t[6];
-    std::string secours;
-    explicit Aammjj(const Date& d)
-    {
-        const int a = d.annee % 100;
-        if (a < 0 || d.mois < 0 || d.mois > 99 || d.jour < 0 || d.jour > 99) {
-            secours = dates::aammjj(d);
-            return;
-        }
-        const int v[3] = {a, d.mois, d.jour};
-        for (int k = 0; k < 3; ++k) {
-            t[2 * k] = char('0' + v[k] / 10);
-            t[2 * k + 1] = char('0' + v[k] % 10);
-        }
-    }
-    std::string_view texte() const { return secours.empty() ? std::string_view(t, 6) : std::string_view(secours); }
-};
-
 int64_t tauxNormal(std::string_view tau1)
 {
     int64_t t = valeur(tau1);
@@ -606,8 +586,8 @@ void Cas::fermer()
         e3.texte(6, "000000000");
         e3.texte(7, l.mt);
         e3.texte(8, l.dmt);
-        e3.texte(9, Aammjj(l.debut).texte());
-        e3.texte(10, Aammjj(l.fin).texte());
+        e3.texte(9, dates::aammjj(l.debut));
+        e3.texte(10, dates::aammjj(l.fin));
         e3.texte(11, l.codeActe);
         e3.nombre(12, l.qte);
         e3.texte(13, " ");

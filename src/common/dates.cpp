@@ -122,7 +122,15 @@ int anneeSur4(int yy, int pivot)
 
 std::string aammjj(const Date& d)
 {
-    return deux(d.annee % 100) + deux(d.mois) + deux(d.jour);
+    const int v[3] = {d.annee % 100, d.mois, d.jour};
+    if (v[0] < 0 || v[1] < 0 || v[1] > 99 || v[2] < 0 || v[2] > 99) return deux(v[0]) + deux(v[1]) + deux(v[2]);
+    // Written at once: each act line of a billing run holds two.
+    std::string r(6, '0');
+    for (int k = 0; k < 3; ++k) {
+        r[size_t(2 * k)] = char('0' + v[k] / 10);
+        r[size_t(2 * k + 1)] = char('0' + v[k] % 10);
+    }
+    return r;
 }
 
 std::optional<Date> lireAAMMJJ(std::string_view t, int pivot)
