@@ -1,12 +1,18 @@
 #include "billing/prefacturation.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <exception>
 #include <functional>
 #include <future>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <utility>
 
 #include "attendance/fichiermois.h"
 #include "billing/appareils.h"
@@ -84,10 +90,99 @@ namespace {
 
 std::string reserve(const Contexte& ctx) { return "   Dossier réservé par un autre utilisateur "_w + ctx.numDossier; }
 
+// The invoice files' bytes written by a thread of their own, in the order given, while the
+// cases go on being billed. The first failure is rethrown by the next call; the writes after
+// it are dropped (the run stops on it).
+class Ecritures {
+public:
+    ~Ecritures() { arreter(); }
+    void ecrire(Fichier& f, int64_t pos, std::string octets)
+    {
+        std::unique_lock l(m_);
+        rendreErreur();
+        if (!fil_.joinable() && !sansFil_) {
+            try {
+                fil_ = std::thread([this] { travailler(); });
+            } catch (const std::system_error&) {
+                sansFil_ = true;
+            }
+        }
+        if (sansFil_) {
+            l.unlock();
+            f.ecrire(pos, octets);
+            return;
+        }
+        // A few megabytes ahead at most.
+        cvPlace_.wait(l, [&] { return taches_.size() < 64; });
+        taches_.push_back({&f, pos, std::move(octets)});
+        cvFil_.notify_one();
+    }
+    // Every byte given so far written.
+    void attendre()
+    {
+        std::unique_lock l(m_);
+        cvPlace_.wait(l, [&] { return taches_.empty() && !enCours_; });
+        rendreErreur();
+    }
+    void arreter()
+    {
+        {
+            std::lock_guard l(m_);
+            fin_ = true;
+        }
+        cvFil_.notify_all();
+        if (fil_.joinable()) fil_.join();
+    }
+
+private:
+    struct Tache {
+        Fichier* f;
+        int64_t pos;
+        std::string octets;
+    };
+    void rendreErreur()
+    {
+        if (erreur_) std::rethrow_exception(std::exchange(erreur_, nullptr));
+    }
+    void travailler()
+    {
+        std::unique_lock l(m_);
+        for (;;) {
+            cvFil_.wait(l, [&] { return fin_ || !taches_.empty(); });
+            if (taches_.empty()) return;
+            Tache t = std::move(taches_.front());
+            taches_.pop_front();
+            enCours_ = true;
+            const bool ecrire = !erreur_ && !echoue_;
+            l.unlock();
+            std::exception_ptr e;
+            if (ecrire) {
+                try {
+                    t.f->ecrire(t.pos, t.octets);
+                } catch (...) {
+                    e = std::current_exception();
+                }
+            }
+            t.octets = std::string();
+            l.lock();
+            if (e) erreur_ = e, echoue_ = true;
+            enCours_ = false;
+            cvPlace_.notify_all();
+        }
+    }
+
+    std::mutex m_;
+    std::condition_variable cvFil_, cvPlace_;
+    std::deque<Tache> taches_;
+    std::exception_ptr erreur_;
+    bool enCours_ = false, fin_ = false, sansFil_ = false, echoue_ = false;
+    std::thread fil_;
+};
+
 // One invoice file held for the run, written through its open.
 class Ecrivain {
 public:
-    Ecrivain(Contexte& ctx, std::string chemin) : chemin_(std::move(chemin))
+    Ecrivain(Contexte& ctx, std::string chemin, Ecritures& ecritures) : chemin_(std::move(chemin)), ecritures_(ecritures)
     {
         dossiers::reessayer(ctx, reserve(ctx),
                             [&] { f_ = ctx.fs().ouvrir(chemin_, Acces::Ecriture, Partage::VerrouLectureEcriture); });
@@ -99,15 +194,17 @@ public:
         tampon_ += o;
         if (tampon_.size() >= Piece / 2) vider();
     }
+    // Handed to the writing thread; written once Ecritures::attendre returns.
     void vider()
     {
         if (tampon_.empty()) return;
-        f_->ecrire(pos_, tampon_);
-        pos_ += int64_t(tampon_.size());
-        tampon_.clear();
+        const int64_t n = int64_t(tampon_.size());
+        ecritures_.ecrire(*f_, pos_, std::move(tampon_));
+        tampon_ = std::string();
+        pos_ += n;
     }
-    // On the disk before anything is numbered from it. The flush alone may run on another
-    // thread: it touches nothing but the open file.
+    // On the disk before anything is numbered from it, once its bytes are written. The flush
+    // alone may run on another thread: it touches nothing but the open file.
     void assurerDisque()
     {
         if (pos_ > 1) f_->vider();
@@ -117,6 +214,7 @@ public:
 private:
     static constexpr size_t Piece = 1u << 16;
     std::string chemin_;
+    Ecritures& ecritures_;
     std::unique_ptr<Fichier> f_;
     int64_t pos_ = 1;
     std::string tampon_;
@@ -181,6 +279,7 @@ private:
     historique::Fenetre fenetre_;
     facturation::EtatRun run_;
     std::vector<std::unique_ptr<Ecrivain>> fichiers_; // A C S E M R
+    Ecritures ecritures_; // ends before fichiers_
     std::vector<std::string> facturesA_;
     Grille grid1_;
 
@@ -346,7 +445,7 @@ void Run::derouler()
     etape_ = "2";
     ctx_.fs().creerDossiers(ctx_.cheminDonnees + "\\factures");
     for (char l : std::string("ACSEMR"))
-        fichiers_.push_back(std::make_unique<Ecrivain>(ctx_, guidefac::cheminFacture(ctx_, res_.cycle, l)));
+        fichiers_.push_back(std::make_unique<Ecrivain>(ctx_, guidefac::cheminFacture(ctx_, res_.cycle, l), ecritures_));
     // The numbered files and the B2 list emptied now: none of them matches the new invoices.
     for (char l : std::string("BHF")) {
         cheminCourant_ = guidefac::cheminFacture(ctx_, res_.cycle, l);
@@ -466,6 +565,7 @@ void Run::derouler()
     // FAC-B will name these lines: they reach the disk first. Their four flushes and the
     // saving of the work grid go side by side while the invoices are numbered.
     for (char l : std::string("ACSM")) fichier(l).vider();
+    ecritures_.attendre();
     Vidages vidages;
     for (char l : std::string("ACSM")) vidages.lancer([f = &fichier(l)] { f->assurerDisque(); });
     cheminCourant_ = ctx_.cheminDonnees + "\\filemoxa." + ctx_.extCible;
@@ -524,6 +624,7 @@ Resultat Run::executer()
         ctx_.dlg().message(t, vb::Critical);
         interrompre(t + " " + e.description());
     }
+    ecritures_.arreter();
     fichiers_.clear();
     ctx_.avancement->cacherBarre();
     res_.liste1 = std::move(run_.liste1);
