@@ -182,11 +182,14 @@ private:
 // One invoice file held for the run, written through its open.
 class Ecrivain {
 public:
+    // Held from now on; emptied by effacer, before anything is written into it.
     Ecrivain(Contexte& ctx, std::string chemin, Ecritures& ecritures) : chemin_(std::move(chemin)), ecritures_(ecritures)
     {
         dossiers::reessayer(ctx, reserve(ctx),
-                            [&] { f_ = ctx.fs().ouvrir(chemin_, Acces::Ecriture, Partage::VerrouLectureEcriture); });
+                            [&] { f_ = ctx.fs().ouvrir(chemin_, Acces::LectureEcriture, Partage::VerrouLectureEcriture); });
     }
+    // May run on another thread: it touches nothing but the open file.
+    void effacer() { f_->tronquer(0); }
     void ajouter(std::string_view o)
     {
         // Written by pieces the heap gives again: a larger buffer would be fresh pages each run.
@@ -289,6 +292,7 @@ private:
     bool verifierParametres();
     bool confirmer(const std::string& cycle);
     void derouler();
+    void deroulerSuite(const std::function<void()>& finirVidanges);
     Ecrivain& fichier(char lettre);
     Blocs lireBlocs(int64_t n);
     void facturer(int64_t n, const Blocs& b, std::vector<std::string> anomalies, std::string historique,
@@ -446,12 +450,33 @@ void Run::derouler()
     ctx_.fs().creerDossiers(ctx_.cheminDonnees + "\\factures");
     for (char l : std::string("ACSEMR"))
         fichiers_.push_back(std::make_unique<Ecrivain>(ctx_, guidefac::cheminFacture(ctx_, res_.cycle, l), ecritures_));
-    // The numbered files and the B2 list emptied now: none of them matches the new invoices.
+    // The numbered files and the B2 list emptied too: none of them matches the new invoices.
+    std::vector<std::unique_ptr<Fichier>> aVider;
     for (char l : std::string("BHF")) {
         cheminCourant_ = guidefac::cheminFacture(ctx_, res_.cycle, l);
-        dossiers::reessayer(ctx_, reserve(ctx_),
-                            [&] { ctx_.fs().ouvrir(cheminCourant_, Acces::Ecriture, Partage::VerrouLectureEcriture); });
+        dossiers::reessayer(ctx_, reserve(ctx_), [&] {
+            aVider.push_back(ctx_.fs().ouvrir(cheminCourant_, Acces::LectureEcriture, Partage::VerrouLectureEcriture));
+        });
     }
+    // Each held from now on, emptied on threads of their own while the phases go (freeing a
+    // file's pages takes the system a while); all empty before the first invoice is written,
+    // and in any case before the run ends.
+    Vidages vidanges;
+    for (auto& e : fichiers_) vidanges.lancer([f = e.get()] { f->effacer(); });
+    for (auto& f : aVider) vidanges.lancer([f = f.get()] { f->tronquer(0); });
+    auto finirVidanges = [&] {
+        const std::string etape = etape_;
+        etape_ = "2";
+        vidanges.attendre();
+        aVider.clear();
+        etape_ = etape;
+    };
+    deroulerSuite(finirVidanges);
+    finirVidanges();
+}
+
+void Run::deroulerSuite(const std::function<void()>& finirVidanges)
+{
     grid1_ = Grille();
 
     cheminCourant_ = dossiers::cheminAuxil(ctx_);
@@ -540,6 +565,7 @@ void Run::derouler()
         }
     }
 
+    finirVidanges();
     etape_ = "4";
     ctx_.avancement->montrerBarre(int(liste.size()));
     run_.ajouterCaisse = [&](int64_t regime, int64_t caisse) {

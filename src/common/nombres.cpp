@@ -6,22 +6,6 @@
 #include <cstdio>
 #include <limits>
 
-int64_t valeur(std::string_view t)
-{
-    constexpr int64_t plafond = 999999999999999999LL;
-    size_t i = 0;
-    while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
-    bool neg = false;
-    if (i < t.size() && (t[i] == '-' || t[i] == '+')) { neg = t[i] == '-'; ++i; }
-    int64_t n = 0;
-    // Eighteen digits never pass the ceiling: only those after them are checked.
-    const size_t debut = i;
-    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
-        n = i - debut < 18 ? n * 10 + (t[i] - '0')
-                           : n > (plafond - (t[i] - '0')) / 10 ? plafond : n * 10 + (t[i] - '0');
-    return neg ? -n : n;
-}
-
 double valeurDecimale(std::string_view t)
 {
     size_t i = 0;

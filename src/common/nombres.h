@@ -5,8 +5,26 @@
 #include <string_view>
 
 // Numeric value of a text: leading blanks skipped, digits up to the first other character,
-// 0 without digits ("12AB" is 12). A leading sign is taken. Saturates at 18 nines.
-int64_t valeur(std::string_view texte);
+// 0 without digits ("12AB" is 12). A leading sign is taken. Saturates at 18 nines. Inline:
+// the billing reads millions of short fields.
+inline int64_t valeur(std::string_view t)
+{
+    constexpr int64_t plafond = 999999999999999999LL;
+    size_t i = 0;
+    while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
+    bool neg = false;
+    if (i < t.size() && (t[i] == '-' || t[i] == '+')) {
+        neg = t[i] == '-';
+        ++i;
+    }
+    int64_t n = 0;
+    // Eighteen digits never pass the ceiling: only those after them are checked.
+    const size_t debut = i;
+    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
+        n = i - debut < 18 ? n * 10 + (t[i] - '0')
+                           : n > (plafond - (t[i] - '0')) / 10 ? plafond : n * 10 + (t[i] - '0');
+    return neg ? -n : n;
+}
 // Not empty and nothing but the digits 0 to 9 (no sign, no blank).
 bool chiffres(std::string_view texte);
 // A decimal value ("12,50" or "12.50"), for amounts and prices typed by the users.
