@@ -223,8 +223,8 @@ private:
     std::string tampon_;
 };
 
-// Flushes made on threads of their own; attendre rethrows the first that failed. Each is
-// waited for before this ends, whatever happens meanwhile.
+// Work on open files (flushes, emptyings) made on threads of their own; attendre rethrows
+// the first that failed. Each is waited for before this ends, whatever happens meanwhile.
 class Vidages {
 public:
     void lancer(std::function<void()> vidage)
