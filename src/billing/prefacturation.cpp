@@ -458,12 +458,14 @@ void Run::derouler()
             aVider.push_back(ctx_.fs().ouvrir(cheminCourant_, Acces::LectureEcriture, Partage::VerrouLectureEcriture));
         });
     }
-    // Each held from now on, emptied on threads of their own while the phases go (freeing a
+    // Each held from now on, emptied by a thread of its own while the phases go (freeing a
     // file's pages takes the system a while); all empty before the first invoice is written,
     // and in any case before the run ends.
     Vidages vidanges;
-    for (auto& e : fichiers_) vidanges.lancer([f = e.get()] { f->effacer(); });
-    for (auto& f : aVider) vidanges.lancer([f = f.get()] { f->tronquer(0); });
+    vidanges.lancer([&] {
+        for (auto& e : fichiers_) e->effacer();
+        for (auto& f : aVider) f->tronquer(0);
+    });
     auto finirVidanges = [&] {
         const std::string etape = etape_;
         etape_ = "2";
