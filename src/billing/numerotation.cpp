@@ -8,6 +8,7 @@
 #include "billing/guidefac.h"
 #include "common/nombres.h"
 #include "platform/cp1252.h"
+#include "platform/disque.h"
 #include "contexte/contexte.h"
 
 namespace numerotation {
@@ -189,9 +190,8 @@ Resultat suitecal1(Contexte& ctx, const std::vector<std::string>& facturesA, con
         return r;
     }
 
-    // Everything is numbered: the guide first, then the numbered files whole.
-    if (avantEcriture) avantEcriture();
-    if (!sansGuide && slot != ancien) guidefac::ecrireSlot(ctx, int(c), slot);
+    // Everything is numbered: the guide first, then the numbered files whole. Those are
+    // written out into their temporaries meanwhile, seen only once the guide is.
     std::string b, h;
     b.reserve(r.factures.size() * size_t(fac::LongFacture));
     h.reserve(r.factures.size() * 256);
@@ -202,8 +202,11 @@ Resultat suitecal1(Contexte& ctx, const std::vector<std::string>& facturesA, con
     }
     const std::string cheminB = guidefac::cheminFacture(ctx, rognerChaine(cycle), 'B');
     const std::string cheminH = guidefac::cheminFacture(ctx, rognerChaine(cycle), 'H');
+    Disque::Lot lot = ctx.fs().preparerTous({{cheminB, b}, {cheminH, h}});
+    if (avantEcriture) avantEcriture();
+    if (!sansGuide && slot != ancien) guidefac::ecrireSlot(ctx, int(c), slot);
     try {
-        ctx.fs().ecrireTous({{cheminB, b}, {cheminH, h}});
+        ctx.fs().acheverTous(lot);
     } catch (...) {
         // B and H are complete together or empty together.
         try {

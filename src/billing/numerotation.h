@@ -50,7 +50,8 @@ Resultat numeroter(const std::vector<std::string>& facturesA, int64_t cycle, con
 // from 1 to 998, Cancel keeping the proposal), then, only once everything is numbered, the
 // new first lots into the guide and FAC-B and FAC-H written whole. A numbering that stops
 // shows its box and writes nothing. avantEcriture: called once everything is numbered,
-// before anything is written (what must reach the disk first is waited for there).
+// before anything takes the place of a file (what must reach the disk first is waited for
+// there).
 Resultat suitecal1(Contexte& ctx, const std::vector<std::string>& facturesA, const std::string& cycle,
                    const std::string& orientation, const std::function<void(const std::string&)>& statut = {},
                    const std::function<void()>& avantEcriture = {});

@@ -856,10 +856,23 @@ struct Disque::Remplacement {
 
 void Disque::ecrireTous(const std::vector<std::pair<std::string_view, std::string_view>>& fichiers)
 {
-    std::vector<std::unique_ptr<Remplacement>> lot;
-    for (const auto& [chemin, octets] : fichiers) lot.push_back(preparer(chemin, octets, false));
-    achever(lot);
+    Lot lot = preparerTous(fichiers);
+    acheverTous(lot);
 }
+
+Disque::Lot::Lot() = default;
+Disque::Lot::~Lot() = default;
+Disque::Lot::Lot(Lot&&) noexcept = default;
+Disque::Lot& Disque::Lot::operator=(Lot&&) noexcept = default;
+
+Disque::Lot Disque::preparerTous(const std::vector<std::pair<std::string_view, std::string_view>>& fichiers)
+{
+    Lot lot;
+    for (const auto& [chemin, octets] : fichiers) lot.r_.push_back(preparer(chemin, octets, false));
+    return lot;
+}
+
+void Disque::acheverTous(Lot& lot) { achever(lot.r_); }
 
 void Disque::ecrireToutMode(std::string_view chemin, std::string_view octets, bool prive)
 {

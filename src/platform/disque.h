@@ -121,6 +121,27 @@ public:
     // written, then flushed, then the files renamed in order, then their folders flushed
     // once. A failure before the renames leaves every file as it was.
     void ecrireTous(const std::vector<std::pair<std::string_view, std::string_view>>& fichiers);
+    // The same in two steps, so that other work goes on between them: preparerTous writes
+    // each content into its temporary (nothing of it is seen yet) and starts writing it
+    // out; acheverTous flushes, renames and flushes the folders. A batch dropped before
+    // acheverTous leaves every file as it was.
+private:
+    struct Remplacement;
+
+public:
+    class Lot {
+    public:
+        Lot();
+        ~Lot();
+        Lot(Lot&&) noexcept;
+        Lot& operator=(Lot&&) noexcept;
+
+    private:
+        friend class Disque;
+        std::vector<std::unique_ptr<Remplacement>> r_;
+    };
+    Lot preparerTous(const std::vector<std::pair<std::string_view, std::string_view>>& fichiers);
+    void acheverTous(Lot& lot);
     void ajouter(std::string_view chemin, std::string_view octets);
     // "Open for read-write creates the file": the file exists afterwards.
     void creerSiAbsent(std::string_view chemin);

@@ -82,6 +82,18 @@ TEST(EcritureInterrompue, PlusieursFichiersRemplacesEnsembleOuAucun)
     EXPECT_EQ(d.lireTout(CHEMIN), "nouveau B");
     EXPECT_EQ(d.lireTout("D:\\VBKRX\\dossier0\\auxil.SSS"), "nouveau H");
     EXPECT_TRUE(temporaires(r.chemin() / "d/VBKRX/dossier0").empty());
+    // In two steps: nothing is seen before the second, nothing is left of a batch dropped.
+    {
+        Disque::Lot lot = d.preparerTous({{CHEMIN, "B en attente"}});
+        EXPECT_EQ(d.lireTout(CHEMIN), "nouveau B");
+    }
+    EXPECT_EQ(d.lireTout(CHEMIN), "nouveau B");
+    EXPECT_TRUE(temporaires(r.chemin() / "d/VBKRX/dossier0").empty());
+    Disque::Lot lot = d.preparerTous({{CHEMIN, "B achevé"}});
+    EXPECT_EQ(d.lireTout(CHEMIN), "nouveau B");
+    d.acheverTous(lot);
+    EXPECT_EQ(d.lireTout(CHEMIN), "B achevé");
+    EXPECT_TRUE(temporaires(r.chemin() / "d/VBKRX/dossier0").empty());
 }
 
 TEST(EcritureInterrompue, LaReecritureGardeLesDroitsDuFichier)
