@@ -1,7 +1,9 @@
 #pragma once
 // The B2 norm's record layouts: seven layout texts of "name,J,W," descriptions, their
 // parse into field tables, and the composition of a 128-character record.
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -70,5 +72,45 @@ private:
     std::string vide_, r_;
     int tropLong_ = 0;
 };
+
+// Inline: the act lines of a run call these hundreds of thousands of times.
+inline void Enregistrement::effacer()
+{
+    r_.assign(vide_);
+    tropLong_ = 0;
+}
+
+inline void Enregistrement::texte(int f, std::string_view v)
+{
+    if (f < 1 || f > nb_) return;
+    const size_t l = size_t(largeur_[size_t(f)]);
+    char* d = r_.data() + debut_[size_t(f)];
+    if (v.size() > l && (tropLong_ == 0 || f < tropLong_)) tropLong_ = f;
+    if (justif_[size_t(f)] == 2) {
+        if (v.size() < l) {
+            std::fill(d, d + (l - v.size()), '0');
+            std::copy(v.begin(), v.end(), d + (l - v.size()));
+        } else {
+            std::copy(v.end() - std::ptrdiff_t(l), v.end(), d);
+        }
+    } else {
+        const size_t n = std::min(l, v.size());
+        std::copy(v.begin(), v.begin() + std::ptrdiff_t(n), d);
+        std::fill(d + n, d + l, ' ');
+    }
+}
+
+inline void Enregistrement::nombre(int f, int64_t n)
+{
+    char t[24];
+    auto r = std::to_chars(t, t + sizeof t, n);
+    texte(f, std::string_view(t, size_t(r.ptr - t)));
+}
+
+inline std::string_view Enregistrement::champ(int f) const
+{
+    if (f < 1 || f > nb_) return {};
+    return std::string_view(r_).substr(size_t(debut_[size_t(f)]), size_t(largeur_[size_t(f)]));
+}
 
 } // namespace b2

@@ -159,7 +159,6 @@ private:
     void ajouterLigne(size_t i, int64_t prix);
     void fermer();
     void nonFactures();
-    std::string composer(int t, Valeurs& v, const char* quoi);
     void verifierLongueurs(int t, const Valeurs& v, const char* quoi) const;
     void verifier(const b2::Enregistrement& e, int t, const char* quoi) const;
     // zone: its name in UTF-8, for the message.
@@ -180,14 +179,6 @@ void Cas::verifier(const b2::Enregistrement& e, int t, const char* quoi) const
     if (int f = e.premierTropLong())
         throw ArretRun("Erreur de longueur type "_w + quoi + " zone " + b2::nomChamp(t, f) + " dossier " + num_);
     if (e.enreg().size() != size_t(b2::LongueurEnreg)) throw ArretRun("Erreur de longueur type "_w + quoi + " ");
-}
-
-std::string Cas::composer(int t, Valeurs& v, const char* quoi)
-{
-    verifierLongueurs(t, v, quoi);
-    std::string r = b2::composer(ctx_, t, v);
-    if (r.size() != size_t(b2::LongueurEnreg)) throw ArretRun("Erreur de longueur type "_w + quoi + " ");
-    return r;
 }
 
 void Cas::poserStrict(std::string& enreg, fac::Zone z, std::string_view v, const char* zone)
@@ -555,7 +546,11 @@ void Cas::fermer()
     v2[24] = v2[19];
     v2[25] = dates::aammjj(f.dernier);
     Facture sortie;
-    std::string bloc2 = composer(2, v2, "2");
+    if (!run_.ligne2) run_.ligne2.emplace(ctx_, 2);
+    b2::Enregistrement& e2 = *run_.ligne2;
+    e2.effacer();
+    for (int k = 1; k <= b2::MaxChamps; ++k) e2.texte(k, v2[size_t(k)]);
+    verifier(e2, 2, "2");
 
     const int64_t premiereLigne = lignesRun_ + 1;
     int64_t totMontant = 0, totRembour = 0, totMutuelle = 0, totDepense = 0;
@@ -647,7 +642,7 @@ void Cas::fermer()
     poserStrict(f.tete, e::TotalRembourse, std::to_string(totRembour), "total remboursé");
     sortie.enreg.reserve(size_t(fac::LongFacture));
     sortie.enreg += f.tete;
-    sortie.enreg += bloc2;
+    sortie.enreg += e2.enreg();
     sortie.enreg += e5.enreg();
     sorties_.push_back(std::move(sortie));
     f_.reset();

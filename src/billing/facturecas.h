@@ -93,8 +93,8 @@ struct EtatRun {
     // the pairs the caisse table holds. The tables do not change during a run but by plus.
     std::map<std::tuple<int64_t, int64_t, int>, destinations::Choix> destinationsVues;
     std::set<std::pair<int64_t, int64_t>> caissesVues;
-    // The act line and invoice totals records, set up once for the run's layouts.
-    std::optional<b2::Enregistrement> ligne3, ligne5;
+    // The invoice, act line and invoice totals records, set up once for the run's layouts.
+    std::optional<b2::Enregistrement> ligne2, ligne3, ligne5;
 };
 
 // A stop of the run: the box to show; nothing of the case being billed is kept.
