@@ -292,7 +292,7 @@ private:
     bool verifierParametres();
     bool confirmer(const std::string& cycle);
     void derouler();
-    void deroulerSuite(const std::function<void()>& finirVidanges);
+    void deroulerSuite(const std::function<void()>& finirEffacements);
     Ecrivain& fichier(char lettre);
     Blocs lireBlocs(int64_t n);
     void facturer(int64_t n, const Blocs& b, std::vector<std::string> anomalies, std::string historique,
@@ -461,23 +461,23 @@ void Run::derouler()
     // Each held from now on, emptied by a thread of its own while the phases go (freeing a
     // file's pages takes the system a while); all empty before the first invoice is written,
     // and in any case before the run ends.
-    Vidages vidanges;
-    vidanges.lancer([&] {
+    Vidages effacements;
+    effacements.lancer([&] {
         for (auto& e : fichiers_) e->effacer();
         for (auto& f : aVider) f->tronquer(0);
     });
-    auto finirVidanges = [&] {
+    auto finirEffacements = [&] {
         const std::string etape = etape_;
         etape_ = "2";
-        vidanges.attendre();
+        effacements.attendre();
         aVider.clear();
         etape_ = etape;
     };
-    deroulerSuite(finirVidanges);
-    finirVidanges();
+    deroulerSuite(finirEffacements);
+    finirEffacements();
 }
 
-void Run::deroulerSuite(const std::function<void()>& finirVidanges)
+void Run::deroulerSuite(const std::function<void()>& finirEffacements)
 {
     grid1_ = Grille();
 
@@ -567,7 +567,7 @@ void Run::deroulerSuite(const std::function<void()>& finirVidanges)
         }
     }
 
-    finirVidanges();
+    finirEffacements();
     etape_ = "4";
     ctx_.avancement->montrerBarre(int(liste.size()));
     run_.ajouterCaisse = [&](int64_t regime, int64_t caisse) {
