@@ -692,8 +692,13 @@ void Cas::passer(int section, const std::vector<size_t>& indices, int passe)
         }
         std::optional<regles::Prix> prix;
         const int y = a.date.annee - 1990;
-        if (y >= 0 && size_t(y) < ctx_.tabPeriodesPrix.size() && size_t(s) < ctx_.tabPeriodesPrix[size_t(y)].size())
-            prix = regles::prixPeriode(ctx_.tabPeriodesPrix[size_t(y)][size_t(s)], dates::mmjj(a.date));
+        if (y >= 0 && size_t(y) < ctx_.tabPeriodesPrix.size() && size_t(s) < ctx_.tabPeriodesPrix[size_t(y)].size()) {
+            auto it = run_.periodesVues.find({y, s});
+            if (it == run_.periodesVues.end())
+                it = run_.periodesVues.emplace(std::make_pair(y, s), regles::lirePeriodes(ctx_.tabPeriodesPrix[size_t(y)][size_t(s)]))
+                         .first;
+            prix = regles::prixPeriode(it->second, dates::mmjj(a.date));
+        }
         if (!prix || prix->centimes == 0) {
             ligne("Dossier " + nombreTexte(n_) + "  Date " + std::to_string(jour) + "Prix non trouvé  Section "_w +
                   nombreTexte(int64_t(s)) + " Année "_w + nombreTexte(int64_t(a.date.annee)));

@@ -93,6 +93,7 @@ struct EtatRun {
     // the pairs the caisse table holds. The tables do not change during a run but by plus.
     std::map<std::tuple<int64_t, int64_t, int>, destinations::Choix> destinationsVues;
     std::set<std::pair<int64_t, int64_t>> caissesVues;
+    std::map<std::pair<int, int>, std::vector<regles::Periode>> periodesVues; // by (year - 1990, section)
     // The invoice, act line and invoice totals records, set up once for the run's layouts.
     std::optional<b2::Enregistrement> ligne2, ligne3, ligne5;
 };

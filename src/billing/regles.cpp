@@ -88,14 +88,20 @@ int64_t centimes(std::string_view t)
     return negatif ? -c : c;
 }
 
-std::optional<Prix> prixPeriode(std::string_view periodes, int mmjj)
+std::optional<Prix> prixPeriode(std::string_view periodes, int mmjj) { return prixPeriode(lirePeriodes(periodes), mmjj); }
+
+std::vector<Periode> lirePeriodes(std::string_view periodes)
 {
-    int indice = 0;
-    for (size_t p = 0; p + 17 <= periodes.size(); p += 17) {
-        ++indice;
-        int64_t debut = valeur(periodes.substr(p, 4)), fin = valeur(periodes.substr(p + 4, 4));
-        if (debut <= mmjj && mmjj <= fin) return Prix{centimes(periodes.substr(p + 8, 9)), indice};
-    }
+    std::vector<Periode> r;
+    for (size_t p = 0; p + 17 <= periodes.size(); p += 17)
+        r.push_back({valeur(periodes.substr(p, 4)), valeur(periodes.substr(p + 4, 4)), centimes(periodes.substr(p + 8, 9))});
+    return r;
+}
+
+std::optional<Prix> prixPeriode(const std::vector<Periode>& periodes, int mmjj)
+{
+    for (size_t i = 0; i < periodes.size(); ++i)
+        if (periodes[i].debut <= mmjj && mmjj <= periodes[i].fin) return Prix{periodes[i].centimes, int(i + 1)};
     return std::nullopt;
 }
 

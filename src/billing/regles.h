@@ -47,6 +47,12 @@ struct Prix {
     int indice = 0; // period, from 1
 };
 std::optional<Prix> prixPeriode(std::string_view periodes, int mmjj);
+// The same groups read once (a run prices thousands of days from a few of them).
+struct Periode {
+    int64_t debut = 0, fin = 0, centimes = 0;
+};
+std::vector<Periode> lirePeriodes(std::string_view periodes);
+std::optional<Prix> prixPeriode(const std::vector<Periode>& periodes, int mmjj);
 
 // ---- day items (JourHistorique, 29 characters) and act items (ElementActe, 23)
 constexpr size_t LongJour = 29;
