@@ -88,8 +88,6 @@ int64_t centimes(std::string_view t)
     return negatif ? -c : c;
 }
 
-std::optional<Prix> prixPeriode(std::string_view periodes, int mmjj) { return prixPeriode(lirePeriodes(periodes), mmjj); }
-
 std::vector<Periode> lirePeriodes(std::string_view periodes)
 {
     std::vector<Periode> r;
@@ -103,13 +101,6 @@ std::optional<Prix> prixPeriode(const std::vector<Periode>& periodes, int mmjj)
     for (size_t i = 0; i < periodes.size(); ++i)
         if (periodes[i].debut <= mmjj && mmjj <= periodes[i].fin) return Prix{periodes[i].centimes, int(i + 1)};
     return std::nullopt;
-}
-
-std::string jourHistorique(std::string_view section2, const Date& d, char code, bool enchaine, int64_t enreg)
-{
-    std::string j;
-    ajouterJourHistorique(j, section2, d, code, enchaine, enreg);
-    return j;
 }
 
 void ajouterJourHistorique(std::string& o, std::string_view section2, const Date& d, char code, bool enchaine,

@@ -46,8 +46,7 @@ struct Prix {
     int64_t centimes = 0;
     int indice = 0; // period, from 1
 };
-std::optional<Prix> prixPeriode(std::string_view periodes, int mmjj);
-// The same groups read once (a run prices thousands of days from a few of them).
+// The groups are read once (a run prices thousands of days from a few of them).
 struct Periode {
     int64_t debut = 0, fin = 0, centimes = 0;
 };
@@ -57,10 +56,9 @@ std::optional<Prix> prixPeriode(const std::vector<Periode>& periodes, int mmjj);
 // ---- day items (JourHistorique, 29 characters) and act items (ElementActe, 23)
 constexpr size_t LongJour = 29;
 constexpr size_t LongActe = 23;
-// A billable day of an attendance record. code is the day's code (P, X, R, E, S, G, N);
-// enchaine: the day before was also kept in the same record.
-std::string jourHistorique(std::string_view section2, const Date& d, char code, bool enchaine, int64_t enreg);
-// The same item added at the end of o (a case's history is thousands of them).
+// A billable day of an attendance record, added at the end of o (a case's history is
+// thousands of them). code is the day's code (P, X, R, E, S, G, N); enchaine: the day before
+// was also kept in the same record.
 void ajouterJourHistorique(std::string& o, std::string_view section2, const Date& d, char code, bool enchaine,
                            int64_t enreg);
 // The act item of a day item: section, type (2; 6 day S; 7 day E; 8 day N), date, "T",

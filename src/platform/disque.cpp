@@ -854,12 +854,6 @@ struct Disque::Remplacement {
     }
 };
 
-void Disque::ecrireTous(const std::vector<std::pair<std::string_view, std::string_view>>& fichiers)
-{
-    Lot lot = preparerTous(fichiers);
-    acheverTous(lot);
-}
-
 Disque::Lot::Lot() = default;
 Disque::Lot::~Lot() = default;
 Disque::Lot::Lot(Lot&&) noexcept = default;

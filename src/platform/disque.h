@@ -117,14 +117,11 @@ public:
     // The same for a file that holds a secret: the new content is readable by its owner
     // only from its first byte on, whatever the old file allowed.
     void ecrireToutPrive(std::string_view chemin, std::string_view octets);
-    // Several files replaced as ecrireTout replaces one, flushed as a batch: every content
-    // written, then flushed, then the files renamed in order, then their folders flushed
-    // once. A failure before the renames leaves every file as it was.
-    void ecrireTous(const std::vector<std::pair<std::string_view, std::string_view>>& fichiers);
-    // The same in two steps, so that other work goes on between them: preparerTous writes
-    // each content into its temporary (nothing of it is seen yet) and starts writing it
-    // out; acheverTous flushes, renames and flushes the folders. A batch dropped before
-    // acheverTous leaves every file as it was.
+    // Several files replaced as ecrireTout replaces one, in two steps so that other work goes
+    // on between them: preparerTous writes each content into its temporary (nothing of it is
+    // seen yet) and starts writing it out; acheverTous flushes them all, then renames them in
+    // order, then flushes their folders once. A failure before the renames, or a batch
+    // dropped before acheverTous, leaves every file as it was.
 private:
     struct Remplacement;
 

@@ -66,7 +66,7 @@ DonneesCas cas(const std::vector<Date>& jours, char code = 'P')
     int precedent = -10;
     for (const Date& d : jours) {
         int n = int(dates::numeroJour(d));
-        c.historique += regles::jourHistorique("01", d, code, n == precedent + 1, 1);
+        regles::ajouterJourHistorique(c.historique, "01", d, code, n == precedent + 1, 1);
         precedent = n;
     }
     return c;

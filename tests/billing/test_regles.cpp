@@ -71,7 +71,7 @@ TEST(Regles, CentimesExactsEtPeriodesDePrix)
                                          {"0.29", 29}, {"45.509", 4550}, {"abc", 0}, {"", 0}, {"1234567.89", 123456789}})
         EXPECT_EQ(regles::centimes(c.texte), c.c) << c.texte;
 
-    const std::string p = std::string("0101") + "0315" + "    45.50" + "0317" + "1231" + "    47.00";
+    const auto p = regles::lirePeriodes(std::string("0101") + "0315" + "    45.50" + "0317" + "1231" + "    47.00");
     EXPECT_EQ(regles::prixPeriode(p, 101)->indice, 1);
     EXPECT_EQ(regles::prixPeriode(p, 315)->centimes, 4550); // a period's last day is in it
     EXPECT_FALSE(regles::prixPeriode(p, 316));
@@ -153,13 +153,18 @@ TEST(Regles, FusionDesLignes)
 
 TEST(Regles, ElementsJourEtActe)
 {
-    const std::string j = regles::jourHistorique("01", {2026, 3, 9}, 'R', true, 12);
+    auto jourHistorique = [](std::string_view section, const Date& d, char code, bool enchaine, int64_t enreg) {
+        std::string j;
+        regles::ajouterJourHistorique(j, section, d, code, enchaine, enreg);
+        return j;
+    };
+    const std::string j = jourHistorique("01", {2026, 3, 9}, 'R', true, 12);
     EXPECT_EQ(j, "0120260309    -9 T2  12      ");
-    EXPECT_EQ(regles::jourHistorique("03", {2026, 3, 9}, 'S', false, 7), "0320260309    0  T11 7       ");
+    EXPECT_EQ(jourHistorique("03", {2026, 3, 9}, 'S', false, 7), "0320260309    0  T11 7       ");
     EXPECT_EQ(regles::elementActe(j), "01220260309T2  12      ");
-    EXPECT_EQ(regles::elementActe(regles::jourHistorique("01", {2026, 3, 9}, 'N', false, 1))[2], '8');
-    EXPECT_EQ(regles::elementActe(regles::jourHistorique("01", {2026, 3, 9}, 'E', false, 1))[2], '7');
-    EXPECT_EQ(regles::elementActe(regles::jourHistorique("01", {2026, 3, 9}, 'S', false, 1))[2], '6');
+    EXPECT_EQ(regles::elementActe(jourHistorique("01", {2026, 3, 9}, 'N', false, 1))[2], '8');
+    EXPECT_EQ(regles::elementActe(jourHistorique("01", {2026, 3, 9}, 'E', false, 1))[2], '7');
+    EXPECT_EQ(regles::elementActe(jourHistorique("01", {2026, 3, 9}, 'S', false, 1))[2], '6');
     auto a = regles::lireActe(regles::elementActe(j));
     EXPECT_EQ(a.section, 1);
     EXPECT_EQ(a.type, 2);

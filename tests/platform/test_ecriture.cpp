@@ -69,16 +69,20 @@ TEST(EcritureInterrompue, PanneSimuleeLaisseLAncienContenu)
 
 TEST(EcritureInterrompue, PlusieursFichiersRemplacesEnsembleOuAucun)
 {
+    auto ecrireTous = [](Disque& d, const std::vector<std::pair<std::string_view, std::string_view>>& f) {
+        Disque::Lot lot = d.preparerTous(f);
+        d.acheverTous(lot);
+    };
     essai::RacineTemporaire r;
     r.ecrire(HOTE, "ancien B");
     r.ecrire("d/VBKRX/dossier0/auxil.SSS", "ancien H");
     Disque d(r.chemin());
-    d.ecrireTous({{CHEMIN, "nouveau B"}, {"D:\\VBKRX\\dossier0\\auxil.SSS", "nouveau H"}});
+    ecrireTous(d, {{CHEMIN, "nouveau B"}, {"D:\\VBKRX\\dossier0\\auxil.SSS", "nouveau H"}});
     EXPECT_EQ(d.lireTout(CHEMIN), "nouveau B");
     EXPECT_EQ(d.lireTout("D:\\VBKRX\\dossier0\\auxil.SSS"), "nouveau H");
     // The second cannot be replaced (read-only): the first keeps its content too.
     fs::permissions(r.chemin() / "d/VBKRX/dossier0/auxil.SSS", fs::perms(0444));
-    EXPECT_THROW(d.ecrireTous({{CHEMIN, "B perdu"}, {"D:\\VBKRX\\dossier0\\auxil.SSS", "H perdu"}}), ErreurSysteme);
+    EXPECT_THROW(ecrireTous(d, {{CHEMIN, "B perdu"}, {"D:\\VBKRX\\dossier0\\auxil.SSS", "H perdu"}}), ErreurSysteme);
     EXPECT_EQ(d.lireTout(CHEMIN), "nouveau B");
     EXPECT_EQ(d.lireTout("D:\\VBKRX\\dossier0\\auxil.SSS"), "nouveau H");
     EXPECT_TRUE(temporaires(r.chemin() / "d/VBKRX/dossier0").empty());
