@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <future>
 #include <mutex>
-#include <thread>
 
 #include "attendance/fichiermois.h"
 #include "billing/facturecas.h"
@@ -89,11 +89,11 @@ void marquerDoublons(Historique& h, std::string_view contenu, const std::vector<
 // reads it with its waits and messages.
 class MoisAnticipes {
 public:
-    MoisAnticipes(Disque& fs, const std::vector<std::string>& chemins)
+    MoisAnticipes(Disque& fs, Fils& fils, const std::vector<std::string>& chemins)
         : fs_(fs), chemins_(chemins), octets_(chemins.size()), etats_(chemins.size(), Attente)
     {
         try {
-            if (!chemins_.empty()) fil_ = std::thread([this] { travailler(); });
+            if (!chemins_.empty()) fil_ = fils.lancer([this] { travailler(); });
         } catch (const std::system_error&) {
             // No thread to be had: the scan reads every month itself.
         }
@@ -105,7 +105,7 @@ public:
             fin_ = true;
         }
         cvFil_.notify_all();
-        if (fil_.joinable()) fil_.join();
+        if (fil_.valid()) fil_.wait();
     }
     MoisAnticipes(const MoisAnticipes&) = delete;
     MoisAnticipes& operator=(const MoisAnticipes&) = delete;
@@ -113,7 +113,7 @@ public:
     // The bytes of month i (taken in increasing order); false: the scan reads it.
     bool prendre(size_t i, std::string& octets)
     {
-        if (!fil_.joinable()) return false;
+        if (!fil_.valid()) return false;
         std::unique_lock l(m_);
         consomme_ = i + 1;
         if (!fait(i)) {
@@ -192,7 +192,7 @@ private:
     size_t suivant_ = 0, consomme_ = 0, voulu_ = SIZE_MAX;
     bool fin_ = false, attend_ = false;
     bool plein_ = false; // the thread's own
-    std::thread fil_;
+    std::future<void> fil_;
 };
 
 } // namespace
@@ -261,7 +261,7 @@ void phase1(Contexte& ctx, const Fenetre& f, Historique& h, const std::function<
     std::vector<std::string> chemins;
     for (int a = f.anneeDebut; a <= f.anneeFin; ++a)
         for (int m = 1; m <= 12; ++m) chemins.push_back(cheminMois(ctx, a, m));
-    MoisAnticipes avance(ctx.fs(), chemins);
+    MoisAnticipes avance(ctx.fs(), ctx.fils, chemins);
     for (int a = f.anneeDebut; a <= f.anneeFin; ++a)
         for (int m = 1; m <= 12; ++m) {
             const size_t i = size_t((a - f.anneeDebut) * 12 + m - 1);

@@ -11,7 +11,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <utility>
 
 #include "attendance/fichiermois.h"
@@ -95,14 +94,15 @@ std::string reserve(const Contexte& ctx) { return "   Dossier réservé par un a
 // it are dropped (the run stops on it).
 class Ecritures {
 public:
+    explicit Ecritures(Fils& fils) : fils_(fils) {}
     ~Ecritures() { arreter(); }
     void ecrire(Fichier& f, int64_t pos, std::string octets)
     {
         std::unique_lock l(m_);
         rendreErreur();
-        if (!fil_.joinable() && !sansFil_) {
+        if (!fil_.valid() && !sansFil_) {
             try {
-                fil_ = std::thread([this] { travailler(); });
+                fil_ = fils_.lancer([this] { travailler(); });
             } catch (const std::system_error&) {
                 sansFil_ = true;
             }
@@ -131,7 +131,7 @@ public:
             fin_ = true;
         }
         cvFil_.notify_all();
-        if (fil_.joinable()) fil_.join();
+        if (fil_.valid()) fil_.wait();
     }
 
 private:
@@ -176,7 +176,8 @@ private:
     std::deque<Tache> taches_;
     std::exception_ptr erreur_;
     bool enCours_ = false, fin_ = false, sansFil_ = false, echoue_ = false;
-    std::thread fil_;
+    Fils& fils_;
+    std::future<void> fil_;
 };
 
 // One invoice file held for the run, written through its open.
@@ -227,10 +228,11 @@ private:
 // the first that failed. Each is waited for before this ends, whatever happens meanwhile.
 class Vidages {
 public:
+    explicit Vidages(Fils& fils) : fils_(fils) {}
     void lancer(std::function<void()> vidage)
     {
         try {
-            taches_.push_back(std::async(std::launch::async, vidage));
+            taches_.push_back(fils_.lancer(vidage));
         } catch (const std::system_error&) {
             vidage(); // no thread to be had: made here
         }
@@ -247,6 +249,7 @@ public:
     }
 
 private:
+    Fils& fils_;
     std::vector<std::future<void>> taches_;
 };
 
@@ -282,7 +285,7 @@ private:
     historique::Fenetre fenetre_;
     facturation::EtatRun run_;
     std::vector<std::unique_ptr<Ecrivain>> fichiers_; // A C S E M R
-    Ecritures ecritures_; // ends before fichiers_
+    Ecritures ecritures_{ctx_.fils}; // ends before fichiers_
     std::vector<std::string> facturesA_;
     Grille grid1_;
 
@@ -461,7 +464,7 @@ void Run::derouler()
     // Each held from now on, emptied by a thread of its own while the phases go (freeing a
     // file's pages takes the system a while); all empty before the first invoice is written,
     // and in any case before the run ends.
-    Vidages effacements;
+    Vidages effacements(ctx_.fils);
     effacements.lancer([&] {
         for (auto& e : fichiers_) e->effacer();
         for (auto& f : aVider) f->tronquer(0);
@@ -594,7 +597,7 @@ void Run::deroulerSuite(const std::function<void()>& finirEffacements)
     // saving of the work grid go side by side while the invoices are numbered.
     for (char l : std::string("ACSM")) fichier(l).vider();
     ecritures_.attendre();
-    Vidages vidages;
+    Vidages vidages(ctx_.fils);
     for (char l : std::string("ACSM")) vidages.lancer([f = &fichier(l)] { f->assurerDisque(); });
     cheminCourant_ = ctx_.cheminDonnees + "\\filemoxa." + ctx_.extCible;
     vidages.lancer([this, chemin = cheminCourant_] { grid1_.sauverFichier(ctx_.fs(), chemin); });

@@ -31,7 +31,7 @@ void Prelecture::demarrer()
     ctx_.dossiers.prelecture = this;
     const unsigned n = std::min<unsigned>(4, std::max(1u, std::thread::hardware_concurrency()));
     try {
-        for (unsigned i = 0; i < n && i < pieces_.size(); ++i) fils_.emplace_back([this] { travailler(); });
+        for (unsigned i = 0; i < n && i < pieces_.size(); ++i) fils_.push_back(ctx_.fils.lancer([this] { travailler(); }));
     } catch (const std::system_error&) {
         // No thread to be had: the scan reads everything itself.
     }
@@ -44,7 +44,7 @@ Prelecture::~Prelecture()
         fin_ = true;
     }
     cvFils_.notify_all();
-    for (auto& f : fils_) f.join();
+    for (auto& f : fils_) f.wait();
     ctx_.dossiers.prelecture = precedente_;
 }
 

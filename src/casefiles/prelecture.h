@@ -7,6 +7,7 @@
 // itself and meets any error with its usual messages.
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -55,7 +56,7 @@ private:
     size_t attendu_ = SIZE_MAX;  // the piece the scan waits for
     int filsEnAttente_ = 0;
     bool fin_ = false;
-    std::vector<std::thread> fils_;
+    std::vector<std::future<void>> fils_;
 };
 
 } // namespace dossiers

@@ -9,6 +9,7 @@
 #include "platform/avancement.h"
 #include "platform/dialogues.h"
 #include "platform/disque.h"
+#include "platform/fils.h"
 #include "platform/horloge.h"
 #include "platform/programmes.h"
 #include "platform/reglages.h"
@@ -108,6 +109,9 @@ public:
     EtatPresences presences;
     EtatFacturation facturation;
     EtatStatistiques statistiques;
+
+    // Last: its threads end, their work done, while everything they work on still stands.
+    Fils fils;
 
     Dialogues& dlg() { return *dialogues; }
     Disque& fs() { return *disque; }
