@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <future>
 #include <mutex>
 
 #include "attendance/fichiermois.h"
@@ -105,7 +104,7 @@ public:
             fin_ = true;
         }
         cvFil_.notify_all();
-        if (fil_.valid()) fil_.wait();
+        fil_.attendreFin();
     }
     MoisAnticipes(const MoisAnticipes&) = delete;
     MoisAnticipes& operator=(const MoisAnticipes&) = delete;
@@ -113,7 +112,7 @@ public:
     // The bytes of month i (taken in increasing order); false: the scan reads it.
     bool prendre(size_t i, std::string& octets)
     {
-        if (!fil_.valid()) return false;
+        if (!fil_.valide()) return false;
         std::unique_lock l(m_);
         consomme_ = i + 1;
         if (!fait(i)) {
@@ -192,7 +191,7 @@ private:
     size_t suivant_ = 0, consomme_ = 0, voulu_ = SIZE_MAX;
     bool fin_ = false, attend_ = false;
     bool plein_ = false; // the thread's own
-    std::future<void> fil_;
+    Fils::Tache fil_;
 };
 
 } // namespace

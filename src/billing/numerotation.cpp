@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <numeric>
+#include <system_error>
 
 #include "billing/fichiersfac.h"
 #include "billing/guidefac.h"
@@ -203,7 +204,15 @@ Resultat suitecal1(Contexte& ctx, const std::vector<std::string>& facturesA, con
     const std::string cheminB = guidefac::cheminFacture(ctx, rognerChaine(cycle), 'B');
     const std::string cheminH = guidefac::cheminFacture(ctx, rognerChaine(cycle), 'H');
     Disque::Lot lot = ctx.fs().preparerTous({{cheminB, b}, {cheminH, h}});
+    // Their flushes go beside what the caller waits for before anything is written.
+    Fils::Tache assure;
+    try {
+        assure = ctx.fils.lancer([&] { ctx.fs().assurerTous(lot); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the replacement flushes them itself.
+    }
     if (avantEcriture) avantEcriture();
+    assure.attendre();
     if (!sansGuide && slot != ancien) guidefac::ecrireSlot(ctx, int(c), slot);
     try {
         ctx.fs().acheverTous(lot);

@@ -6,7 +6,6 @@
 #include <deque>
 #include <exception>
 #include <functional>
-#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -100,7 +99,7 @@ public:
     {
         std::unique_lock l(m_);
         rendreErreur();
-        if (!fil_.valid() && !sansFil_) {
+        if (!fil_.valide() && !sansFil_) {
             try {
                 fil_ = fils_.lancer([this] { travailler(); });
             } catch (const std::system_error&) {
@@ -131,7 +130,7 @@ public:
             fin_ = true;
         }
         cvFil_.notify_all();
-        if (fil_.valid()) fil_.wait();
+        fil_.attendreFin();
     }
 
 private:
@@ -177,7 +176,7 @@ private:
     std::exception_ptr erreur_;
     bool enCours_ = false, fin_ = false, sansFil_ = false, echoue_ = false;
     Fils& fils_;
-    std::future<void> fil_;
+    Fils::Tache fil_;
 };
 
 // One invoice file held for the run, written through its open.
@@ -239,18 +238,12 @@ public:
     }
     void attendre()
     {
-        for (auto& t : taches_)
-            if (t.valid()) t.get();
-    }
-    ~Vidages()
-    {
-        for (auto& t : taches_)
-            if (t.valid()) t.wait();
+        for (auto& t : taches_) t.attendre();
     }
 
 private:
     Fils& fils_;
-    std::vector<std::future<void>> taches_;
+    std::vector<Fils::Tache> taches_;
 };
 
 LigneRapport rangee(std::string t, bool gras = false, bool rouge = false, int hauteur = -1, float taille = 0)

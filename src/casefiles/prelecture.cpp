@@ -44,7 +44,7 @@ Prelecture::~Prelecture()
         fin_ = true;
     }
     cvFils_.notify_all();
-    for (auto& f : fils_) f.wait();
+    for (auto& f : fils_) f.attendreFin();
     ctx_.dossiers.prelecture = precedente_;
 }
 

@@ -7,7 +7,6 @@
 // itself and meets any error with its usual messages.
 #include <chrono>
 #include <condition_variable>
-#include <future>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -15,6 +14,8 @@
 #include <thread>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/fils.h"
 
 class Contexte;
 
@@ -56,7 +57,7 @@ private:
     size_t attendu_ = SIZE_MAX;  // the piece the scan waits for
     int filsEnAttente_ = 0;
     bool fin_ = false;
-    std::vector<std::future<void>> fils_;
+    std::vector<Fils::Tache> fils_;
 };
 
 } // namespace dossiers

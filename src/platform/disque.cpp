@@ -866,6 +866,12 @@ Disque::Lot Disque::preparerTous(const std::vector<std::pair<std::string_view, s
     return lot;
 }
 
+void Disque::assurerTous(const Lot& lot) const
+{
+    for (const auto& r : lot.r_)
+        if (::fsync(r->fd) != 0) throw ErreurSysteme(numeroErrno(errno, false), r->c);
+}
+
 void Disque::acheverTous(Lot& lot) { achever(lot.r_); }
 
 void Disque::ecrireToutMode(std::string_view chemin, std::string_view octets, bool prive)

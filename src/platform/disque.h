@@ -138,6 +138,10 @@ public:
         std::vector<std::unique_ptr<Remplacement>> r_;
     };
     Lot preparerTous(const std::vector<std::pair<std::string_view, std::string_view>>& fichiers);
+    // The temporaries' contents flushed ahead, so that acheverTous finds them on the disk.
+    // May run on another thread while this one works on other files: it touches nothing but
+    // the batch's own opens.
+    void assurerTous(const Lot& lot) const;
     void acheverTous(Lot& lot);
     void ajouter(std::string_view chemin, std::string_view octets);
     // "Open for read-write creates the file": the file exists afterwards.

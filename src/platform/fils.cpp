@@ -10,7 +10,7 @@ Fils::~Fils()
     for (auto& f : fils_) f.join();
 }
 
-std::future<void> Fils::lancer(std::function<void()> travail)
+Fils::Tache Fils::lancer(std::function<void()> travail)
 {
     std::packaged_task<void()> t(std::move(travail));
     std::future<void> r = t.get_future();
@@ -24,7 +24,7 @@ std::future<void> Fils::lancer(std::function<void()> travail)
         travaux_.push_back(std::move(t));
     }
     cv_.notify_one();
-    return r;
+    return Tache(std::move(r));
 }
 
 void Fils::servir()

@@ -19,9 +19,38 @@ public:
     Fils(const Fils&) = delete;
     Fils& operator=(const Fils&) = delete;
 
-    // travail runs on a thread of its own; the future holds its end or what it threw.
-    // Throws std::system_error, with nothing started, when no thread can be had.
-    std::future<void> lancer(std::function<void()> travail);
+    // One piece of work given: waited for before it goes, whatever happens meanwhile.
+    class Tache {
+    public:
+        Tache() = default;
+        Tache(Tache&&) = default;
+        Tache& operator=(Tache&& o)
+        {
+            attendreFin();
+            f_ = std::move(o.f_);
+            return *this;
+        }
+        ~Tache() { attendreFin(); }
+        bool valide() const { return f_.valid(); }
+        // Its end; rethrows what it threw (once).
+        void attendre()
+        {
+            if (f_.valid()) f_.get();
+        }
+        void attendreFin()
+        {
+            if (f_.valid()) f_.wait();
+        }
+
+    private:
+        friend class Fils;
+        explicit Tache(std::future<void> f) : f_(std::move(f)) {}
+        std::future<void> f_;
+    };
+
+    // travail runs on a thread of its own. Throws std::system_error, with nothing started,
+    // when no thread can be had.
+    Tache lancer(std::function<void()> travail);
 
 private:
     void servir();

@@ -90,6 +90,9 @@ TEST(EcritureInterrompue, PlusieursFichiersRemplacesEnsembleOuAucun)
     {
         Disque::Lot lot = d.preparerTous({{CHEMIN, "B en attente"}});
         EXPECT_EQ(d.lireTout(CHEMIN), "nouveau B");
+        // Flushed ahead, still unseen.
+        d.assurerTous(lot);
+        EXPECT_EQ(d.lireTout(CHEMIN), "nouveau B");
     }
     EXPECT_EQ(d.lireTout(CHEMIN), "nouveau B");
     EXPECT_TRUE(temporaires(r.chemin() / "d/VBKRX/dossier0").empty());
