@@ -889,7 +889,7 @@ std::vector<LigneActe> fusionner(std::vector<LigneActe> lignes)
     return lignes;
 }
 
-void facturerCas(const Contexte& ctx, const ParametresCas& p, DonneesCas cas, EtatRun& run)
+void facturerCas(const Contexte& ctx, const ParametresCas& p, DonneesCas& cas, EtatRun& run)
 {
     Cas c(ctx, p, cas, run);
     c.facturer();

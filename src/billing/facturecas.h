@@ -119,8 +119,9 @@ constexpr int MaxActesFacture = 31;
 
 // Bills one case into run: report rows, invoices, FAC-M entries, counts. ArretRun on the
 // errors that stop the run (FINESS, destination table, family regime, daily charge in
-// francs, a value that its field cannot hold).
-void facturerCas(const Contexte& ctx, const ParametresCas& p, DonneesCas cas, EtatRun& run);
+// francs, a value that its field cannot hold). cas is worked on in place (its numbers put
+// right): a run keeps one for all its cases, whose strings keep their room.
+void facturerCas(const Contexte& ctx, const ParametresCas& p, DonneesCas& cas, EtatRun& run);
 
 // The amounts of one act line in cents.
 struct Montants {

@@ -114,12 +114,14 @@ public:
         // A few megabytes ahead at most.
         cvPlace_.wait(l, [&] { return taches_.size() < 64; });
         taches_.push_back({&f, pos, std::move(octets)});
-        cvFil_.notify_one();
+        // Woken for a few pieces at once: waking a thread costs as much as writing a piece.
+        if (taches_.size() >= parReveil) cvFil_.notify_one();
     }
     // Every byte given so far written.
     void attendre()
     {
         std::unique_lock l(m_);
+        cvFil_.notify_one();
         cvPlace_.wait(l, [&] { return taches_.empty() && !enCours_; });
         rendreErreur();
     }
@@ -134,6 +136,7 @@ public:
     }
 
 private:
+    static constexpr size_t parReveil = 8;
     struct Tache {
         Fichier* f;
         int64_t pos;
@@ -257,9 +260,15 @@ LigneRapport rangee(std::string t, bool gras = false, bool rouge = false, int ha
     return l;
 }
 
-// The raw identity and care-authorisation blocks of a case.
+// The raw identity and care-authorisation blocks of a case, as the last case read holds
+// them (until the next is read) or as a copy kept of them holds them.
 struct Blocs {
+    std::string_view identite, priseEnCharge;
+};
+struct BlocsGardes {
     std::string identite, priseEnCharge;
+    explicit BlocsGardes(const Blocs& b) : identite(b.identite), priseEnCharge(b.priseEnCharge) {}
+    Blocs vues() const { return {identite, priseEnCharge}; }
 };
 
 class Run {
@@ -280,6 +289,7 @@ private:
     std::vector<std::unique_ptr<Ecrivain>> fichiers_; // A C S E M R
     Ecritures ecritures_{ctx_.fils}; // ends before fichiers_
     std::vector<std::string> facturesA_;
+    facturation::DonneesCas donnees_; // of the case billed, kept from one to the next
     Grille grid1_;
 
     const std::string& k(int i) const { return p_.k[size_t(i)]; }
@@ -406,7 +416,7 @@ void Run::facturer(int64_t n, const Blocs& b, std::vector<std::string> anomalies
         run_.liste1.push_back("Dossier  " + ctx_.numDossier + " " + ctx_.dossiers.tabFiche[1] + "\t" +
                               "Prise en charge colonnes inutiles   " + nombreTexte(int64_t(ctx_.dossiers.nbPCBloc)) +
                               "  " + nombreTexte(int64_t(ctx_.dossiers.nbPC)));
-    facturation::DonneesCas c;
+    facturation::DonneesCas& c = donnees_;
     c.numero = n;
     for (size_t i = 1; i < c.fiche.size(); ++i) c.fiche[i] = ctx_.dossiers.tabFiche[i];
     c.pcs.resize(size_t(std::max(1, ctx_.dossiers.nbPC)));
@@ -416,7 +426,7 @@ void Run::facturer(int64_t n, const Blocs& b, std::vector<std::string> anomalies
     c.historique = std::move(historique);
     c.appareil = appareil;
     c.anomalies = std::move(anomalies);
-    facturation::facturerCas(ctx_, pc_, std::move(c), run_);
+    facturation::facturerCas(ctx_, pc_, c, run_);
     ecrireFactures();
 }
 
@@ -495,7 +505,7 @@ void Run::deroulerSuite(const std::function<void()>& finirEffacements)
         std::optional<facturation::ActeAppareil> appareil;
     };
     std::vector<Entree> liste;
-    std::vector<Blocs> blocs;
+    std::vector<BlocsGardes> blocs;
     constexpr size_t aLire = SIZE_MAX; // blocks read when the case is billed
     std::optional<dossiers::Prelecture> avance;
     historique::Historique h;
@@ -516,7 +526,7 @@ void Run::deroulerSuite(const std::function<void()>& finirEffacements)
         std::map<int64_t, size_t> dejaLus;
         for (const auto& l : a.lignes) {
             auto [it, nouveau] = dejaLus.emplace(l.dossier, blocs.size());
-            if (nouveau) blocs.push_back(lireBlocs(l.dossier));
+            if (nouveau) blocs.emplace_back(lireBlocs(l.dossier));
             facturation::ActeAppareil acte;
             acte.date = l.date;
             acte.centimes = l.centimes;
@@ -578,8 +588,7 @@ void Run::deroulerSuite(const std::function<void()>& finirEffacements)
         ctx_.avancement->rafraichir();
         etape_ = "4-" + std::to_string(e.n);
         const bool normal = !e.appareil && size_t(e.n) < h.jours.size();
-        const Blocs b = e.blocs == aLire ? lireBlocs(e.n) : Blocs();
-        facturer(e.n, e.blocs == aLire ? b : blocs[e.blocs],
+        facturer(e.n, e.blocs == aLire ? lireBlocs(e.n) : blocs[e.blocs].vues(),
                  normal ? std::move(h.anomalies[size_t(e.n)]) : std::vector<std::string>(),
                  normal ? std::move(h.jours[size_t(e.n)]) : std::string(), e.appareil);
     }

@@ -72,6 +72,11 @@ DonneesCas cas(const std::vector<Date>& jours, char code = 'P')
     return c;
 }
 
+void facturer(const Contexte& ctx, const ParametresCas& p, DonneesCas d, EtatRun& r)
+{
+    facturation::facturerCas(ctx, p, d, r);
+}
+
 std::vector<Date> suite(Date d, int n)
 {
     std::vector<Date> r;
@@ -91,7 +96,7 @@ TEST(FactureCas, SixCentsActesFacturesSixCentUnRefuses)
     Tables t;
     {
         EtatRun r;
-        facturation::facturerCas(t.ctx, {}, cas(suite({2024, 1, 1}, 600)), r);
+        facturer(t.ctx, {}, cas(suite({2024, 1, 1}, 600)), r);
         EXPECT_EQ(r.nbJoursFacturables, 600);
         EXPECT_EQ(r.nbJoursFactures, 600);
         // One invoice a month, a new one after 31 acts: January 2024 to August 2025.
@@ -103,7 +108,7 @@ TEST(FactureCas, SixCentsActesFacturesSixCentUnRefuses)
     }
     {
         EtatRun r;
-        facturation::facturerCas(t.ctx, {}, cas(suite({2024, 1, 1}, 601)), r);
+        facturer(t.ctx, {}, cas(suite({2024, 1, 1}, 601)), r);
         EXPECT_EQ(r.nbJoursFacturables, 0);
         EXPECT_TRUE(r.factures.empty());
         EXPECT_TRUE(r.facM.empty());
@@ -117,7 +122,7 @@ TEST(FactureCas, TrenteEtUnActesParFactureAuPlus)
     Tables t;
     EtatRun r;
     // 31 days of March, and the 1st of April: two invoices (a month each).
-    facturation::facturerCas(t.ctx, {}, cas(suite({2026, 3, 1}, 32)), r);
+    facturer(t.ctx, {}, cas(suite({2026, 3, 1}, 32)), r);
     ASSERT_EQ(r.factures.size(), 2u);
     EXPECT_EQ(fac::zone(ligneC(r.factures[0], 0), {61, 3}), "031");
 
@@ -126,7 +131,7 @@ TEST(FactureCas, TrenteEtUnActesParFactureAuPlus)
     EtatRun r2;
     std::vector<Date> jours = suite({2026, 3, 1}, 31);
     jours.insert(jours.begin() + 2, Date{2026, 3, 2});
-    facturation::facturerCas(t.ctx, {}, cas(jours), r2);
+    facturer(t.ctx, {}, cas(jours), r2);
     ASSERT_EQ(r2.factures.size(), 2u);
     EXPECT_EQ(fac::zone(r2.factures[1].enreg, fac::entete::MoisPremierActe), "03");
     EXPECT_EQ(r2.nbJoursFactures, 32);
@@ -157,7 +162,7 @@ TEST(FactureCas, ForfaitJournalierHorsTableEtEnFrancs)
     {
         EtatRun r;
         // 1999: before the dated table: the establishment sheet's amount, said once.
-        facturation::facturerCas(t.ctx, {}, cas({{1999, 3, 1}, {1999, 3, 2}}), r);
+        facturer(t.ctx, {}, cas({{1999, 3, 1}, {1999, 3, 2}}), r);
         ASSERT_EQ(r.factures.size(), 1u);
         EXPECT_EQ(fac::zone(ligneC(r.factures[0], 0), {83, 8}), "00012700"); // 2 x (45.50 + 18)
         int n = 0;
@@ -169,14 +174,14 @@ TEST(FactureCas, ForfaitJournalierHorsTableEtEnFrancs)
         t.ctx.tabForfaitJournalier[1] = 70;
         EtatRun r;
         try {
-            facturation::facturerCas(t.ctx, {}, cas({{1999, 3, 1}}), r);
+            facturer(t.ctx, {}, cas({{1999, 3, 1}}), r);
             FAIL();
         } catch (const ArretRun& a) {
             EXPECT_EQ(a.message(), "Indiquer le forfait journalier en euros 16  ");
         }
         // Within the table the amount of the day applies, whatever the sheet says.
         EtatRun r2;
-        facturation::facturerCas(t.ctx, {}, cas({{2026, 3, 2}}), r2);
+        facturer(t.ctx, {}, cas({{2026, 3, 2}}), r2);
         EXPECT_EQ(fac::zone(ligneC(r2.factures[0], 0), {83, 8}), "00006550");
     }
 }
@@ -190,7 +195,7 @@ TEST(FactureCas, PartFamilleDeDixSoixanteSeptAQuatreVingtDixNeuf)
         ParametresCas p;
         p.regimeFamille = 8;
         EtatRun r;
-        facturation::facturerCas(t.ctx, p, cas({{2026, 3, 2}}), r);
+        facturer(t.ctx, p, cas({{2026, 3, 2}}), r);
         ASSERT_EQ(r.factures.size(), nb) << famille;
         if (nb == 2) {
             const std::string& f = r.factures[1].enreg;
