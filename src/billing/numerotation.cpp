@@ -45,12 +45,11 @@ Resultat numeroter(const std::vector<std::string>& facturesA, int64_t cycle, con
         return r;
     }
     // The hidden sorted list: ascending, case-insensitive.
-    std::vector<std::string> cles;
-    cles.reserve(facturesA.size());
-    for (const auto& f : facturesA) cles.push_back(cp1252::majuscules(f));
     std::vector<size_t> ordre(facturesA.size());
     std::iota(ordre.begin(), ordre.end(), 0);
-    std::stable_sort(ordre.begin(), ordre.end(), [&](size_t a, size_t b) { return cles[a] < cles[b]; });
+    std::stable_sort(ordre.begin(), ordre.end(),
+                     [&](size_t a, size_t b) { return cp1252::comparerMajuscules(facturesA[a], facturesA[b]) < 0; });
+    auto debut = [&](size_t i) { return std::string_view(facturesA[ordre[i]]).substr(0, 22); };
 
     const int parBordereau = facturesParBordereau(orientation);
     int64_t compteur = cycle * 10000;
@@ -126,7 +125,7 @@ Resultat numeroter(const std::vector<std::string>& facturesA, int64_t cycle, con
         ++dansBordereau;
         const bool derniere = k + 1 == n;
         if (derniere ||
-            cles[ordre[size_t(k + 1)]].compare(0, 22, cles[ordre[size_t(k)]], 0, 22) != 0 ||
+            cp1252::comparerMajuscules(debut(size_t(k + 1)), debut(size_t(k))) != 0 ||
             dansBordereau >= parBordereau) {
             ++bordereau;
             dansBordereau = 0;

@@ -1,5 +1,7 @@
 #include "platform/cp1252.h"
 
+#include <algorithm>
+
 namespace {
 // 0x80..0x9F; 0 marks the five bytes the code page leaves undefined.
 constexpr char32_t haut[32] = {
@@ -93,20 +95,41 @@ char majuscule(char ch)
     return ch;
 }
 
+namespace {
+// By a table: the numbering of a run sorts whole invoice files by their capitals.
+struct TableMajuscules {
+    unsigned char t[256];
+    TableMajuscules()
+    {
+        for (int c = 0; c < 256; ++c) t[c] = static_cast<unsigned char>(majuscule(char(c)));
+    }
+};
+const TableMajuscules& tableMajuscules()
+{
+    static const TableMajuscules table;
+    return table;
+}
+} // namespace
+
 std::string majuscules(std::string_view s)
 {
-    // By a table: the numbering of a run puts whole invoice files in capitals.
-    struct Table {
-        char t[256];
-        Table()
-        {
-            for (int c = 0; c < 256; ++c) t[c] = majuscule(char(c));
-        }
-    };
-    static const Table table;
+    const auto& table = tableMajuscules();
     std::string r(s);
-    for (auto& ch : r) ch = table.t[static_cast<unsigned char>(ch)];
+    for (auto& ch : r) ch = char(table.t[static_cast<unsigned char>(ch)]);
     return r;
+}
+
+int comparerMajuscules(std::string_view a, std::string_view b)
+{
+    const auto& table = tableMajuscules();
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        // Bytes equal are equal in capitals too.
+        if (a[i] == b[i]) continue;
+        const unsigned char x = table.t[static_cast<unsigned char>(a[i])], y = table.t[static_cast<unsigned char>(b[i])];
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
 }
 
 std::string minuscules(std::string_view s)

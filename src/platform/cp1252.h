@@ -21,6 +21,9 @@ char32_t unicode(unsigned char c);
 // Upper case as the system's UCase does on Windows-1252 text.
 std::string majuscules(std::string_view s);
 char majuscule(char c);
+// majuscules(a).compare(majuscules(b)), without making either: the bytes are put in
+// capitals only as far as the first that differs.
+int comparerMajuscules(std::string_view a, std::string_view b);
 std::string minuscules(std::string_view s);
 }
 

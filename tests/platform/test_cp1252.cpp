@@ -1,6 +1,8 @@
 // Windows-1252 text: conversions at the edges and the system's upper and lower case.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "platform/cp1252.h"
 
 namespace {
@@ -70,3 +72,24 @@ TEST(Cp1252, MajusculesEtMinuscules)
 }
 
 } // namespace
+
+// The numbering sorts by this comparison: it must order as the capitals do, bytes above
+// 127 included (é and É are one, ÿ and Ÿ too), a text before the longer ones it begins.
+TEST(Cp1252, ComparaisonEnMajusculesCommeLesMajuscules)
+{
+    auto signe = [](int v) { return (v > 0) - (v < 0); };
+    const std::string lettres = "aAzZ09 " + "éÉÿŸàÀ"_w + std::string("\x80\xff\x01", 3);
+    std::mt19937 alea(7);
+    for (int i = 0; i < 5000; ++i) {
+        std::string a, b;
+        for (size_t n = alea() % 6; n > 0; --n) a += lettres[alea() % lettres.size()];
+        b = alea() % 3 == 0 ? a : std::string();
+        for (size_t n = alea() % 6; n > 0; --n) b += lettres[alea() % lettres.size()];
+        EXPECT_EQ(signe(cp1252::comparerMajuscules(a, b)),
+                  signe(cp1252::majuscules(a).compare(cp1252::majuscules(b))))
+            << cp1252::versUtf8(a) << " | " << cp1252::versUtf8(b);
+    }
+    EXPECT_EQ(cp1252::comparerMajuscules("Dupont"_w, "DUPONT"_w), 0);
+    EXPECT_EQ(cp1252::comparerMajuscules("élise"_w, "ÉLISE"_w), 0);
+    EXPECT_LT(cp1252::comparerMajuscules("DUP", "dupont"), 0);
+}
