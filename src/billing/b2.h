@@ -102,6 +102,22 @@ inline void Enregistrement::texte(int f, std::string_view v)
 
 inline void Enregistrement::nombre(int f, int64_t n)
 {
+    if (n >= 0 && f >= 1 && f <= nb_ && justif_[size_t(f)] == 2) {
+        // Right-aligned in zeros: the digits written in place from the right.
+        const size_t l = size_t(largeur_[size_t(f)]);
+        char* d = r_.data() + debut_[size_t(f)];
+        size_t i = l;
+        do {
+            if (i == 0) { // more digits than the field holds: its last ones kept
+                if (tropLong_ == 0 || f < tropLong_) tropLong_ = f;
+                break;
+            }
+            d[--i] = char('0' + n % 10);
+            n /= 10;
+        } while (n > 0);
+        std::fill(d, d + i, '0');
+        return;
+    }
     char t[24];
     auto r = std::to_chars(t, t + sizeof t, n);
     texte(f, std::string_view(t, size_t(r.ptr - t)));

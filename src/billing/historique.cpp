@@ -349,7 +349,9 @@ void phase2(const Fenetre& f, Historique& h, const std::function<void(int)>& moi
                 throw facturation::ArretRun("Dossier " + nombreTexte(n) + " : ligne " + std::to_string(i) + " du fichier " +
                                             mo.chemin + ", au-delà des 9999 lignes qu'une facture peut désigner"_w);
             const std::string& sec = (c == 'S' || c == 'E') && !f.sectionSansForfait.empty() ? f.sectionSansForfait : section;
-            regles::ajouterJourHistorique(h.jours[size_t(n)], sec, Date{mo.annee, mo.mois, d}, c, dernierGarde == d - 1, i);
+            std::string& jours = h.jours[size_t(n)];
+            if (jours.empty()) jours.reserve(31 * regles::LongJour); // a month's at once
+            regles::ajouterJourHistorique(jours, sec, Date{mo.annee, mo.mois, d}, c, dernierGarde == d - 1, i);
             dernierGarde = d;
         }
         if (!inexistants.empty())

@@ -1,7 +1,10 @@
 #include "billing/regles.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
+#include <cstring>
 #include <type_traits>
 
 #include "common/nombres.h"
@@ -156,13 +159,21 @@ void trier(std::vector<ElementActe>& actes)
         uint32_t i;
     };
     static_assert(LongActe <= 24);
+    constexpr uint64_t signe = std::is_signed_v<char> ? 0x8080808080808080ULL : 0;
     std::vector<Cle> cles(actes.size());
     for (size_t k = 0; k < actes.size(); ++k) {
         Cle& c = cles[k];
         c.i = uint32_t(k);
-        c.m.fill(0);
-        for (size_t b = 0; b < LongActe; ++b)
-            c.m[b / 8] |= uint64_t(uint8_t(actes[k].c[b]) ^ (std::is_signed_v<char> ? 0x80 : 0)) << (8 * (7 - b % 8));
+        // Eight characters a word, the first the highest byte.
+        std::array<char, 24> t{};
+        std::memcpy(t.data(), actes[k].c.data(), LongActe);
+        for (size_t w = 0; w < 3; ++w) {
+            uint64_t m;
+            std::memcpy(&m, t.data() + 8 * w, 8);
+            if constexpr (std::endian::native == std::endian::little) m = __builtin_bswap64(m);
+            c.m[w] = m ^ signe;
+        }
+        c.m[2] &= ~uint64_t(0xff); // the byte past the text
     }
     auto avant = [](const Cle& a, const Cle& b) { return a.m < b.m; };
     if (std::is_sorted(cles.begin(), cles.end(), avant)) return; // often so, from the scan

@@ -78,6 +78,27 @@ TEST(B2, EnregistrementDeFactureAvecDesValeursConnues)
     EXPECT_EQ(e, attendu);
 }
 
+// A number goes into its field as its decimal text would, whatever the field's width and
+// justification: the same bytes, the same first field too long.
+TEST(B2, NombreCommeSonTexte)
+{
+    essai::Site s;
+    b2::preparerDispositions(s.ctx);
+    const std::vector<int64_t> valeurs = {0, 7, 42, 12345, 999999999, 1000000000, 123456789012345678, -5, -12345};
+    for (int t : {2, 3, 4}) {
+        for (int f = 1; f <= s.ctx.facturation.nbChampsB2[size_t(t)]; ++f)
+            for (int64_t v : valeurs) {
+                b2::Enregistrement a(s.ctx, t), b(s.ctx, t);
+                a.texte(f + 1, "X");
+                b.texte(f + 1, "X");
+                a.nombre(f, v);
+                b.texte(f, std::to_string(v));
+                EXPECT_EQ(a.enreg(), b.enreg()) << "type " << t << " champ " << f << " valeur " << v;
+                EXPECT_EQ(a.premierTropLong(), b.premierTropLong()) << "type " << t << " champ " << f << " valeur " << v;
+            }
+    }
+}
+
 TEST(B2, AjustementDesValeurs)
 {
     struct Cas { std::string v; int j, w; std::string attendu; };
