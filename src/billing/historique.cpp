@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 
 #include "attendance/fichiermois.h"
@@ -19,14 +20,32 @@ static_assert(std::tuple_size_v<decltype(Ligne::octets)> == TAILLE_AD);
 
 namespace {
 
+constexpr std::string_view codesFacturables = "PXREGSN";
 struct TableFacturable {
     bool t[256] = {};
     TableFacturable()
     {
-        for (unsigned char c : std::string_view("PXREGSN")) t[c] = true;
+        for (unsigned char c : codesFacturables) t[c] = true;
     }
 };
 const TableFacturable facturables;
+
+// Whether one of the 31 days of a record holds a billable code: sixteen days compared at
+// once (most records of a site's history hold none, and phase 1 looks at them all).
+static_assert(TAILLE_AD >= 7 + 31);
+bool unJourFacturable(const unsigned char* jours)
+{
+    using Octets = unsigned char __attribute__((vector_size(16)));
+    using Masque = signed char __attribute__((vector_size(16)));
+    Octets a, b;
+    std::memcpy(&a, jours, 16);
+    std::memcpy(&b, jours + 15, 16); // days 16 to 31
+    Masque m{};
+    for (unsigned char c : codesFacturables) m |= (a == c) | (b == c);
+    uint64_t mots[2];
+    std::memcpy(mots, &m, 16);
+    return (mots[0] | mots[1]) != 0;
+}
 
 int64_t numeroJour(int annee, int mois, int jour) { return int64_t(annee) * 10000 + mois * 100 + jour; }
 
@@ -236,15 +255,19 @@ void examinerMois(const Fenetre& f, Historique& h, int a, int m, std::string che
         }
         // A day the month lacks counts too, so that phase 2 reports it.
         const unsigned char* jours = reinterpret_cast<const unsigned char*>(e.data() + 7);
-        for (int d = 0; d < jusqua; ++d)
-            if (facturables.t[jours[d]]) {
-                h.retenu[size_t(n)] = 1;
-                Ligne& l = h.lignes.emplace_back();
-                l.mois = indice;
-                l.enreg = k;
-                std::copy(e.begin(), e.end(), l.octets.begin());
-                break;
-            }
+        bool garde = false;
+        if (jusqua == 31) {
+            garde = unJourFacturable(jours);
+        } else {
+            for (int d = 0; d < jusqua && !garde; ++d) garde = facturables.t[jours[d]];
+        }
+        if (garde) {
+            h.retenu[size_t(n)] = 1;
+            Ligne& l = h.lignes.emplace_back();
+            l.mois = indice;
+            l.enreg = k;
+            std::copy(e.begin(), e.end(), l.octets.begin());
+        }
     }
     if (!doubles.empty()) marquerDoublons(h, contenu, doubles, premiereLigne);
 }

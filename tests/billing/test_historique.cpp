@@ -3,6 +3,7 @@
 
 #include "attendance/fichiermois.h"
 #include "billing/historique.h"
+#include "platform/cp1252.h"
 #include "site_prefacturation.h"
 
 namespace {
@@ -70,6 +71,38 @@ TEST(Historique, CasRetenusEtFenetre)
         EXPECT_TRUE(s.ctx.fs().estFichier(c)) << c;
     }
     EXPECT_EQ(s.ctx.fs().longueur(cheminMois(s.ctx, 2026, 1)), 0);
+}
+
+// Each code on each day alone in its record: the record is kept for a billable code only,
+// over a whole month and over one the window cuts (the 15th of April).
+TEST(Historique, ChaqueCodeAChaqueJour)
+{
+    Historiques s;
+    s.f.dateLimite = 20260415;
+    const std::string codes = std::string("PXREGSN") + "FCA.<>pxr ?" + "é"_w + std::string(1, '\0');
+    const size_t parMois = codes.size() * 31;
+    s.f.nbDossiers = int64_t(2 * parMois);
+    s.f.dernier = s.f.nbDossiers;
+    for (int m : {3, 4}) {
+        std::string contenu;
+        size_t n = (m == 3 ? 0 : parMois);
+        for (char c : codes)
+            for (int d = 1; d <= 31; ++d) {
+                std::string jours(31, '.');
+                jours[size_t(d - 1)] = c;
+                contenu += ligne(std::to_string(++n), "1", jours);
+            }
+        s.mois(m, contenu);
+    }
+    historique::Historique h;
+    historique::phase1(s.ctx, s.f, h);
+    size_t n = 0;
+    for (int m : {3, 4})
+        for (size_t k = 0; k < codes.size(); ++k)
+            for (int d = 1; d <= 31; ++d) {
+                const bool attendu = k < 7 && (m == 3 || d <= 15);
+                EXPECT_EQ(h.retenu[++n] != 0, attendu) << "mois " << m << " code " << int(codes[k]) << " jour " << d;
+            }
 }
 
 TEST(Historique, PlageDeDossiers)
