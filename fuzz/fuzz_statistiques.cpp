@@ -10,13 +10,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static Contexte ctx = [] {
-        Contexte c;
-        c.nbSections = 3;
-        c.tabPrixJournee = {{"1", "2024", "0101", "0615", "80.50"}, {"2", "2024", "0101", "1231", "99"}};
-        return c;
+    static Contexte ctx;
+    static const stats::PrixAnnee prix = [] {
+        ctx.nbSections = 3;
+        ctx.tabPrixJournee = {{"1", "2024", "0101", "0615", "80.50"}, {"2", "2024", "0101", "1231", "99"}};
+        return stats::PrixAnnee(ctx, 2024);
     }();
-    static const stats::PrixAnnee prix(ctx, 2024);
     std::string o(reinterpret_cast<const char*>(data), size);
     o.resize(o.size() - o.size() % TAILLE_AD);
     for (int mois : {2, 6}) {
