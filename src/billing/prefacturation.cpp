@@ -547,11 +547,20 @@ void Run::deroulerSuite(const std::function<void()>& finirEffacements)
             ctx_.avancement->valeurBarre(r);
             ctx_.avancement->rafraichir();
         });
-        std::vector<std::string> chemins;
-        for (int64_t n = 1; n < int64_t(h.retenu.size()); ++n)
-            if (h.retenu[size_t(n)]) chemins.push_back(dossiers::cheminBloc(ctx_, dossiers::numero(n)));
-        // Read ahead while phase 2 goes and the cases are billed, each taken as it is billed.
-        avance.emplace(ctx_, std::move(chemins));
+        // Read ahead while phase 2 goes and the cases are billed, each taken as it is billed;
+        // set up beside phase 2 (which touches neither the case files nor their read-ahead).
+        auto lancerAvance = [&] {
+            std::vector<std::string> chemins;
+            for (int64_t n = 1; n < int64_t(h.retenu.size()); ++n)
+                if (h.retenu[size_t(n)]) chemins.push_back(dossiers::cheminBloc(ctx_, dossiers::numero(n)));
+            avance.emplace(ctx_, std::move(chemins));
+        };
+        Fils::Tache miseEnPlace;
+        try {
+            miseEnPlace = ctx_.fils.lancer(lancerAvance);
+        } catch (const std::system_error&) {
+            lancerAvance();
+        }
         for (int64_t n = 1; n < int64_t(h.retenu.size()); ++n)
             if (h.retenu[size_t(n)]) liste.push_back({n, aLire, std::nullopt});
         label2("Lecture des historiques");
@@ -560,6 +569,7 @@ void Run::deroulerSuite(const std::function<void()>& finirEffacements)
             ctx_.avancement->valeurBarre(r);
             ctx_.avancement->rafraichir();
         });
+        miseEnPlace.attendre();
         if (!h.mois.empty()) {
             ctx_.anneeCourante = zeros(h.mois.back().annee, 4);
             ctx_.moisCourant = zeros(h.mois.back().mois, 2);
@@ -583,8 +593,9 @@ void Run::deroulerSuite(const std::function<void()>& finirEffacements)
     for (size_t r = 0; r < liste.size(); ++r) {
         const Entree& e = liste[r];
         ctx_.avancement->valeurBarre(int(r + 1));
-        label2("3-Dossier" + nombreTexte(e.n) + " rang : " + nombreTexte(int64_t(r + 1)) + " sur " +
-               std::to_string(liste.size()));
+        if (s_.label2) // the text is not made for nobody
+            label2("3-Dossier" + nombreTexte(e.n) + " rang : " + nombreTexte(int64_t(r + 1)) + " sur " +
+                   std::to_string(liste.size()));
         ctx_.avancement->rafraichir();
         etape_ = "4-" + std::to_string(e.n);
         const bool normal = !e.appareil && size_t(e.n) < h.jours.size();
