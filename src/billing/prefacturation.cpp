@@ -95,7 +95,9 @@ class Ecritures {
 public:
     explicit Ecritures(Fils& fils) : fils_(fils) {}
     ~Ecritures() { arreter(); }
-    void ecrire(Fichier& f, int64_t pos, std::string octets)
+    // Gives back an empty buffer for the next piece: one written before, its room kept, so
+    // that the pieces are not fresh pages each time.
+    std::string ecrire(Fichier& f, int64_t pos, std::string octets)
     {
         std::unique_lock l(m_);
         rendreErreur();
@@ -109,13 +111,20 @@ public:
         if (sansFil_) {
             l.unlock();
             f.ecrire(pos, octets);
-            return;
+            octets.clear();
+            return octets;
         }
         // A few megabytes ahead at most.
         cvPlace_.wait(l, [&] { return taches_.size() < 64; });
         taches_.push_back({&f, pos, std::move(octets)});
         // Woken for a few pieces at once: waking a thread costs as much as writing a piece.
         if (taches_.size() >= parReveil) cvFil_.notify_one();
+        std::string libre;
+        if (!rendus_.empty()) {
+            libre = std::move(rendus_.back());
+            rendus_.pop_back();
+        }
+        return libre;
     }
     // Every byte given so far written.
     void attendre()
@@ -165,8 +174,9 @@ private:
                     e = std::current_exception();
                 }
             }
-            t.octets = std::string();
+            t.octets.clear();
             l.lock();
+            if (rendus_.size() < 16) rendus_.push_back(std::move(t.octets));
             if (e) erreur_ = e, echoue_ = true;
             enCours_ = false;
             cvPlace_.notify_all();
@@ -176,6 +186,7 @@ private:
     std::mutex m_;
     std::condition_variable cvFil_, cvPlace_;
     std::deque<Tache> taches_;
+    std::vector<std::string> rendus_; // written, emptied, given again
     std::exception_ptr erreur_;
     bool enCours_ = false, fin_ = false, sansFil_ = false, echoue_ = false;
     Fils& fils_;
@@ -195,7 +206,6 @@ public:
     void effacer() { f_->tronquer(0); }
     void ajouter(std::string_view o)
     {
-        // Written by pieces the heap gives again: a larger buffer would be fresh pages each run.
         if (tampon_.capacity() < Piece) tampon_.reserve(Piece);
         tampon_ += o;
         if (tampon_.size() >= Piece / 2) vider();
@@ -205,8 +215,7 @@ public:
     {
         if (tampon_.empty()) return;
         const int64_t n = int64_t(tampon_.size());
-        ecritures_.ecrire(*f_, pos_, std::move(tampon_));
-        tampon_ = std::string();
+        tampon_ = ecritures_.ecrire(*f_, pos_, std::move(tampon_));
         pos_ += n;
     }
     // On the disk before anything is numbered from it, once its bytes are written. The flush
