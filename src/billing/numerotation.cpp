@@ -203,15 +203,17 @@ Resultat suitecal1(Contexte& ctx, const std::vector<std::string>& facturesA, con
     const std::string cheminB = guidefac::cheminFacture(ctx, rognerChaine(cycle), 'B');
     const std::string cheminH = guidefac::cheminFacture(ctx, rognerChaine(cycle), 'H');
     Disque::Lot lot = ctx.fs().preparerTous({{cheminB, b}, {cheminH, h}});
-    // Their flushes go beside what the caller waits for before anything is written.
-    Fils::Tache assure;
+    // Their flushes go side by side (the system then writes its journal once for both), and
+    // beside what the caller waits for before anything is written.
+    std::vector<Fils::Tache> assure;
     try {
-        assure = ctx.fils.lancer([&] { ctx.fs().assurerTous(lot); });
+        for (size_t i = 0; i < lot.taille(); ++i)
+            assure.push_back(ctx.fils.lancer([&ctx, &lot, i] { ctx.fs().assurer(lot, i); }));
     } catch (const std::system_error&) {
-        // No thread to be had: the replacement flushes them itself.
+        // No thread to be had: the replacement flushes the others itself.
     }
     if (avantEcriture) avantEcriture();
-    assure.attendre();
+    for (auto& t : assure) t.attendre();
     if (!sansGuide && slot != ancien) guidefac::ecrireSlot(ctx, int(c), slot);
     try {
         ctx.fs().acheverTous(lot);

@@ -866,11 +866,13 @@ Disque::Lot Disque::preparerTous(const std::vector<std::pair<std::string_view, s
     return lot;
 }
 
-void Disque::assurerTous(const Lot& lot) const
+void Disque::assurer(const Lot& lot, size_t i) const
 {
-    for (const auto& r : lot.r_)
-        if (::fsync(r->fd) != 0) throw ErreurSysteme(numeroErrno(errno, false), r->c);
+    const auto& r = lot.r_.at(i);
+    if (::fsync(r->fd) != 0) throw ErreurSysteme(numeroErrno(errno, false), r->c);
 }
+
+size_t Disque::Lot::taille() const { return r_.size(); }
 
 void Disque::acheverTous(Lot& lot) { achever(lot.r_); }
 

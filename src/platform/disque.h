@@ -132,16 +132,17 @@ public:
         ~Lot();
         Lot(Lot&&) noexcept;
         Lot& operator=(Lot&&) noexcept;
+        size_t taille() const;
 
     private:
         friend class Disque;
         std::vector<std::unique_ptr<Remplacement>> r_;
     };
     Lot preparerTous(const std::vector<std::pair<std::string_view, std::string_view>>& fichiers);
-    // The temporaries' contents flushed ahead, so that acheverTous finds them on the disk.
-    // May run on another thread while this one works on other files: it touches nothing but
-    // the batch's own opens.
-    void assurerTous(const Lot& lot) const;
+    // The temporary of the batch's i-th file (in preparerTous's order) flushed ahead, so that
+    // acheverTous finds it on the disk. May run on another thread, beside the flushes of the
+    // others: it touches nothing but that file's own open.
+    void assurer(const Lot& lot, size_t i) const;
     void acheverTous(Lot& lot);
     void ajouter(std::string_view chemin, std::string_view octets);
     // "Open for read-write creates the file": the file exists afterwards.

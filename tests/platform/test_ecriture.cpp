@@ -91,7 +91,7 @@ TEST(EcritureInterrompue, PlusieursFichiersRemplacesEnsembleOuAucun)
         Disque::Lot lot = d.preparerTous({{CHEMIN, "B en attente"}});
         EXPECT_EQ(d.lireTout(CHEMIN), "nouveau B");
         // Flushed ahead, still unseen.
-        d.assurerTous(lot);
+        for (size_t i = 0; i < lot.taille(); ++i) d.assurer(lot, i);
         EXPECT_EQ(d.lireTout(CHEMIN), "nouveau B");
     }
     EXPECT_EQ(d.lireTout(CHEMIN), "nouveau B");
