@@ -58,6 +58,10 @@ public:
     Enregistrement(const Contexte& ctx, int t);
     // Every field back to its empty value.
     void effacer();
+    // The record as it stands kept as a model (the fields a run of records shares), which
+    // reprendre gives back, its too-long field included.
+    void retenir();
+    void reprendre();
     void texte(int f, std::string_view v);
     void nombre(int f, int64_t n); // as std::to_string writes it
     // The first field (in field order) given a value longer than its width; 0 when none.
@@ -69,8 +73,8 @@ public:
 private:
     int nb_ = 0;
     std::array<int, MaxChamps + 1> debut_{}, largeur_{}, justif_{};
-    std::string vide_, r_;
-    int tropLong_ = 0;
+    std::string vide_, r_, modele_;
+    int tropLong_ = 0, tropLongModele_ = 0;
 };
 
 // Inline: the act lines of a run call these hundreds of thousands of times.
@@ -78,6 +82,18 @@ inline void Enregistrement::effacer()
 {
     r_.assign(vide_);
     tropLong_ = 0;
+}
+
+inline void Enregistrement::retenir()
+{
+    modele_.assign(r_);
+    tropLongModele_ = tropLong_;
+}
+
+inline void Enregistrement::reprendre()
+{
+    r_.assign(modele_);
+    tropLong_ = tropLongModele_;
 }
 
 inline void Enregistrement::texte(int f, std::string_view v)

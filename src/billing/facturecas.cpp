@@ -558,11 +558,20 @@ void Cas::fermer()
     const std::vector<LigneActe> lignes = fusionner(std::move(f.lignes));
     if (!run_.ligne3) run_.ligne3.emplace(ctx_, 3);
     b2::Enregistrement& e3 = *run_.ligne3;
-    const std::string nss = " " + f.nir;
+    // The fields every line of the invoice holds the same, laid once.
+    e3.effacer();
+    e3.texte(1, "3");
+    e3.texte(3, " " + f.nir);
+    e3.texte(4, f.cle);
+    e3.texte(5, "000");
+    e3.texte(6, "000000000");
+    e3.texte(13, " ");
+    e3.texte(14, "100");
+    e3.texte(16, "00000");
+    e3.retenir();
     sortie.lignesC.reserve(lignes.size() * size_t(b2::LongueurEnreg));
     for (const LigneActe& l : lignes) {
-        e3.effacer();
-        e3.texte(1, "3");
+        e3.reprendre();
         if (!p_.appareils && l.enreg > 9999)
             throw ArretRun("Erreur de longueur type 3 zone NO FINESS dossier " + num_);
         if (p_.appareils) {
@@ -575,20 +584,13 @@ void Cas::fermer()
             std::fill(t + n, t + 4, ' ');
             e3.texte(2, std::string_view(t, 4));
         }
-        e3.texte(3, nss);
-        e3.texte(4, f.cle);
-        e3.texte(5, "000");
-        e3.texte(6, "000000000");
         e3.texte(7, l.mt);
         e3.texte(8, l.dmt);
         e3.texte(9, dates::aammjj(l.debut));
         e3.texte(10, dates::aammjj(l.fin));
         e3.texte(11, l.codeActe);
         e3.nombre(12, l.qte);
-        e3.texte(13, " ");
-        e3.texte(14, "100");
         e3.texte(15, std::string_view(&l.marqueur, 1));
-        e3.texte(16, "00000");
         e3.nombre(17, l.prixUni);
         e3.nombre(18, l.montant);
         if (l.montant == 0) e3.texte(19, "000");
