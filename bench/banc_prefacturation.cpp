@@ -97,7 +97,10 @@ void BM_Prefacturation(benchmark::State& st)
         ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
         return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
     };
-    double opS = 1e9, cpuS = 1e9;
+    // The reading through the file API is timed in turn with the runs, one pass after each,
+    // so that the run and its reference meet the same moments of a shared machine.
+    Disque disque(banc::racine());
+    double opS = 1e9, cpuS = 1e9, apiMoisS = 1e9, apiDossiersS = 1e9;
     for (auto _ : st) {
         auto t0 = horloge::now();
         const double c0 = cpu();
@@ -105,6 +108,8 @@ void BM_Prefacturation(benchmark::State& st)
         opS = std::min(opS, std::chrono::duration<double>(horloge::now() - t0).count());
         cpuS = std::min(cpuS, cpu() - c0);
         if (r.fin != prefacturation::Fin::Terminee) throw std::runtime_error("pré-facturation non terminée");
+        apiMoisS = std::min(apiMoisS, banc::passeLectureApi(disque, sequentiel, 1));
+        apiDossiersS = std::min(apiDossiersS, banc::passeLectureApi(disque, dossiersLus, filsLectureAnticipee()));
     }
     const double lectureS = banc::tempsLecture(sequentiel, 1) + banc::tempsLecture(dossiersLus, filsLectureAnticipee());
     const double lecture1S = banc::tempsLecture(sequentiel, 1) + banc::tempsLecture(dossiersLus, 1);
@@ -114,7 +119,7 @@ void BM_Prefacturation(benchmark::State& st)
     st.counters["lecture_ms"] = lectureS * 1e3;
     st.counters["lecture1_ms"] = lecture1S * 1e3;
     st.counters["rapport"] = opS / lectureS;
-    const double apiS = banc::tempsLectureApi(sequentiel, 1) + banc::tempsLectureApi(dossiersLus, filsLectureAnticipee());
+    const double apiS = apiMoisS + apiDossiersS;
     st.counters["lecture_api_ms"] = apiS * 1e3;
     st.counters["rapport_api"] = opS / apiS;
     st.counters["ecriture_ms"] = ecritureS * 1e3;

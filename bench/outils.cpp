@@ -116,26 +116,31 @@ void lireMorceauxApi(Disque& disque, const std::vector<Morceau>& entrees, size_t
 using Lecteur = std::function<void(size_t debut, size_t fin, std::vector<char>& tampon)>;
 
 // One pass; on several threads each takes the next file (its pieces in a row) as it goes.
+// The threads are started before the clock, as the operations' read-ahead threads are.
 double unePasse(const std::vector<Morceau>& entrees, std::vector<char>& tampon, unsigned fils, const Lecteur& lecteur)
 {
-    auto t0 = horloge::now();
     if (fils <= 1) {
+        auto t0 = horloge::now();
         lecteur(0, entrees.size(), tampon);
-    } else {
-        std::vector<size_t> debuts;
-        for (size_t i = 0; i < entrees.size(); ++i)
-            if (i == 0 || entrees[i].hote != entrees[i - 1].hote) debuts.push_back(i);
-        debuts.push_back(entrees.size());
-        std::atomic<size_t> suivant{0};
-        auto lire = [&] {
-            std::vector<char> t(1 << 16);
-            for (size_t g; (g = suivant++) + 1 < debuts.size();) lecteur(debuts[g], debuts[g + 1], t);
-        };
-        std::vector<std::thread> autres;
-        for (unsigned k = 1; k < fils; ++k) autres.emplace_back(lire);
-        lire();
-        for (auto& f : autres) f.join();
+        return std::chrono::duration<double>(horloge::now() - t0).count();
     }
+    std::vector<size_t> debuts;
+    for (size_t i = 0; i < entrees.size(); ++i)
+        if (i == 0 || entrees[i].hote != entrees[i - 1].hote) debuts.push_back(i);
+    debuts.push_back(entrees.size());
+    std::atomic<size_t> suivant{0};
+    std::atomic<bool> depart{false};
+    auto lire = [&] {
+        std::vector<char> t(1 << 16);
+        while (!depart.load(std::memory_order_acquire)) std::this_thread::yield();
+        for (size_t g; (g = suivant++) + 1 < debuts.size();) lecteur(debuts[g], debuts[g + 1], t);
+    };
+    std::vector<std::thread> autres;
+    for (unsigned k = 1; k < fils; ++k) autres.emplace_back(lire);
+    auto t0 = horloge::now();
+    depart.store(true, std::memory_order_release);
+    lire();
+    for (auto& f : autres) f.join();
     return std::chrono::duration<double>(horloge::now() - t0).count();
 }
 
@@ -158,6 +163,14 @@ double tempsLecture(const std::vector<Morceau>& entrees, unsigned fils)
 {
     return meilleurePasse(entrees, fils, [&](size_t debut, size_t fin, std::vector<char>& t) {
         lireMorceaux(entrees, debut, fin, t);
+    });
+}
+
+double passeLectureApi(Disque& disque, const std::vector<Morceau>& entrees, unsigned fils)
+{
+    std::vector<char> tampon(1 << 16);
+    return unePasse(entrees, tampon, fils, [&](size_t debut, size_t fin, std::vector<char>& t) {
+        lireMorceauxApi(disque, entrees, debut, fin, t);
     });
 }
 

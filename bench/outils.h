@@ -14,6 +14,7 @@
 #include "site.h"
 
 class Contexte;
+class Disque;
 
 namespace banc {
 
@@ -55,6 +56,9 @@ double tempsLecture(const std::vector<Morceau>& entrees, unsigned fils = 1);
 // the shared clause for the spans of a file), as every operation must read them; folders
 // are listed plainly. Tells the cost of the sharing clause from the operation's own work.
 double tempsLectureApi(const std::vector<Morceau>& entrees, unsigned fils = 1);
+// One pass of that reading through the given file API, for a benchmark that times its
+// reading in turn with the operation's runs.
+double passeLectureApi(Disque& disque, const std::vector<Morceau>& entrees, unsigned fils = 1);
 // Seconds for writing files of these sizes, each flushed to the disk, in a temporary folder.
 double tempsEcriture(const std::vector<int64_t>& tailles);
 // The same for files rewritten whole as the file API rewrites them: each written to a new
